@@ -1,0 +1,29 @@
+# Thin wrappers over CMake. `make run` plays the game, `make test` runs every test.
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+.PHONY: run test bench build clean
+
+build:
+	./scripts/bootstrap
+	cmake -S . -B build -DVERDALO_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build build -j $(JOBS) --target verdalo
+
+run: build
+	./build/verdalo
+
+test:
+	./scripts/bootstrap
+	cmake -S . -B build/asan -DVERDALO_SANITIZE=ON -DVERDALO_TESTS=ON $(CMAKE_FLAGS)
+	cmake --build build/asan -j $(JOBS)
+	cd build/asan && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk_none_available \
+	  ctest --output-on-failure -j $(JOBS) --timeout 600
+
+bench:
+	./scripts/bootstrap
+	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DVERDALO_TESTS=OFF -DVERDALO_BENCH=ON $(CMAKE_FLAGS)
+	cmake --build build/bench -j $(JOBS)
+	cd build/bench && SDL_VIDEODRIVER=offscreen ./bench/engine_bench
+
+clean:
+	rm -rf build
