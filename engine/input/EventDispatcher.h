@@ -1,0 +1,62 @@
+#pragma once
+// Delivers touch events to listeners: those bound to nodes by scene-graph priority (the node drawn
+// in front first: higher global z, then later in the scene's drawing order), then those with a fixed
+// priority (lower first). Listeners of nodes that are not running (not in the running scene, or
+// paused) get nothing. The whole dispatcher can be switched off.
+
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/input/EventListener.h"
+
+namespace engine {
+
+class Node;
+class Touch;
+
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
+
+class Event final {
+public:
+    explicit Event(TouchPhase phase) : _phase(phase) {}
+    TouchPhase getPhase() const { return _phase; }
+    // A listener may stop the event from reaching listeners after it.
+    void stopPropagation() { _stopped = true; }
+    bool isStopped() const { return _stopped; }
+
+private:
+    TouchPhase _phase;
+    bool _stopped = false;
+};
+
+class EventDispatcher final {
+public:
+    EventDispatcher();
+    ~EventDispatcher();
+    EventDispatcher(const EventDispatcher&) = delete;
+    EventDispatcher& operator=(const EventDispatcher&) = delete;
+
+    // Retains the listener. The listener follows the node: paused while the node is not running,
+    // removed when the node is cleaned up or destroyed.
+    void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
+    void addEventListenerWithFixedPriority(EventListener* listener, int priority);
+    // Safe during dispatch: a removed listener gets nothing more, also later in the same event.
+    void removeEventListener(EventListener* listener);
+    void removeEventListenersForTarget(Node* node);
+    void removeAllEventListeners();
+
+    void setEnabled(bool enabled) { _enabled = enabled; }
+    bool isEnabled() const { return _enabled; }
+
+    // Dispatches touches of one phase (touches are retained for the duration of the call).
+    void dispatchTouchEvent(TouchPhase phase, const std::vector<Touch*>& touches);
+
+    size_t listenerCount() const;
+
+private:
+    struct Impl;
+    Impl* _impl;
+    bool _enabled = true;
+};
+
+}  // namespace engine

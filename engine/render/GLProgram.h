@@ -1,0 +1,33 @@
+#pragma once
+// A linked GLSL ES program. Attribute locations are fixed: a_position 0, a_color 1, a_texCoord 2.
+// The renderer fills u_PMatrix (projection) and u_texture (texture unit 0) itself.
+
+#include <map>
+#include <string>
+
+#include "engine/base/Ref.h"
+
+namespace engine {
+
+class GLProgram final : public Ref {
+public:
+    static GLProgram* createWithSources(const std::string& vertexSource, const std::string& fragmentSource,
+                                        const std::string& nameForLog);
+    uint32_t getProgram() const { return _program; }
+    // -1 when the program has no such active uniform.
+    int getUniformLocation(const std::string& name) const;
+
+    // The built-in sprite shaders: vertices already in world space, so the vertex shader only
+    // multiplies by the projection; colour is a varying v_fragmentColor, texture coordinate v_texCoord.
+    static const char* const POSITION_TEXTURE_COLOR_VERT;
+    static const char* const POSITION_TEXTURE_COLOR_FRAG;
+    static const char* const POSITION_COLOR_FRAG;  // untextured (colour layers)
+
+private:
+    GLProgram() = default;
+    ~GLProgram() override;
+    uint32_t _program = 0;
+    mutable std::map<std::string, int> _uniforms;
+};
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#pragma once
+// A GL texture made from a decoded picture. Colours are premultiplied by alpha on upload.
+
+#include <cstdint>
+#include <string>
+
+#include "engine/base/Math.h"
+#include "engine/base/Ref.h"
+
+namespace engine {
+
+struct Image;
+
+class Texture2D final : public Ref {
+public:
+    static Texture2D* createWithImage(const Image& image, const std::string& name);
+    // RGBA of the given size, contents undefined (render targets).
+    static Texture2D* createEmpty(int width, int height);
+    // Straight RGBA rows top to bottom.
+    static Texture2D* createWithRGBA(const uint8_t* rgba, int width, int height, const std::string& name);
+
+    uint32_t getName() const { return _name; }
+    int getPixelsWide() const { return _width; }
+    int getPixelsHigh() const { return _height; }
+    Size getContentSize() const { return Size(float(_width), float(_height)); }
+    // No pixel is translucent: such a texture is drawn without blending.
+    bool isOpaque() const { return _opaque; }
+    // The smallest rectangle (pixels, origin top left) holding every pixel with alpha > 0;
+    // quads are trimmed to it so transparent margins cost no fill.
+    const Rect& getOpaqueBounds() const { return _opaqueBounds; }
+    const std::string& getPath() const { return _path; }
+    size_t getMemoryBytes() const { return size_t(_width) * size_t(_height) * 4; }
+
+    // Replaces the pixels (straight RGBA, same size), e.g. a video frame.
+    void updatePixels(const uint8_t* rgba);
+    void setLinearFilter(bool linear);
+
+private:
+    Texture2D() = default;
+    ~Texture2D() override;
+    bool upload(const uint8_t* rgba, int width, int height);
+
+    uint32_t _name = 0;
+    int _width = 0, _height = 0;
+    bool _opaque = false;
+    Rect _opaqueBounds;
+    std::string _path;
+};
+
+}  // namespace engine

@@ -1,0 +1,145 @@
+#include "engine/scene/Director.h"
+
+#include <GLES2/gl2.h>
+
+#include "engine/action/ActionManager.h"
+#include "engine/app/GLView.h"
+#include "engine/base/Log.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/render/GLProgramCache.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Scheduler.h"
+
+namespace engine {
+
+namespace {
+Director* sharedDirector = nullptr;
+}
+
+Director* Director::getInstance() {
+    if (!sharedDirector) {
+        sharedDirector = new Director();
+        sharedDirector->_scheduler = std::make_unique<Scheduler>();
+        sharedDirector->_actionManager = std::make_unique<ActionManager>();
+        sharedDirector->_eventDispatcher = std::make_unique<EventDispatcher>();
+        sharedDirector->_renderer = std::make_unique<Renderer>();
+        sharedDirector->_textureCache = std::make_unique<TextureCache>();
+    }
+    return sharedDirector;
+}
+
+void Director::destroyInstance() {
+    if (!sharedDirector) return;
+    Director* director = sharedDirector;
+    director->_nextScene.reset();
+    if (director->_runningScene) {
+        RefPtr<Scene> scene = director->_runningScene;
+        director->_runningScene.reset();
+        scene->onExitTransitionDidStart();
+        scene->onExit();
+        scene->cleanup();
+    }
+    director->_afterFrame.clear();
+    director->_nextFrame.clear();
+    AutoreleasePool::instance().drain();
+    director->_textureCache->removeAllTextures();
+    director->_renderer->render();
+    GLProgramCache::destroyInstance();
+    delete director;
+    sharedDirector = nullptr;
+}
+
+Director::Director() = default;
+
+Director::~Director() {
+    // Nodes still alive (held by tests) must not reach a half-destroyed director.
+    _eventDispatcher->removeAllEventListeners();
+    _actionManager->removeAllActions();
+    _scheduler->unscheduleAll();
+}
+
+void Director::setOpenGLView(std::unique_ptr<GLView> view) {
+    _view = std::move(view);
+    if (_view) {
+        _view->makeCurrent();
+        _renderer->initGL();
+    }
+}
+
+Size Director::getWinSize() const { return _view ? _view->getFrameSize() : Size(1024, 768); }
+
+Size Director::getWinSizeInPixels() const { return getWinSize(); }
+
+Mat4 Director::getProjection() const {
+    Size size = getWinSize();
+    return Mat4::orthographic(0, size.width, 0, size.height, -1024, 1024);
+}
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) return;
+    _nextScene = scene;
+    setNextScene();
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) return;
+    _nextScene = scene;
+}
+
+void Director::setNextScene() {
+    RefPtr<Scene> next = _nextScene;
+    _nextScene.reset();
+    bool handOver = next->isTransition() || (_runningScene && _runningScene->isTransition());
+    if (_runningScene && !handOver) {
+        RefPtr<Scene> old = _runningScene;
+        old->onExitTransitionDidStart();
+        old->onExit();
+        old->cleanup();
+    }
+    // A transition takes over the old scene and enters the new one itself; when it finishes it
+    // hands over a scene that is already running.
+    RefPtr<Scene> previous = _runningScene;
+    _runningScene = next;
+    if (!next->isRunning()) {
+        next->onEnter();
+        next->onEnterTransitionDidFinish();
+    }
+    if (previous && previous->isTransition()) {
+        previous->onExit();
+        previous->cleanup();
+    }
+}
+
+void Director::mainLoop(float dt) {
+    if (_animating) {
+        std::vector<std::function<void()>> tasks;
+        tasks.swap(_nextFrame);
+        for (auto& task : tasks) task();
+        if (_nextScene) setNextScene();
+        _scheduler->update(dt);
+        _actionManager->update(dt);
+        if (_nextScene) setNextScene();
+        drawScene();
+        ++_totalFrames;
+    }
+    AutoreleasePool::instance().drain();
+}
+
+void Director::drawScene() {
+    if (_view) _view->makeCurrent();
+    glViewport(0, 0, GLsizei(getWinSizeInPixels().width), GLsizei(getWinSizeInPixels().height));
+    glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    _renderer->setProjection(getProjection());
+    _renderer->setCullRect(Rect(Vec2(), getWinSize()));
+    if (_runningScene) _runningScene->visit(_renderer.get(), Mat4::identity(), 0);
+    _renderer->render();
+    std::vector<std::function<void()>> tasks;
+    tasks.swap(_afterFrame);
+    for (auto& task : tasks) task();
+    if (_view) _view->swapBuffers();
+}
+
+}  // namespace engine
