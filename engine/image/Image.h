@@ -1,0 +1,31 @@
+#pragma once
+// Pictures in memory, and the PNG and JPEG files they come from and go to.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;          // straight (not premultiplied) RGBA, rows top to bottom
+    bool empty() const { return rgba.empty(); }
+};
+
+// Pictures larger than this are refused before any pixel memory is taken (decompression bombs).
+constexpr int kMaxImageSide = 16384;
+constexpr long long kMaxImagePixels = 256LL * 1024 * 1024;
+
+// PNG or JPEG by content (signature), any PNG colour type/bit depth (palette, grey, 16-bit,
+// interlaced, with tRNS). Damaged, truncated or hostile data -> empty Image and one log line naming
+// `nameForLog` and the reason. Never crashes.
+Image decodeImage(const uint8_t* data, size_t size, const std::string& nameForLog);
+Image loadImageFile(const std::string& path);      // reads + decodes; missing file -> empty + log line
+// Writes through a temporary file renamed into place (an earlier file is never left half-written).
+// False and one log line when the picture is malformed or the file cannot be written.
+bool saveJpeg(const Image& image, const std::string& path, int quality = 90);
+bool savePng(const Image& image, const std::string& path);
+
+}  // namespace engine

@@ -1,0 +1,60 @@
+#pragma once
+// File lookup: the game names its files ("title.png"), the search paths and the bundled resource
+// folder say where they are. Nothing is cached: the game unpacks its archive while running, and a
+// lookup that failed before the unpacking must succeed right after it.
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class FileUtils final {
+public:
+    static FileUtils* getInstance();    // created on first use
+    static void destroyInstance();      // tests reset it
+
+    FileUtils(const FileUtils&) = delete;
+    FileUtils& operator=(const FileUtils&) = delete;
+
+    // The search paths, in order; replaces the previous list. Paths are used as given (an entry
+    // without a trailing '/' gets one when joined; an empty entry is skipped).
+    void setSearchPaths(const std::vector<std::string>& paths);
+    const std::vector<std::string>& getSearchPaths() const;
+    // The application's bundled resource folder, searched after the search paths.
+    void setBundleDirectory(const std::string& dir);
+    const std::string& getBundleDirectory() const;
+
+    // Path of the first regular file that matches: an absolute name is returned if it exists;
+    // otherwise each search path + name, then bundle + name. "" when nothing matches (no log
+    // line: callers log).
+    std::string fullPathForFilename(const std::string& name) const;
+    bool isFileExist(const std::string& name) const;
+    std::vector<uint8_t> getDataFromFile(const std::string& name) const;   // empty when missing
+    std::string getStringFromFile(const std::string& name) const;
+
+    // The writable folder, ending in '/', created on demand; default $XDG_DATA_HOME/verdalo/
+    // (XDG_DATA_HOME defaults to ~/.local/share).
+    std::string getWritablePath() const;
+    void setWritablePath(const std::string& dir);
+
+    // Writes the whole file through a temporary name in the same folder and renames it into
+    // place, so a reader never sees a half-written file. False (and one log line) on failure.
+    static bool writeFileAtomically(const std::string& path, const void* data, size_t size);
+
+private:
+    FileUtils() = default;
+
+    std::vector<std::string> candidatesFor(const std::string& name) const;
+
+    // Lookups may come from the host's threads (unpacking, downloads) while the game changes
+    // nothing; the lock keeps a lookup from reading a list that is being replaced.
+    mutable std::mutex _mutex;
+    std::vector<std::string> _searchPaths;
+    std::string _bundleDirectory;
+    std::string _writablePath;
+};
+
+}  // namespace engine

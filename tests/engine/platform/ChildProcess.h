@@ -1,0 +1,71 @@
+#pragma once
+// Runs a piece of a test in a forked child process: a second copy of the game writing to the
+// store, a process killed in the middle of its work, or a process without write rights (root
+// writes into any folder whatever its mode, so the child drops to the "nobody" user).
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <signal.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+
+namespace testing_support {
+
+struct ChildOutcome {
+    bool exited = false;          // the child returned from its body
+    int signal = 0;               // the signal that ended it otherwise
+    std::string report;           // what the body returned: "" when all its checks held
+};
+
+enum class ChildRights { Same, WithoutWriteRights };
+
+inline bool dropToNobody() {
+    if (::geteuid() != 0) return true;
+    const gid_t nobodyGroup = 65534;
+    const uid_t nobody = 65534;
+    return ::setgroups(0, nullptr) == 0 && ::setgid(nobodyGroup) == 0 && ::setuid(nobody) == 0;
+}
+
+// Makes `folder` (inside `tempRoot`) read-only for a child without write rights; the temporary
+// root itself must be open to that child's user.
+inline void makeReadOnlyFolder(const std::string& tempRoot, const std::string& folder) {
+    ::chmod(tempRoot.c_str(), 0755);
+    ::mkdir(folder.c_str(), 0755);
+    ::chmod(folder.c_str(), 0555);
+}
+
+inline ChildOutcome runInChild(const std::function<std::string()>& body, ChildRights rights = ChildRights::Same) {
+    int channel[2];
+    if (::pipe(channel) != 0) return {false, 0, "pipe failed"};
+    pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(channel[0]);
+        ::close(channel[1]);
+        return {false, 0, "fork failed"};
+    }
+    if (pid == 0) {
+        ::close(channel[0]);
+        std::string report = "cannot drop write rights";
+        if (rights == ChildRights::Same || dropToNobody()) report = body();
+        ssize_t ignored = ::write(channel[1], report.data(), report.size());
+        (void)ignored;
+        ::_exit(0);   // no destructors, no atexit: the child leaves as a killed process would
+    }
+    ::close(channel[1]);
+    ChildOutcome outcome;
+    char buffer[512];
+    ssize_t count;
+    while ((count = ::read(channel[0], buffer, sizeof buffer)) > 0) outcome.report.append(buffer, count);
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    outcome.exited = WIFEXITED(status);
+    outcome.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    return outcome;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,151 @@
+#include "engine/platform/FileUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "ChildProcess.h"
+#include "support/common/LogCapture.h"
+#include "support/common/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::FileUtils;
+
+void writeText(const std::string& path, const std::string& text) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> folderEntries(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    return names;
+}
+
+class FileUtilsTest : public ::testing::Test {
+protected:
+    void TearDown() override { FileUtils::destroyInstance(); }
+    FileUtils& files() { return *FileUtils::getInstance(); }
+    testing_support::TempDir temp;
+};
+
+// Search paths "first/" and "second" (no trailing slash), an empty entry, then the bundle.
+TEST_F(FileUtilsTest, FindsTheFirstMatchInSearchOrderThenTheBundle) {
+    const std::string first = temp.file("first/"), second = temp.file("second"), bundle = temp.file("bundle");
+    writeText(first + "both.png", "first");
+    writeText(second + "/both.png", "second");
+    writeText(second + "/later.png", "second");
+    writeText(bundle + "/later.png", "bundle");
+    writeText(bundle + "/bundled.png", "bundle");
+    writeText(bundle + "/sub/deep.png", "bundle");
+    files().setSearchPaths({first, "", second});
+    files().setBundleDirectory(bundle);
+
+    struct Case {
+        const char* name;
+        std::string expectedPath;
+    } cases[] = {
+        {"both.png", first + "both.png"},
+        {"later.png", second + "/later.png"},
+        {"bundled.png", bundle + "/bundled.png"},
+        {"sub/deep.png", bundle + "/sub/deep.png"},
+        {"nowhere.png", ""},
+        {"sub", ""},   // a folder is not a file
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(files().fullPathForFilename(c.name), c.expectedPath);
+        EXPECT_EQ(files().isFileExist(c.name), !c.expectedPath.empty());
+    }
+    EXPECT_EQ(files().getSearchPaths(), (std::vector<std::string>{first, "", second}));
+    EXPECT_EQ(files().getBundleDirectory(), bundle);
+}
+
+TEST_F(FileUtilsTest, AbsoluteNamesAreUsedAsTheyAre) {
+    writeText(temp.file("here.txt"), "x");
+    writeText(temp.file("paths/only-in-paths.txt"), "x");
+    files().setSearchPaths({temp.file("paths")});
+    EXPECT_EQ(files().fullPathForFilename(temp.file("here.txt")), temp.file("here.txt"));
+    EXPECT_EQ(files().fullPathForFilename(temp.file("gone.txt")), "");
+    // An absolute name is not looked up below the search paths.
+    EXPECT_EQ(files().fullPathForFilename("/only-in-paths.txt"), "");
+}
+
+// The game unpacks its archive while it runs: a lookup that failed before must find the file
+// once it has appeared, and a changed list of paths is used at once.
+TEST_F(FileUtilsTest, AFileThatAppearsLaterIsFound) {
+    const std::string cache = temp.file("cache");
+    files().setSearchPaths({cache});
+    EXPECT_EQ(files().fullPathForFilename("title.png"), "");
+    writeText(cache + "/title.png", "unpacked");
+    EXPECT_EQ(files().fullPathForFilename("title.png"), cache + "/title.png");
+
+    writeText(temp.file("other/title.png"), "other");
+    files().setSearchPaths({temp.file("other")});
+    EXPECT_EQ(files().fullPathForFilename("title.png"), temp.file("other/title.png"));
+}
+
+TEST_F(FileUtilsTest, ReadsContentOrNothing) {
+    const std::string bytes("PNG\0\x01\xff", 6);
+    writeText(temp.file("data.bin"), bytes);
+    files().setSearchPaths({temp.path()});
+    EXPECT_EQ(files().getDataFromFile("data.bin"), std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    EXPECT_EQ(files().getStringFromFile("data.bin"), bytes);
+    EXPECT_TRUE(files().getDataFromFile("missing.bin").empty());
+    EXPECT_EQ(files().getStringFromFile("missing.bin"), "");
+}
+
+TEST_F(FileUtilsTest, WritablePathIsCreatedAndEndsInASlash) {
+    const char* saved = std::getenv("XDG_DATA_HOME");
+    std::string savedValue = saved ? saved : "";
+    setenv("XDG_DATA_HOME", temp.file("xdg").c_str(), 1);
+    EXPECT_EQ(files().getWritablePath(), temp.file("xdg/verdalo/"));
+    EXPECT_TRUE(fs::is_directory(temp.file("xdg/verdalo")));
+    if (saved)
+        setenv("XDG_DATA_HOME", savedValue.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+
+    files().setWritablePath(temp.file("nested/writable"));
+    EXPECT_EQ(files().getWritablePath(), temp.file("nested/writable/"));
+    EXPECT_TRUE(fs::is_directory(temp.file("nested/writable")));
+}
+
+TEST_F(FileUtilsTest, AtomicWriteReplacesTheFileAndLeavesNoTemporary) {
+    const std::string path = temp.file("my_image.jpg");
+    writeText(path, "old picture, longer than the new one");
+    const std::string fresh = "new";
+    ASSERT_TRUE(FileUtils::writeFileAtomically(path, fresh.data(), fresh.size()));
+    EXPECT_EQ(readText(path), fresh);
+    EXPECT_EQ(folderEntries(temp.path()), std::vector<std::string>{"my_image.jpg"});
+}
+
+TEST_F(FileUtilsTest, AtomicWriteIntoAReadOnlyFolderFailsAndKeepsTheOldFile) {
+    const std::string folder = temp.file("locked"), path = temp.file("locked/saved.txt");
+    writeText(path, "earlier");
+    testing_support::makeReadOnlyFolder(temp.path(), folder);
+    auto outcome = testing_support::runInChild(
+        [&] {
+            testing_support::LogCapture logs;
+            if (FileUtils::writeFileAtomically(path, "later", 5)) return std::string("the write succeeded");
+            if (logs.count(path) != 1) return std::string("expected one log line naming the file");
+            return std::string();
+        },
+        testing_support::ChildRights::WithoutWriteRights);
+    EXPECT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.report, "");
+    EXPECT_EQ(readText(path), "earlier");
+    EXPECT_EQ(folderEntries(folder), std::vector<std::string>{"saved.txt"});
+}
+
+}  // namespace
