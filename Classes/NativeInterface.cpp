@@ -1,0 +1,94 @@
+#include "NativeInterface.h"
+
+#include "GameServices.h"
+#include "Globals.h"
+#include "engine/base/Log.h"
+#include "engine/hostglue/HostGlue.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/UserDefault.h"
+
+std::atomic<int> zipFailedFlag{0};
+
+namespace {
+
+// The host method signatures, in the host activity's own notation.
+const char* const kNoArgumentsString = "()Ljava/lang/String;";
+const char* const kStringArgumentVoid = "(Ljava/lang/String;)V";
+const char* const kNoArgumentsVoid = "()V";
+
+const char* const kImageProblemMessage =
+    "There is some problem in downloading the Image. Please try after some time.";
+
+void callHost(const char* method, const char* signature,
+              const std::vector<std::string>& args = {}) {
+    engine::HostGlue::getInstance()->callStaticVoid(method, signature, args);
+}
+
+std::string itemKey(int category) {
+    return engine::stringFormat("ItemNo%d", category);
+}
+std::string hueKey(int category) {
+    return engine::stringFormat("ItemNoHUE%d", category);
+}
+
+}  // namespace
+
+std::string NativeInterface::getCashPath() {
+    std::string path;
+    if (!engine::HostGlue::getInstance()->callStaticString("getCashPath", kNoArgumentsString, {},
+                                                           path))
+        return {};
+    return path;
+}
+
+void NativeInterface::unzipResources(const std::string& password) {
+    callHost("unzipResources", kStringArgumentVoid, {password});
+}
+
+void NativeInterface::hideMoreButton() {
+    callHost("hideMoreButton", kNoArgumentsVoid);
+}
+
+void NativeInterface::OpenURL(const std::string& link) {
+    engine::log("%s, str : %s", "OpenURL", link.c_str());
+    callHost("OpenURL", kStringArgumentVoid, {link});
+}
+
+void NativeInterface::SaveImageToGallery() {
+    callHost("saveImageToLibrary", kNoArgumentsVoid);
+}
+
+int NativeInterface::GetItemNumber(int category) {
+    return engine::UserDefault::getInstance()->getIntegerForKey(itemKey(category).c_str(), 0);
+}
+
+void NativeInterface::SetItemNumber(int category, int variant) {
+    auto* store = engine::UserDefault::getInstance();
+    store->setIntegerForKey(itemKey(category).c_str(), variant);
+    store->flush();
+}
+
+float NativeInterface::GetHUEPercentage(int category) {
+    return engine::UserDefault::getInstance()->getFloatForKey(hueKey(category).c_str(), 0.0f);
+}
+
+void NativeInterface::SetHUEPercentage(int category, float percentage) {
+    auto* store = engine::UserDefault::getInstance();
+    store->setFloatForKey(hueKey(category).c_str(), percentage);
+    store->flush();
+}
+
+void NativeInterface::GASetScreen(const std::string& name) {
+    GameServices::analytics().setCurrentScreen(name, name);
+}
+
+void nativeUnzipCallBack(bool success) {
+    if (success)
+        zipFlag = 1;
+    else
+        zipFailedFlag = 1;
+}
+
+void nativeImageDownloaded(bool success) {
+    if (!success) engine::Device::showMessageBox(kImageProblemMessage, "");
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The game's one door to the world outside the engine: the host application's static methods,
+// the saved design in the user-defaults store, and the analytics service.
+
+#include <atomic>
+#include <string>
+
+class NativeInterface {
+public:
+    NativeInterface() = delete;
+
+    // Folder into which the host unpacks the resource archive; "" when the host lacks the method.
+    static std::string getCashPath();
+    // Asks the host to unpack the resource archive into getCashPath(); the host answers later
+    // through nativeUnzipCallBack.
+    static void unzipResources(const std::string& password);
+    static void hideMoreButton();
+    static void OpenURL(const std::string& link);
+    // The host copies "my_image.jpg" from the writable folder into the photo gallery.
+    static void SaveImageToGallery();
+
+    // Saved design: "ItemNo%d" holds a category's variant, "ItemNoHUE%d" its hue percentage;
+    // absent keys read 0. Every write is flushed before the call returns.
+    static int GetItemNumber(int category);
+    static void SetItemNumber(int category, int variant);
+    static float GetHUEPercentage(int category);
+    static void SetHUEPercentage(int category, float percentage);
+
+    // Reports the screen the player is on; the name is also its screen class.
+    static void GASetScreen(const std::string& name);
+};
+
+// 1: the host reported a failed unpacking that the splash has not consumed yet.
+extern std::atomic<int> zipFailedFlag;
+
+// Called by the host, from any thread.
+// true: zipFlag = 1 (the splash moves on); false: zipFailedFlag = 1 (the splash offers a retry).
+void nativeUnzipCallBack(bool success);
+// false: shows the platform's message box about the failed picture; true: nothing.
+void nativeImageDownloaded(bool success);

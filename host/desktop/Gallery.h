@@ -1,0 +1,21 @@
+#pragma once
+// The desktop's photo gallery: the user's pictures folder.
+
+#include <ctime>
+#include <string>
+
+namespace desktop {
+
+struct PictureCopy {
+    bool success = false;
+    std::string path;    // the picture written
+    std::string reason;  // what went wrong
+};
+
+// Copies source into <picturesFolder>/Verdalo/verdalo-YYYYMMDD-HHMMSS.jpg, named after the local
+// time `when`. An earlier picture is never replaced: a second copy in the same second becomes
+// verdalo-YYYYMMDD-HHMMSS-2.jpg, and so on.
+PictureCopy copyPictureToFolder(const std::string& source, const std::string& picturesFolder,
+                                std::time_t when);
+
+}  // namespace desktop

@@ -1,0 +1,138 @@
+#pragma once
+// What the desktop host's tests share: real zip archives made with libzip, environment variables
+// set for one test, the host installed with recording callbacks, and folder listings.
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host/desktop/DesktopHost.h"
+
+namespace desktop_testing {
+
+namespace fs = std::filesystem;
+
+struct ArchiveEntry {
+    enum Kind { File, Folder, SymbolicLink };
+    std::string name;
+    std::string contents;  // a symbolic link's target
+    Kind kind = File;
+};
+
+// Writes a zip archive; every file is encrypted with AES-256 under the password, if one is given.
+inline void writeArchive(const std::string& path, const std::vector<ArchiveEntry>& entries,
+                         const std::string& password) {
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(archive, nullptr) << "zip_open " << error;
+    for (const auto& entry : entries) {
+        if (entry.kind == ArchiveEntry::Folder) {
+            ASSERT_GE(zip_dir_add(archive, entry.name.c_str(), ZIP_FL_ENC_UTF_8), 0);
+            continue;
+        }
+        zip_source_t* source =
+            zip_source_buffer(archive, entry.contents.data(), entry.contents.size(), 0);
+        zip_int64_t index = zip_file_add(archive, entry.name.c_str(), source, ZIP_FL_ENC_UTF_8);
+        ASSERT_GE(index, 0) << entry.name << ": " << zip_strerror(archive);
+        if (entry.kind == ArchiveEntry::SymbolicLink) {
+            ASSERT_EQ(zip_file_set_external_attributes(archive, index, 0, ZIP_OPSYS_UNIX,
+                                                       (S_IFLNK | 0777u) << 16),
+                      0);
+        } else if (!password.empty()) {
+            ASSERT_EQ(zip_file_set_encryption(archive, index, ZIP_EM_AES_256, password.c_str()), 0);
+        }
+    }
+    ASSERT_EQ(zip_close(archive), 0) << zip_strerror(archive);
+}
+
+inline std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void writeFile(const std::string& path, const std::string& contents) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << contents;
+}
+
+// Every file and link below folder, as paths relative to it, sorted.
+inline std::vector<std::string> filesBelow(const std::string& folder) {
+    std::vector<std::string> files;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        if (!it->is_directory(error) || it->is_symlink(error))
+            files.push_back(fs::relative(it->path(), folder).string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Sets (or, with nullopt, removes) an environment variable for the life of the object.
+class ScopedEnvironment final {
+public:
+    ScopedEnvironment(std::string name, const std::optional<std::string>& value)
+        : _name(std::move(name)) {
+        if (const char* old = getenv(_name.c_str())) _old = old;
+        if (value)
+            setenv(_name.c_str(), value->c_str(), 1);
+        else
+            unsetenv(_name.c_str());
+    }
+    ~ScopedEnvironment() {
+        if (_old)
+            setenv(_name.c_str(), _old->c_str(), 1);
+        else
+            unsetenv(_name.c_str());
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    std::string _name;
+    std::optional<std::string> _old;
+};
+
+// Records what the host reports through the game's two callbacks; the unpacking callback
+// arrives on the worker's thread.
+class CallbackRecorder final {
+public:
+    desktop::DesktopHostSettings settings(const std::string& archivePath = {},
+                                          const std::string& writableFolder = {}) {
+        desktop::DesktopHostSettings result;
+        result.unzipFinished = [this](bool success) { record(_unzip, success); };
+        result.imageDownloaded = [this](bool success) { record(_images, success); };
+        result.archivePath = archivePath;
+        result.writableFolder = writableFolder;
+        return result;
+    }
+    std::vector<bool> unzipReports() const { return copy(_unzip); }
+    std::vector<bool> imageReports() const { return copy(_images); }
+
+private:
+    void record(std::vector<bool>& reports, bool success) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        reports.push_back(success);
+    }
+    std::vector<bool> copy(const std::vector<bool>& reports) const {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return reports;
+    }
+
+    mutable std::mutex _mutex;
+    std::vector<bool> _unzip;
+    std::vector<bool> _images;
+};
+
+}  // namespace desktop_testing

@@ -1,0 +1,126 @@
+// The desktop host copies the park picture into the user's pictures folder, never replacing an
+// earlier picture, and reports a failed copy through the game's callback.
+
+#include "host/desktop/Gallery.h"
+#include "engine/hostglue/HostGlue.h"
+#include "support/common/LogCapture.h"
+#include "support/common/TempDir.h"
+#include "tests/host/desktop/DesktopTestSupport.h"
+
+namespace {
+
+using desktop_testing::filesBelow;
+using desktop_testing::readFile;
+using desktop_testing::ScopedEnvironment;
+using desktop_testing::writeFile;
+namespace fs = std::filesystem;
+
+// 2024-03-05 14:15:16 UTC.
+constexpr std::time_t kSavedAt = 1709648116;
+
+class GalleryCopyTest : public ::testing::Test {
+protected:
+    void SetUp() override { tzset(); }
+    void TearDown() override { tzset(); }
+
+    testing_support::TempDir root;
+    ScopedEnvironment utc{"TZ", std::string("UTC")};
+};
+
+TEST_F(GalleryCopyTest, CopiesInTheSameSecondAreAllKept) {
+    writeFile(root.file("first.jpg"), "first picture");
+    writeFile(root.file("second.jpg"), "second picture");
+    writeFile(root.file("third.jpg"), "third picture");
+
+    auto first =
+        desktop::copyPictureToFolder(root.file("first.jpg"), root.file("Pictures"), kSavedAt);
+    auto second =
+        desktop::copyPictureToFolder(root.file("second.jpg"), root.file("Pictures"), kSavedAt);
+    auto third =
+        desktop::copyPictureToFolder(root.file("third.jpg"), root.file("Pictures"), kSavedAt);
+
+    const std::string album = root.file("Pictures") + "/Verdalo/";
+    EXPECT_EQ(first.path, album + "verdalo-20240305-141516.jpg");
+    EXPECT_EQ(second.path, album + "verdalo-20240305-141516-2.jpg");
+    EXPECT_EQ(third.path, album + "verdalo-20240305-141516-3.jpg");
+    EXPECT_EQ(readFile(first.path), "first picture");
+    EXPECT_EQ(readFile(second.path), "second picture");
+    EXPECT_EQ(readFile(third.path), "third picture");
+    EXPECT_EQ(filesBelow(album).size(), 3u) << "a temporary file was left";
+}
+
+// The host method: the picture the game wrote into its writable folder goes to the pictures
+// folder that xdg-user-dir names, else to ~/Pictures.
+class SaveImageTest : public ::testing::Test {
+protected:
+    void TearDown() override { desktop::shutdownDesktopHost(); }
+
+    void saveImage() {
+        desktop::installDesktopHost(recorder.settings({}, root.file("writable")));
+        ASSERT_TRUE(
+            engine::HostGlue::getInstance()->callStaticVoid("saveImageToLibrary", "()V", {}));
+        desktop::shutdownDesktopHost();
+    }
+
+    testing_support::TempDir root;
+    ScopedEnvironment home{"HOME", root.file("home")};
+    ScopedEnvironment config{"XDG_CONFIG_HOME", root.file("home/.config")};
+    desktop_testing::CallbackRecorder recorder;
+    testing_support::LogCapture log;
+};
+
+TEST_F(SaveImageTest, ThePictureGoesToThePicturesFolderOfTheUser) {
+    struct Case {
+        const char* what;
+        const char* userDirs;  // user-dirs.dirs, or nullptr for none
+        const char* album;     // below the home folder
+    } cases[] = {
+        {"a configured pictures folder", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "Bilder/Verdalo"},
+        {"no configured folder", nullptr, "Pictures/Verdalo"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(root.file("home"));
+        if (c.userDirs) writeFile(root.file("home/.config/user-dirs.dirs"), c.userDirs);
+        writeFile(root.file("writable/my_image.jpg"), "the park");
+
+        saveImage();
+
+        auto album = filesBelow(root.file("home/") + c.album);
+        ASSERT_EQ(album.size(), 1u);
+        EXPECT_EQ(album[0].rfind("verdalo-", 0), 0u);
+        EXPECT_EQ(readFile(root.file("home/") + c.album + "/" + album[0]), "the park");
+        EXPECT_EQ(fs::exists(root.file("writable/my_image.jpg")), true) << "moved, not copied";
+    }
+    EXPECT_EQ(recorder.imageReports(), (std::vector<bool>{true, true}));
+}
+
+TEST_F(SaveImageTest, AFailedCopyCallsBackFalse) {
+    struct Case {
+        const char* what;
+        std::function<void(const testing_support::TempDir&)> prepare;
+        const char* reason;
+    } cases[] = {
+        {"no picture written by the game", [](const auto&) {}, "cannot read"},
+        {"the pictures folder is a file",
+         [](const auto& dir) {
+             writeFile(dir.file("writable/my_image.jpg"), "the park");
+             writeFile(dir.file("home/Pictures"), "not a folder");
+         },
+         "cannot create"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(root.file("home"));
+        fs::remove_all(root.file("writable"));
+        c.prepare(root);
+        log.clear();
+
+        saveImage();
+
+        EXPECT_TRUE(log.contains(std::string("saveImageToLibrary failed: ") + c.reason));
+    }
+    EXPECT_EQ(recorder.imageReports(), (std::vector<bool>{false, false}));
+}
+
+}  // namespace
