@@ -23,7 +23,7 @@ bench:
 	./scripts/bootstrap
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DVERDALO_TESTS=OFF -DVERDALO_BENCH=ON $(CMAKE_FLAGS)
 	cmake --build build/bench -j $(JOBS)
-	cd build/bench && SDL_VIDEODRIVER=offscreen ./bench/engine_bench
+	cd build/bench && for b in bench/*_bench; do echo "== $$b"; SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=none ./$$b || exit 1; done
 
 clean:
 	rm -rf build

@@ -1,0 +1,64 @@
+#include "AppDelegate.h"
+
+#include "GameServices.h"
+#include "NativeInterface.h"
+#include "testSplash.h"
+#include "engine/app/GLView.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/Director.h"
+
+namespace {
+std::unique_ptr<AppDelegate>& applicationOwner() {
+    static std::unique_ptr<AppDelegate> owner;
+    return owner;
+}
+}  // namespace
+
+AppDelegate* createApplication() {
+    engine::log("main: creating the application");
+    applicationOwner().reset();
+    applicationOwner() = std::make_unique<AppDelegate>();
+    return applicationOwner().get();
+}
+
+void destroyApplication() { applicationOwner().reset(); }
+
+void AppDelegate::initGLContextAttrs() {
+    engine::GLContextAttrs attrs;
+    attrs.red = attrs.green = attrs.blue = attrs.alpha = 8;
+    attrs.depth = 24;
+    attrs.stencil = 8;
+    attrs.multisamplingCount = 0;
+    engine::GLView::setGLContextAttrs(attrs);
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    GameServices::reviewPrompt().initialise();
+    GameServices::analytics().initialise();
+    GameServices::analytics().setUserProperty("Verdalo", "");
+
+    auto* director = engine::Director::getInstance();
+    if (!director->getOpenGLView()) {
+        auto view = engine::GLView::create("Verdalo");
+        if (!view) return false;
+        director->setOpenGLView(std::move(view));
+    }
+    NativeInterface::hideMoreButton();
+
+    auto* files = engine::FileUtils::getInstance();
+    files->setSearchPaths({NativeInterface::getCashPath(),
+                           engine::stringFormat("%s/Resources/", NativeInterface::getCashPath().c_str()),
+                           files->getWritablePath() + "Resources/"});
+    engine::log("fullFileName1 = %s", files->getSearchPaths().front().c_str());
+
+    engine::Scene* splash = testSplash::createScene();
+    director->setDisplayStats(false);
+    director->setAnimationInterval(1.0 / 60);
+    director->runWithScene(splash);
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() { engine::Director::getInstance()->stopAnimation(); }
+
+void AppDelegate::applicationWillEnterForeground() { engine::Director::getInstance()->startAnimation(); }

@@ -1,0 +1,22 @@
+#pragma once
+// The application object: start-up (services, view, search paths, splash), pause and resume.
+
+#include <memory>
+
+#include "engine/app/Application.h"
+
+class AppDelegate final : public engine::Application {
+public:
+    AppDelegate() = default;
+    ~AppDelegate() override = default;
+
+    void initGLContextAttrs() override;
+    bool applicationDidFinishLaunching() override;
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+};
+
+// The native entry: called once when the host's native side starts. Makes the application
+// object (destroying one made before) and keeps it for the process.
+AppDelegate* createApplication();
+void destroyApplication();

@@ -1,0 +1,32 @@
+#pragma once
+// One-call helpers the screens build with: make a sprite or a particle system, place it and add
+// it to a parent; the button pulses; text labels.
+
+#include <string>
+
+#include "engine/base/Color.h"
+#include "engine/base/Math.h"
+
+namespace engine {
+class Label;
+class Node;
+class ParticleSystem;
+class Sprite;
+}  // namespace engine
+
+engine::Sprite* createSprite(engine::Node* parent, const std::string& fileName, const engine::Vec2& position,
+                             int tag, int zOrder);
+engine::ParticleSystem* AddParticle(engine::Node* parent, const char* plistFile, const engine::Vec2& position,
+                                    bool stopAtOnce, bool autoRemoveOnFinish, int zOrder);
+// 1.1 then 1.0, 0.2 s each, once.
+void ScaleInOutEffectOnce(engine::Node* node);
+// The same pulse forever.
+void ScaleInOutEffect(engine::Node* node);
+// The pulse around the node's current scale, forever, after a delay.
+void ScaleInOutEffect(engine::Node* node, float delay);
+// The pulse under an ease-back-out; the inner sequence carries tag 555.
+void TapEffect(engine::Node* node);
+engine::Label* createLabelWithTTF(engine::Node* parent, const std::string& text, const std::string& fontFile,
+                                  const engine::Vec2& position, float fontSize, const engine::Color3B& colour,
+                                  int tag, int zOrder);
+std::string getFormatedString(const char* format, int value);

@@ -1,0 +1,155 @@
+#include "engine/app/ScriptRunner.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/app/TouchInput.h"
+#include "engine/base/Log.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kMouse = 0;
+constexpr int kPinchFinger1 = 101, kPinchFinger2 = 102;
+constexpr float kPinchStartDistance = 200;
+
+struct Syntax {
+    const char* word;
+    ScriptRunner::Command::Kind kind;
+    int numbers;
+    bool file;
+};
+
+const Syntax kSyntax[] = {
+    {"wait", ScriptRunner::Command::Kind::Wait, 1, false},
+    {"tap", ScriptRunner::Command::Kind::Tap, 2, false},
+    {"drag", ScriptRunner::Command::Kind::Drag, 5, false},
+    {"pinch", ScriptRunner::Command::Kind::Pinch, 4, false},
+    {"shot", ScriptRunner::Command::Kind::Shot, 0, true},
+    {"quit", ScriptRunner::Command::Kind::Quit, 0, false},
+};
+
+}  // namespace
+
+bool ScriptRunner::load(const std::string& text, const std::string& nameForLog) {
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    std::deque<Command> commands;
+    while (std::getline(lines, line)) {
+        ++number;
+        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        std::istringstream words(line);
+        std::string word;
+        if (!(words >> word)) continue;
+        const Syntax* syntax = nullptr;
+        for (const Syntax& s : kSyntax)
+            if (word == s.word) syntax = &s;
+        Command command{};
+        command.line = number;
+        bool ok = syntax != nullptr;
+        if (ok) {
+            command.kind = syntax->kind;
+            for (int i = 0; i < syntax->numbers && ok; ++i) ok = static_cast<bool>(words >> command.args[i]);
+            if (ok && syntax->file) ok = static_cast<bool>(words >> command.file);
+            std::string extra;
+            if (ok && (words >> extra)) ok = false;
+        }
+        if (!ok) {
+            log("Script %s: line %d is not a command: %s", nameForLog.c_str(), number, line.c_str());
+            return false;
+        }
+        commands.push_back(command);
+    }
+    _commands = std::move(commands);
+    return true;
+}
+
+bool ScriptRunner::loadFile(const std::string& path) {
+    std::ifstream file(path);
+    if (!file) {
+        log("Script %s: cannot be read", path.c_str());
+        return false;
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    return load(text.str(), path);
+}
+
+std::vector<std::string> ScriptRunner::takePendingShots() {
+    std::vector<std::string> shots;
+    shots.swap(_shots);
+    return shots;
+}
+
+void ScriptRunner::advance(float dt, TouchInput& input, float windowHeight) {
+    _windowHeight = windowHeight;
+    while (!_commands.empty() && !_quit) {
+        bool instant = _commands.front().kind == Command::Kind::Shot || _commands.front().kind == Command::Kind::Quit;
+        if (!step(dt, input)) break;
+        _commands.pop_front();
+        _elapsed = 0;
+        _frame = 0;
+        // A timed command used this frame; only instant ones may follow in it.
+        if (!instant && !_commands.empty() && _commands.front().kind != Command::Kind::Shot &&
+            _commands.front().kind != Command::Kind::Quit)
+            break;
+    }
+}
+
+bool ScriptRunner::step(float dt, TouchInput& input) {
+    Command& c = _commands.front();
+    int frame = _frame++;
+    if (frame > 0) _elapsed += dt;
+    switch (c.kind) {
+        case Command::Kind::Wait:
+            if (frame == 0) _elapsed = dt;
+            return _elapsed >= c.args[0] - 1e-5f;
+        case Command::Kind::Tap:
+            if (frame == 0) {
+                input.down(kMouse, toWindow(c.args[0], c.args[1]));
+                return false;
+            }
+            input.up(kMouse, toWindow(c.args[0], c.args[1]));
+            return true;
+        case Command::Kind::Drag: {
+            Vec2 from = toWindow(c.args[0], c.args[1]), to = toWindow(c.args[2], c.args[3]);
+            if (frame == 0) {
+                input.down(kMouse, from);
+                return false;
+            }
+            float t = c.args[4] > 0 ? std::min(1.f, _elapsed / c.args[4]) : 1.f;
+            Vec2 at = from + (to - from) * t;
+            input.move(kMouse, at);
+            if (t < 1) return false;
+            input.up(kMouse, to);
+            return true;
+        }
+        case Command::Kind::Pinch: {
+            Vec2 centre = toWindow(c.args[0], c.args[1]);
+            float t = c.args[3] > 0 ? std::min(1.f, _elapsed / c.args[3]) : 1.f;
+            float half = kPinchStartDistance * (1 + (c.args[2] - 1) * t) * 0.5f;
+            Vec2 a = centre - Vec2(half, 0), b = centre + Vec2(half, 0);
+            if (frame == 0) {
+                input.down(kPinchFinger1, a);
+                input.down(kPinchFinger2, b);
+                return false;
+            }
+            input.move({{kPinchFinger1, a}, {kPinchFinger2, b}});
+            if (t < 1) return false;
+            input.up(kPinchFinger1, a);
+            input.up(kPinchFinger2, b);
+            return true;
+        }
+        case Command::Kind::Shot:
+            _shots.push_back(c.file);
+            return true;
+        case Command::Kind::Quit:
+            _quit = true;
+            return true;
+    }
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+#pragma once
+// Plays a plain-text list of timed inputs and captures, one command a line:
+//   wait SECONDS
+//   tap X Y
+//   drag X1 Y1 X2 Y2 SECONDS
+//   pinch X Y FACTOR SECONDS
+//   shot FILE.png
+//   quit
+// Points are window pixels with the origin at the top left, as on a screenshot. '#' starts a
+// comment. Commands run one after another; a tap lasts two frames.
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/base/Math.h"
+
+namespace engine {
+
+class TouchInput;
+
+class ScriptRunner final {
+public:
+    struct Command {
+        enum class Kind { Wait, Tap, Drag, Pinch, Shot, Quit } kind;
+        float args[5] = {};
+        std::string file;
+        int line = 0;
+    };
+
+    // False (and one log line naming the line) when the text has an unknown or malformed command.
+    bool load(const std::string& text, const std::string& nameForLog);
+    bool loadFile(const std::string& path);
+
+    // Called once per frame before the frame runs, with the frame's dt. Shots are taken through
+    // `shoot` after the frame is drawn (the caller passes a function that saves the screen).
+    void advance(float dt, TouchInput& input, float windowHeight);
+    // Commands that want a picture of the frame that was just drawn.
+    std::vector<std::string> takePendingShots();
+    bool isFinished() const { return _commands.empty() && !_quit; }
+    bool wantsQuit() const { return _quit; }
+
+private:
+    Vec2 toWindow(float x, float y) const { return Vec2(x, _windowHeight - y); }
+    // Runs the front command for dt; true when it is done.
+    bool step(float dt, TouchInput& input);
+
+    std::deque<Command> _commands;
+    std::vector<std::string> _shots;
+    float _elapsed = 0;
+    int _frame = 0;
+    bool _quit = false;
+    float _windowHeight = 0;
+};
+
+}  // namespace engine

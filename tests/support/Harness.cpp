@@ -1,0 +1,118 @@
+#include "support/Harness.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/app/EngineSetup.h"
+#include "engine/app/GLView.h"
+#include "engine/app/TouchInput.h"
+#include "engine/base/Random.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+
+namespace testing_support {
+
+Harness::Harness(engine::Size window, uint32_t seed) : _window(window) {
+    namespace fs = std::filesystem;
+    for (const char* sub : {"cache", "data", "config", "Pictures"}) fs::create_directories(_home.file(sub));
+    setenv("HOME", _home.path().c_str(), 1);
+    setenv("XDG_CACHE_HOME", _home.file("cache").c_str(), 1);
+    setenv("XDG_DATA_HOME", _home.file("data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", _home.file("config").c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+
+    engine::FileUtils::destroyInstance();
+    engine::UserDefault::destroyInstance();
+    auto* files = engine::FileUtils::getInstance();
+    files->setWritablePath(_home.file("data/verdalo/"));
+    files->setBundleDirectory(VERDALO_BUILD_DIR "/Bundle");
+    files->setSearchPaths({VERDALO_BUILD_DIR "/Resources"});
+
+    auto audio = std::make_unique<engine::RecordingAudioEngine>();
+    _audio = audio.get();
+    engine::AudioEngine::setInstance(std::move(audio));
+    engine::seedRandom(seed);
+    std::srand(seed);
+    if (!engine::startEngine("Verdalo test", window)) ADD_FAILURE() << "no offscreen GL context";
+    _input = std::make_unique<engine::TouchInput>();
+}
+
+Harness::~Harness() {
+    _input.reset();
+    engine::stopEngine();
+    engine::FileUtils::destroyInstance();
+    engine::AutoreleasePool::instance().drain();
+}
+
+void Harness::run(engine::Scene* scene) {
+    engine::Director::getInstance()->runWithScene(scene);
+    step();
+}
+
+void Harness::step(int frames) {
+    for (int i = 0; i < frames; ++i) {
+        engine::Director::getInstance()->mainLoop(kFrame);
+        _audio->advance(kFrame);
+    }
+}
+
+void Harness::advance(float seconds) {
+    int frames = int(std::ceil(seconds / kFrame - 1e-4f));
+    step(std::max(frames, 0));
+}
+
+void Harness::touchDown(const engine::Vec2& point, int id) { _input->down(id, point); }
+void Harness::touchMove(const engine::Vec2& point, int id) { _input->move(id, point); }
+void Harness::touchUp(const engine::Vec2& point, int id) { _input->up(id, point); }
+
+void Harness::tap(const engine::Vec2& point) {
+    touchDown(point);
+    step();
+    touchUp(point);
+    step();
+}
+
+void Harness::drag(const engine::Vec2& from, const engine::Vec2& to, float seconds) {
+    touchDown(from);
+    step();
+    int frames = std::max(1, int(std::ceil(seconds / kFrame)));
+    for (int i = 1; i <= frames; ++i) {
+        touchMove(from + (to - from) * (float(i) / float(frames)));
+        step();
+    }
+    touchUp(to);
+    step();
+}
+
+engine::Image Harness::screenshot() {
+    engine::Image image;
+    auto* director = engine::Director::getInstance();
+    director->performAfterFrame([&image, director] { image = director->getOpenGLView()->readPixels(); });
+    step();
+    return image;
+}
+
+engine::Color4B Harness::pixelAt(const engine::Image& image, const engine::Vec2& point) {
+    int x = int(point.x), y = image.height - 1 - int(point.y);
+    if (x < 0 || y < 0 || x >= image.width || y >= image.height) return {};
+    const uint8_t* p = &image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
+    return engine::Color4B(p[0], p[1], p[2], p[3]);
+}
+
+std::string Harness::saveForInspection(const engine::Image& image, const std::string& name) const {
+    std::filesystem::create_directories(VERDALO_BUILD_DIR "/test-shots");
+    std::string path = std::string(VERDALO_BUILD_DIR "/test-shots/") + name + ".png";
+    engine::savePng(image, path);
+    return path;
+}
+
+std::string Harness::writablePath() const { return engine::FileUtils::getInstance()->getWritablePath(); }
+
+void Harness::reopenStore() { engine::UserDefault::destroyInstance(); }
+
+}  // namespace testing_support
