@@ -109,6 +109,10 @@ GLProgram::~GLProgram() {
     if (_program) glDeleteProgram(_program);
 }
 
+void GLProgram::setUniformMatrix3(int location, const float* values9, bool transpose) {
+    if (location >= 0) glUniformMatrix3fv(location, 1, transpose ? GL_TRUE : GL_FALSE, values9);
+}
+
 int GLProgram::getUniformLocation(const std::string& name) const {
     auto it = _uniforms.find(name);
     if (it != _uniforms.end()) return it->second;

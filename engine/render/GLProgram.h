@@ -16,6 +16,8 @@ public:
     uint32_t getProgram() const { return _program; }
     // -1 when the program has no such active uniform.
     int getUniformLocation(const std::string& name) const;
+    // Uploads to a uniform of this program while it is in use (inside a uniform callback).
+    static void setUniformMatrix3(int location, const float* values9, bool transpose);
 
     // The built-in sprite shaders: vertices already in world space, so the vertex shader only
     // multiplies by the projection; colour is a varying v_fragmentColor, texture coordinate v_texCoord.

@@ -53,6 +53,11 @@ void Renderer::initGL() {
     glGenBuffers(1, &_ibo);
 }
 
+void Renderer::readPixel(int x, int y, uint8_t rgba[4]) {
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+}
+
 void Renderer::resetStatistics() { _drawCallsTotal = 0; }
 
 void Renderer::addQuads(float globalZ, Texture2D* texture, GLProgramState* state, const BlendFunc& blend,

@@ -44,6 +44,9 @@ public:
     void setProjection(const Mat4& projection) { _projection = projection; }
     const Mat4& getProjection() const { return _projection; }
 
+    // Reads one pixel of the target being drawn now (inside a custom command), RGBA bytes.
+    static void readPixel(int x, int y, uint8_t rgba[4]);
+
     // Figures of the last render() (benchmarks and tests).
     unsigned getDrawCalls() const { return _drawCalls; }
     unsigned getDrawnQuads() const { return _drawnQuads; }
