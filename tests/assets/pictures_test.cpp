@@ -1,0 +1,276 @@
+// The generated pictures, particle files and skeletons, read back from the build's Resources
+// folder as the game reads them.
+#include "tools/assetgen/pictures/Pictures.h"
+
+#include "support/common/TempDir.h"
+
+#include <ItemCatalogue.h>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <png.h>
+#include <pugixml.hpp>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kResources = VERDALO_BUILD_DIR "/Resources";
+const std::string kBundle = VERDALO_BUILD_DIR "/Bundle";
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;  // straight alpha, row by row
+    uint8_t alpha(int x, int y) const { return rgba[(static_cast<size_t>(y) * width + x) * 4 + 3]; }
+    bool empty() const { return width == 0; }
+};
+
+Picture readPng(const std::string& path) {
+    Picture pic;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return pic;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return pic;
+    pic.width = static_cast<int>(image.width);
+    pic.height = static_cast<int>(image.height);
+    pic.rgba = std::move(pixels);
+    return pic;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Every park picture the catalogue names, plus the scenery sprites that share the map.
+std::set<std::string> parkAndScenerySprites() {
+    std::set<std::string> names;
+    for (const catalogue::Category& c : catalogue::categories())
+        for (int v = 1; v <= c.variantCount; ++v)
+            for (int p = 1; p <= static_cast<int>(c.pieces.size()); ++p) names.insert(catalogue::parkImageName(c.number, p, v));
+    for (int i = 1; i <= 4; ++i) {
+        names.insert("boat_" + std::to_string(i) + ".png");
+        names.insert("car_" + std::to_string(i) + ".png");
+    }
+    for (const char* cloud : {"cloud_1_1.png", "cloud_1_2.png", "cloud_2_1.png", "cloud_2_2.png"}) names.insert(cloud);
+    return names;
+}
+
+TEST(Pictures, ReferenceAndScreenPicturesHaveTheirSizes) {
+    struct Case {
+        const char* file;
+        int width, height;
+    };
+    // "white1.png"'s pixels are the map's units; "white.png"'s centre is the gate panel's centre.
+    const Case cases[] = {{"white1.png", 3200, 2000}, {"white.png", 1024, 768}, {"overlay.png", 1024, 768}};
+    for (const Case& c : cases) {
+        const Picture pic = readPng(kResources + "/" + c.file);
+        EXPECT_EQ(pic.width, c.width) << c.file;
+        EXPECT_EQ(pic.height, c.height) << c.file;
+    }
+    EXPECT_EQ(readPng(kResources + "/side_pannel.png").height, 768);
+    for (const fs::directory_entry& e : fs::directory_iterator(kResources)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("btn_", 0) != 0 || e.path().extension() != ".png") continue;
+        const Picture pic = readPng(e.path().string());
+        EXPECT_GE(std::min(pic.width, pic.height), 70) << name;
+        EXPECT_LE(std::max(pic.width, pic.height), 180) << name;
+    }
+    EXPECT_FALSE(readPng(kBundle + "/SplashAndroid-01.png").empty());
+    EXPECT_FALSE(readPng(kBundle + "/SplashAndroid-02.png").empty());
+}
+
+// The pixel hit test needs nothing drawn around an item and something solid in its middle.
+TEST(Pictures, ParkSpritesAreCutOutWithASolidMiddle) {
+    for (const std::string& name : parkAndScenerySprites()) {
+        const Picture pic = readPng(kResources + "/" + name);
+        ASSERT_FALSE(pic.empty()) << name;
+        const int w = pic.width, h = pic.height;
+        EXPECT_EQ(pic.alpha(0, 0) | pic.alpha(w - 1, 0) | pic.alpha(0, h - 1) | pic.alpha(w - 1, h - 1), 0) << name;
+        bool solid = false;
+        for (int y = h * 2 / 5; y <= h * 3 / 5 && !solid; ++y)
+            for (int x = w * 2 / 5; x <= w * 3 / 5 && !solid; ++x) solid = pic.alpha(x, y) >= 200;
+        EXPECT_TRUE(solid) << name;
+    }
+}
+
+std::vector<uint8_t> alphaMask(const Picture& pic) {
+    std::vector<uint8_t> mask;
+    for (size_t i = 3; i < pic.rgba.size(); i += 4) mask.push_back(pic.rgba[i] > 127);
+    return mask;
+}
+
+struct VariantCase {
+    int category;
+    bool outlineChanges;  // variants 1-5 differ in their outline, not only inside it
+};
+
+class Variants : public testing::TestWithParam<VariantCase> {};
+
+// A child must see the change: every variant's picture and thumbnail differ from all others.
+TEST_P(Variants, DifferFromEachOther) {
+    const VariantCase c = GetParam();
+    const int count = catalogue::category(c.category).variantCount;
+    std::vector<Picture> parks, thumbs;
+    for (int v = 1; v <= count; ++v) {
+        parks.push_back(readPng(kResources + "/" + catalogue::parkImageName(c.category, 1, v)));
+        thumbs.push_back(readPng(kResources + "/" + catalogue::thumbnailName(c.category, v)));
+        ASSERT_FALSE(parks.back().empty() || thumbs.back().empty()) << "variant " << v;
+    }
+    for (int a = 0; a < count; ++a) {
+        for (int b = a + 1; b < count; ++b) {
+            EXPECT_TRUE(parks[a].rgba != parks[b].rgba) << "variants " << a + 1 << " and " << b + 1;
+            EXPECT_TRUE(thumbs[a].rgba != thumbs[b].rgba) << "thumbnails " << a + 1 << " and " << b + 1;
+            if (c.outlineChanges && b < 5) {
+                EXPECT_TRUE(alphaMask(parks[a]) != alphaMask(parks[b])) << "shapes " << a + 1 << " and " << b + 1;
+            }
+        }
+    }
+}
+
+std::vector<VariantCase> variantCases() {
+    std::vector<VariantCase> cases;
+    for (int n = 1; n <= catalogue::kCategoryCount; ++n) {
+        if (n == 29 || n == 30) continue;  // the trees share tree 1's pictures
+        cases.push_back({n, n != 25 && n != 26});  // walkways change their paving
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Categories, Variants, testing::ValuesIn(variantCases()),
+                         [](const testing::TestParamInfo<VariantCase>& info) { return "Category" + std::to_string(info.param.category); });
+
+// Every property list the game loads, read the way a loader reads it.
+std::map<std::string, std::string> plistValues(const std::string& path) {
+    std::map<std::string, std::string> values;
+    pugi::xml_document doc;
+    if (!doc.load_file(path.c_str())) return values;
+    for (pugi::xml_node key = doc.child("plist").child("dict").child("key"); key; key = key.next_sibling("key"))
+        values[key.text().get()] = key.next_sibling().text().get();
+    return values;
+}
+
+TEST(Particles, FilesNameTheirTextureAndEndAsTheGameExpects) {
+    struct Case {
+        const char* file;
+        bool endless;
+    };
+    const Case cases[] = {{"Sparkling.plist", false}, {"TapParticle.plist", false}, {"Leafs.plist", false},
+                          {"CloudBlast.plist", false}, {"CloudRain.plist", false}, {"Fountain1.plist", true},
+                          {"WindBg.plist", true}};
+    const char* keys[] = {"maxParticles", "duration", "emitterType", "angle", "speed", "particleLifespan",
+                          "startParticleSize", "finishParticleSize", "startColorAlpha", "finishColorAlpha",
+                          "gravityx", "gravityy", "sourcePositionVariancex", "blendFuncSource",
+                          "blendFuncDestination", "textureFileName"};
+    for (const Case& c : cases) {
+        std::map<std::string, std::string> values = plistValues(kResources + "/" + c.file);
+        for (const char* key : keys) EXPECT_EQ(values.count(key), 1u) << c.file << " " << key;
+        const double duration = std::stod(values["duration"]);
+        if (c.endless) {
+            EXPECT_EQ(duration, -1) << c.file;
+        } else {
+            EXPECT_GT(duration, 0) << c.file;
+        }
+        EXPECT_GT(std::stoi(values["maxParticles"]), 0) << c.file;
+        EXPECT_FALSE(readPng(kResources + "/" + values["textureFileName"]).empty()) << c.file;
+    }
+}
+
+struct Atlas {
+    std::string page;
+    int width = 0, height = 0;
+    std::set<std::string> regions;
+};
+
+Atlas readAtlas(const std::string& path) {
+    Atlas atlas;
+    std::istringstream in(readFile(path));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty()) continue;
+        if (atlas.page.empty()) atlas.page = line;
+        else if (line.rfind("size: ", 0) == 0 && atlas.width == 0) std::sscanf(line.c_str(), "size: %d,%d", &atlas.width, &atlas.height);
+        else if (line[0] != ' ' && line.find(':') == std::string::npos) atlas.regions.insert(line);
+    }
+    return atlas;
+}
+
+double lastKeyTime(const nlohmann::json& animation) {
+    double last = 0;
+    for (const char* group : {"bones", "slots"}) {
+        if (!animation.contains(group)) continue;
+        for (const auto& timelines : animation[group])
+            for (const auto& keys : timelines)
+                for (const auto& key : keys) last = std::max(last, key.value("time", 0.0));
+    }
+    return last;
+}
+
+TEST(Skeletons, SkinsAnimationsAndAtlasRegionsAgree) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> skins;
+        const char* animation;
+        double minSeconds, maxSeconds;
+    };
+    const Case cases[] = {{"butterfly", {"default", "b1", "b2", "b3"}, "animation1", 10, 120},
+                          {"confeti", {"default"}, "bum", 2, 3}};
+    for (const Case& c : cases) {
+        const nlohmann::json skeleton = nlohmann::json::parse(readFile(kResources + "/" + c.name + ".json"), nullptr, false);
+        ASSERT_TRUE(skeleton.is_object()) << c.name;
+        const Atlas atlas = readAtlas(kResources + "/" + c.name + ".atlas");
+        const Picture page = readPng(kResources + "/" + atlas.page);
+        EXPECT_EQ(page.width, atlas.width) << c.name;
+        EXPECT_EQ(page.height, atlas.height) << c.name;
+        std::set<std::string> bones, slots;
+        for (const auto& b : skeleton["bones"]) bones.insert(b["name"].get<std::string>());
+        for (const auto& s : skeleton["slots"]) {
+            EXPECT_EQ(bones.count(s["bone"].get<std::string>()), 1u) << c.name;
+            slots.insert(s["name"].get<std::string>());
+        }
+        std::vector<std::string> skins;
+        for (const auto& skin : skeleton["skins"]) {
+            skins.push_back(skin["name"].get<std::string>());
+            for (const auto& [slot, attachments] : skin["attachments"].items()) {
+                EXPECT_EQ(slots.count(slot), 1u) << c.name << " " << slot;
+                for (const auto& [name, region] : attachments.items())
+                    EXPECT_EQ(atlas.regions.count(region.value("path", name)), 1u) << c.name << " " << name;
+            }
+        }
+        EXPECT_EQ(skins, c.skins) << c.name;
+        ASSERT_TRUE(skeleton["animations"].contains(c.animation)) << c.name;
+        const double seconds = lastKeyTime(skeleton["animations"][c.animation]);
+        EXPECT_GE(seconds, c.minSeconds) << c.name;
+        EXPECT_LE(seconds, c.maxSeconds) << c.name;
+    }
+}
+
+// A second generation writes the very same bytes as the build's, with another thread count.
+TEST(Pictures, GenerationIsByteIdentical) {
+    testing_support::TempDir dir;
+    ASSERT_TRUE(assetgen::generatePictures(dir.file("Resources"), dir.file("Bundle"), 2));
+    for (const auto& [fresh, built] : {std::pair{dir.file("Resources"), kResources}, {dir.file("Bundle"), kBundle}}) {
+        for (const fs::directory_entry& e : fs::directory_iterator(fresh)) {
+            const std::string name = e.path().filename().string();
+            EXPECT_TRUE(readFile(e.path().string()) == readFile(built + "/" + name)) << name;
+        }
+    }
+    EXPECT_TRUE(fs::exists(dir.file("Resources/bg.jpg")));
+    EXPECT_TRUE(fs::exists(dir.file("Bundle/SplashAndroid-01.png")));
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Paint.h"
+
+#include <functional>
+
+namespace assetgen {
+
+// What one variant looks like: its colours, its shape family and its decoration.
+struct Look {
+    int variant;  // 1..10
+    Color main;
+    Color accent;
+    Color trim;
+    int shape;    // 0..4: variants 1-5 and 6-10 share shapes, never shape and pattern together
+    int pattern;  // decoration of Paint.h's decorate()
+};
+Look lookFor(int category, int variant);
+
+// A picture drawn in its own pixel coordinates (y down), width x height.
+struct Art {
+    int width = 0;
+    int height = 0;
+    std::function<void(cairo_t*, const Look&)> draw;
+};
+
+// The park picture of one sprite of a category (1-based piece).
+Art parkArt(int category, int piece);
+// The sprite whose picture a category's thumbnails show.
+struct ThumbSource {
+    int category;
+    int piece;
+};
+ThumbSource thumbnailSource(int category);
+
+// Drawers by family, each in its own file.
+Art playgroundArt(int part);
+Art lampArt();
+Art streetLightArt();
+Art flowerBedArt(int bed);
+Art fountainArt();
+Art swingArt();
+Art chairArt();
+Art gateStatueArt();
+Art benchArt(bool front);
+Art treeArt();
+Art gardenFenceArt();
+Art statueArt();
+Art bridgeArt();
+// Pictures laid out on the map itself: their pixels are map units around the sprite's position.
+Art fenceArt(int piece);
+Art hedgeArt(int piece);
+Art walkwayArt(int piece);
+
+}  // namespace assetgen

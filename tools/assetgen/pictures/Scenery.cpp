@@ -1,0 +1,333 @@
+#include "Scenery.h"
+
+#include <ItemCatalogue.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+
+namespace assetgen {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+double my(double y) { return kMapHeight - y; }
+
+// A road along a car route.
+void road(cairo_t* cr, const std::array<catalogue::MapPoint, 5>& route) {
+    auto path = [&] {
+        cairo_new_path(cr);
+        for (const catalogue::MapPoint& p : route) cairo_line_to(cr, p.x, my(p.y));
+    };
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    path();
+    cairo_set_line_width(cr, 166);
+    setColor(cr, {0.86, 0.82, 0.72});
+    cairo_stroke(cr);
+    path();
+    cairo_set_line_width(cr, 140);
+    setColor(cr, {0.42, 0.44, 0.50});
+    cairo_stroke(cr);
+    path();
+    const double dash[] = {40, 36};
+    cairo_set_dash(cr, dash, 2, 0);
+    cairo_set_line_width(cr, 8);
+    setColor(cr, {1.0, 0.95, 0.70});
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+}
+
+// The lake: below a shore that runs parallel to the park's two lower borders.
+void lakePath(cairo_t* cr, double grow) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, -10, my(-10));
+    cairo_line_to(cr, -10, my(860 + grow));
+    cairo_curve_to(cr, 300, my(720 + grow), 900, my(380 + grow), 1300, my(170 + grow));
+    cairo_curve_to(cr, 1500, my(60 + grow), 1760, my(60 + grow), 1960, my(170 + grow));
+    cairo_curve_to(cr, 2400, my(400 + grow), 2900, my(700 + grow), 3210, my(860 + grow));
+    cairo_line_to(cr, 3210, my(-10));
+    cairo_close_path(cr);
+}
+
+void lawn(cairo_t* cr) {
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, kMapHeight);
+    cairo_pattern_add_color_stop_rgb(g, 0, 0.60, 0.84, 0.42);
+    cairo_pattern_add_color_stop_rgb(g, 1, 0.48, 0.76, 0.34);
+    cairo_set_source(cr, g);
+    cairo_paint(cr);
+    cairo_pattern_destroy(g);
+    // Mown stripes and tufts so the lawn is not flat.
+    setColor(cr, palette::kWhite, 0.05);
+    for (int x = -2000; x < kMapWidth; x += 240) {
+        cairo_move_to(cr, x, kMapHeight);
+        cairo_line_to(cr, x + 120, kMapHeight);
+        cairo_line_to(cr, x + 120 + 1150, 0);
+        cairo_line_to(cr, x + 1150, 0);
+        cairo_close_path(cr);
+    }
+    cairo_fill(cr);
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) / 16777216.0;
+    };
+    cairo_set_line_width(cr, 4);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (int i = 0; i < 900; ++i) {
+        const double x = next() * kMapWidth, y = next() * kMapHeight;
+        setColor(cr, next() < 0.5 ? palette::kDarkLeaf : lighter(palette::kLawn, 0.3), 0.35);
+        cairo_move_to(cr, x - 6, y);
+        cairo_line_to(cr, x - 9, y - 12);
+        cairo_move_to(cr, x, y);
+        cairo_line_to(cr, x, y - 16);
+        cairo_move_to(cr, x + 6, y);
+        cairo_line_to(cr, x + 9, y - 12);
+        cairo_stroke(cr);
+    }
+    const Color dots[] = {palette::kWhite, palette::kYellow, palette::kPink};
+    for (int i = 0; i < 260; ++i) {
+        const double x = next() * kMapWidth, y = next() * kMapHeight;
+        setColor(cr, dots[i % 3], 0.8);
+        ellipse(cr, x, y, 5, 5);
+        cairo_fill(cr);
+    }
+}
+
+void lake(cairo_t* cr) {
+    lakePath(cr, 40);
+    setColor(cr, {0.96, 0.88, 0.64});  // sandy shore
+    cairo_fill(cr);
+    lakePath(cr, 0);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, my(800), 0, kMapHeight);
+    cairo_pattern_add_color_stop_rgb(g, 0, 0.50, 0.80, 0.96);
+    cairo_pattern_add_color_stop_rgb(g, 1, 0.26, 0.58, 0.88);
+    cairo_set_source(cr, g);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(g);
+    cairo_set_line_width(cr, 10);
+    setColor(cr, palette::kWhite, 0.5);
+    cairo_stroke(cr);
+    // Ripples and lily pads.
+    cairo_set_line_width(cr, 6);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    setColor(cr, palette::kWhite, 0.45);
+    const double ripples[][2] = {{200, 300}, {600, 120}, {900, 40}, {2300, 120}, {2600, 300}, {3000, 500}, {400, 520}, {2900, 150}, {1150, 60}, {2100, 40}};
+    for (const auto& r : ripples) {
+        cairo_move_to(cr, r[0] - 40, my(r[1]));
+        cairo_curve_to(cr, r[0] - 20, my(r[1] + 14), r[0], my(r[1] + 14), r[0] + 20, my(r[1]));
+        cairo_curve_to(cr, r[0] + 30, my(r[1] - 10), r[0] + 45, my(r[1] - 10), r[0] + 60, my(r[1]));
+        cairo_stroke(cr);
+    }
+    const double pads[][2] = {{700, 300}, {760, 270}, {2480, 260}, {2540, 300}, {120, 150}};
+    for (const auto& p : pads) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, p[0], my(p[1]));
+        cairo_arc(cr, p[0], my(p[1]), 26, 0.3, 2 * kPi - 0.1);
+        cairo_close_path(cr);
+        paint(cr, palette::kLeaf, 0.7);
+    }
+    ellipse(cr, 760, my(276), 9, 9);
+    paint(cr, palette::kPink, 0.6);
+}
+
+// The little stream that runs from under the bridge down into the lake.
+void stream(cairo_t* cr) {
+    auto path = [&] {
+        cairo_new_path(cr);
+        cairo_move_to(cr, 1362, my(880));
+        cairo_curve_to(cr, 1330, my(700), 1390, my(520), 1330, my(380));
+        cairo_curve_to(cr, 1290, my(280), 1300, my(200), 1310, my(100));
+    };
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    path();
+    cairo_set_line_width(cr, 130);
+    setColor(cr, {0.96, 0.88, 0.64});
+    cairo_stroke(cr);
+    path();
+    cairo_set_line_width(cr, 96);
+    setColor(cr, {0.42, 0.74, 0.94});
+    cairo_stroke(cr);
+    path();
+    const double dash[] = {30, 60};
+    cairo_set_dash(cr, dash, 2, 0);
+    cairo_set_line_width(cr, 6);
+    setColor(cr, palette::kWhite, 0.5);
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+}
+
+void boat(cairo_t* cr, const Look& look, int boat) {
+    // A little boat bobbing on the water: hull, cabin or sail by boat.
+    const Color hull = look.main;
+    cairo_move_to(cr, 12, 96);
+    cairo_line_to(cr, 218, 96);
+    cairo_curve_to(cr, 200, 136, 40, 136, 12, 96);
+    cairo_close_path(cr);
+    fillSoftKeep(cr, hull);
+    decorate(cr, 1, palette::kWhite, 0.35);
+    outline(cr);
+    if (boat % 2 == 1) {  // sail boat
+        cairo_move_to(cr, 112, 92);
+        cairo_line_to(cr, 112, 10);
+        cairo_set_line_width(cr, 6);
+        setColor(cr, palette::kBrown);
+        cairo_stroke(cr);
+        cairo_move_to(cr, 118, 14);
+        cairo_curve_to(cr, 170, 40, 190, 70, 196, 86);
+        cairo_line_to(cr, 118, 86);
+        cairo_close_path(cr);
+        fillSoftKeep(cr, palette::kWhite);
+        decorate(cr, 1, look.accent, 0.6);
+        outline(cr);
+        cairo_move_to(cr, 106, 26);
+        cairo_line_to(cr, 52, 86);
+        cairo_line_to(cr, 106, 86);
+        cairo_close_path(cr);
+        paint(cr, look.accent);
+    } else {  // little motor boat with a cabin and a flag
+        roundedRect(cr, 70, 52, 90, 46, 12);
+        paint(cr, palette::kWhite);
+        for (double x : {84.0, 118.0}) {
+            ellipse(cr, x + 10, 72, 10, 10);
+            paint(cr, lighter(palette::kBlue, 0.5), 0.7);
+        }
+        cairo_move_to(cr, 150, 52);
+        cairo_line_to(cr, 150, 20);
+        cairo_set_line_width(cr, 4);
+        setColor(cr, palette::kInk);
+        cairo_stroke(cr);
+        cairo_move_to(cr, 150, 20);
+        cairo_line_to(cr, 178, 28);
+        cairo_line_to(cr, 150, 36);
+        cairo_close_path(cr);
+        paint(cr, look.accent, 0.6);
+    }
+    // A little wake on the water.
+    cairo_set_line_width(cr, 5);
+    setColor(cr, palette::kWhite, 0.8);
+    cairo_move_to(cr, 4, 128);
+    cairo_curve_to(cr, 40, 118, 80, 140, 120, 130);
+    cairo_curve_to(cr, 160, 122, 200, 140, 226, 126);
+    cairo_stroke(cr);
+}
+
+void vehicle(cairo_t* cr, const Look& look, bool bus) {
+    // Side view facing +x, centred on (0, 0).
+    const double len = bus ? 230 : 160, h = bus ? 86 : 56;
+    const double x0 = -len / 2, base = 30;
+    if (bus) {
+        roundedRect(cr, x0, base - h, len, h, 18);
+        fillSoftKeep(cr, look.main);
+        outline(cr);
+        for (int i = 0; i < 5; ++i) {
+            roundedRect(cr, x0 + 14 + i * 40, base - h + 12, 30, 28, 6);
+            paint(cr, lighter(palette::kBlue, 0.55), 0.7);
+        }
+        roundedRect(cr, x0, base - 30, len, 10, 4);
+        setColor(cr, palette::kWhite, 0.8);
+        cairo_fill(cr);
+    } else {
+        cairo_move_to(cr, x0, base);
+        cairo_line_to(cr, x0, base - h * 0.55);
+        cairo_curve_to(cr, x0 + 20, base - h * 0.6, x0 + 34, base - h, x0 + 60, base - h);
+        cairo_line_to(cr, x0 + 110, base - h);
+        cairo_curve_to(cr, x0 + 126, base - h, x0 + 134, base - h * 0.6, len / 2, base - h * 0.5);
+        cairo_line_to(cr, len / 2, base);
+        cairo_close_path(cr);
+        fillSoftKeep(cr, look.main);
+        outline(cr);
+        roundedRect(cr, x0 + 48, base - h + 8, 30, 20, 6);
+        paint(cr, lighter(palette::kBlue, 0.55), 0.7);
+        roundedRect(cr, x0 + 84, base - h + 8, 28, 20, 6);
+        paint(cr, lighter(palette::kBlue, 0.55), 0.7);
+    }
+    ellipse(cr, len / 2 - 6, base - 18, 6, 6);  // headlight
+    paint(cr, palette::kYellow, 0.5);
+    for (double x : {x0 + len * 0.2, x0 + len * 0.8}) {
+        ellipse(cr, x, base, 18, 18);
+        paint(cr, {0.25, 0.25, 0.30});
+        ellipse(cr, x, base, 7, 7);
+        paint(cr, palette::kStone, 0.5);
+    }
+}
+
+}  // namespace
+
+void drawParkGround(cairo_t* cr) {
+    lawn(cr);
+    road(cr, catalogue::scenery::kCarRouteA);
+    road(cr, catalogue::scenery::kCarRouteB);
+    stream(cr);
+    lake(cr);
+}
+
+Art boatArt(int boatNumber) {
+    return {230, 150, [boatNumber](cairo_t* cr, const Look&) {
+                const Color hulls[] = {palette::kRed, palette::kYellow, palette::kOrange, palette::kPurple};
+                const Color sails[] = {palette::kBlue, palette::kRed, palette::kTeal, palette::kPink};
+                Look look{boatNumber, hulls[(boatNumber - 1) % 4], sails[(boatNumber - 1) % 4], palette::kWhite, 0, 0};
+                boat(cr, look, boatNumber);
+            }};
+}
+
+Art carArt(int car) {
+    // Route A (cars 1, 2) runs down to the left, route B (3, 4) down to the right.
+    const bool bus = car % 2 == 1;
+    const bool left = car <= 2;
+    return {280, 200, [bus, left, car](cairo_t* cr, const Look&) {
+                const Color bodies[] = {palette::kYellow, palette::kRed, palette::kOrange, palette::kBlue};
+                Look look{car, bodies[(car - 1) % 4], palette::kWhite, palette::kWhite, 0, 0};
+                cairo_translate(cr, 140, 100);
+                if (left) {
+                    cairo_rotate(cr, -0.53);
+                    cairo_scale(cr, -1, 1);
+                } else {
+                    cairo_rotate(cr, 0.54);
+                }
+                vehicle(cr, look, bus);
+            }};
+}
+
+Art cloudArt(bool rain, int variant) {
+    const int w = rain ? 220 : 200, h = rain ? 130 : 120;
+    return {w, h, [rain, variant, w, h](cairo_t* cr, const Look&) {
+                const Color body = rain ? Color{0.62, 0.66, 0.78} : palette::kWhite;
+                const double squash = variant == 2 ? 0.82 : 1.0;
+                cairo_translate(cr, 0, h * (1 - squash));
+                cairo_scale(cr, 1, squash);
+                cloudShape(cr, 8, 8, w - 16, h - 14);
+                cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
+                const Color bottom = rain ? Color{0.48, 0.52, 0.66} : Color{0.86, 0.92, 0.98};
+                cairo_pattern_add_color_stop_rgb(g, 0, body.r, body.g, body.b);
+                cairo_pattern_add_color_stop_rgb(g, 1, bottom.r, bottom.g, bottom.b);
+                cairo_set_source(cr, g);
+                cairo_fill_preserve(cr);
+                cairo_pattern_destroy(g);
+                cairo_set_line_width(cr, 4);
+                setColor(cr, rain ? palette::kInk : Color{0.55, 0.66, 0.80}, 0.6);
+                cairo_stroke(cr);
+                // A sleepy or happy face.
+                for (double d : {-1.0, 1.0}) {
+                    if (rain) {
+                        cairo_arc(cr, w / 2.0 + d * 24, h * 0.52, 8, 0.15 * kPi, 0.85 * kPi);
+                        cairo_set_line_width(cr, 4);
+                        setColor(cr, palette::kInk, 0.8);
+                        cairo_stroke(cr);
+                    } else {
+                        ellipse(cr, w / 2.0 + d * 22, h * 0.5, 5, 6);
+                        setColor(cr, palette::kInk, 0.8);
+                        cairo_fill(cr);
+                        ellipse(cr, w / 2.0 + d * 40, h * 0.6, 9, 6);
+                        setColor(cr, palette::kPink, 0.5);
+                        cairo_fill(cr);
+                    }
+                }
+                cairo_arc(cr, w / 2.0, h * 0.58, 10, rain ? 1.15 * kPi : 0.15 * kPi, rain ? 1.85 * kPi : 0.85 * kPi);
+                cairo_set_line_width(cr, 4);
+                setColor(cr, palette::kInk, 0.8);
+                cairo_stroke(cr);
+            }};
+}
+
+}  // namespace assetgen

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Items.h"
+
+#include <string>
+#include <vector>
+
+namespace assetgen {
+
+// A screen picture by file name: backgrounds, panels, buttons and the slider.
+struct NamedArt {
+    std::string file;
+    Art art;
+    bool jpeg = false;
+};
+std::vector<NamedArt> screenArts();
+// The two splash pictures, shown before the resource archive is unpacked.
+std::vector<NamedArt> splashArts();
+
+// Centred text in the game's heavy rounded type, with a soft outline.
+void drawLabel(cairo_t* cr, const std::string& text, double cx, double cy, double size, Color fill,
+               Color edge, double edgeWidth);
+
+}  // namespace assetgen
