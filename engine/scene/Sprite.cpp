@@ -124,13 +124,14 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
     if (_displayedOpacity == 0 && !_programState) return;
     Quad quad;
     if (!buildQuad(transform, quad)) return;
-    if (renderer->isCulling()) {
-        float minX = std::min({quad.tl.x, quad.bl.x, quad.tr.x, quad.br.x});
-        float maxX = std::max({quad.tl.x, quad.bl.x, quad.tr.x, quad.br.x});
-        float minY = std::min({quad.tl.y, quad.bl.y, quad.tr.y, quad.br.y});
-        float maxY = std::max({quad.tl.y, quad.bl.y, quad.tr.y, quad.br.y});
-        if (!renderer->getCullRect().intersectsRect(Rect(minX, minY, maxX - minX, maxY - minY))) return;
-    }
+    float minX = std::min({quad.tl.x, quad.bl.x, quad.tr.x, quad.br.x});
+    float maxX = std::max({quad.tl.x, quad.bl.x, quad.tr.x, quad.br.x});
+    float minY = std::min({quad.tl.y, quad.bl.y, quad.tr.y, quad.br.y});
+    float maxY = std::max({quad.tl.y, quad.bl.y, quad.tr.y, quad.br.y});
+    // A sprite scaled to nothing (a parked thumbnail) covers no pixel.
+    if (maxX - minX <= 0 || maxY - minY <= 0) return;
+    if (renderer->isCulling() && !renderer->getCullRect().intersectsRect(Rect(minX, minY, maxX - minX, maxY - minY)))
+        return;
     GLProgramState* state = _programState.get();
     if (!state)
         state = GLProgramState::getOrCreateWithGLProgram(

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 
@@ -16,6 +20,23 @@
 #include "engine/scene/Scene.h"
 
 namespace testing_support {
+
+namespace {
+
+// Mesa loads its GL driver with dlopen and unloads it when the last context goes. A leak report
+// about the driver's own allocations would then name an unknown module that no suppression can
+// match; keeping the driver loaded keeps its name in the report (and the suppressions apply).
+void keepGLDriversLoaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && std::strstr(info->dlpi_name, "/dri/"))
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
+}  // namespace
 
 Harness::Harness(engine::Size window, uint32_t seed) : _window(window) {
     namespace fs = std::filesystem;
@@ -39,6 +60,7 @@ Harness::Harness(engine::Size window, uint32_t seed) : _window(window) {
     engine::seedRandom(seed);
     std::srand(seed);
     if (!engine::startEngine("Verdalo test", window)) ADD_FAILURE() << "no offscreen GL context";
+    keepGLDriversLoaded();
     _input = std::make_unique<engine::TouchInput>();
 }
 

@@ -126,7 +126,7 @@ TEST_F(Render, QuadsOfOneTextureBatchIntoOneDraw) {
     EXPECT_EQ(engine::Director::getInstance()->getRenderer()->getDrawCalls(), 2u);
     // Interleaving textures breaks the batches.
     for (int i = 0; i < 10; ++i) {
-        auto* sprite = engine::Sprite::create(i % 2 ? a : b);
+        auto* sprite = engine::Sprite::create(i % 2 ? b : a);
         sprite->setPosition(float(10 + i * 8), 300);
         scene->addChild(sprite);
     }
@@ -188,6 +188,7 @@ TEST_F(Render, TextureCacheEmptiesButKeepsWhatSpritesUse) {
     scene->addChild(kept);
     cache->addImage(b);
     EXPECT_EQ(cache->getTextureCount(), 2u);
+    harness.step();  // the new textures leave the autorelease pool
     cache->removeUnusedTextures();
     EXPECT_EQ(cache->getTextureCount(), 1u);
     EXPECT_EQ(cache->getTextureForKey(a), kept->getTexture());

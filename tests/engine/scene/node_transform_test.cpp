@@ -13,6 +13,16 @@ using engine::Vec2;
 
 namespace {
 
+// Nodes made by create() wait in the autorelease pool until a frame ends; these tests run no
+// frames, so the pool is drained after each.
+struct DrainPoolAfterEachTest : ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override { engine::AutoreleasePool::instance().drain(); }
+};
+const bool drainInstalled = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new DrainPoolAfterEachTest);
+    return true;
+}();
+
 void expectNear(const Vec2& actual, const Vec2& expected, float tolerance = 1e-3f) {
     EXPECT_NEAR(actual.x, expected.x, tolerance);
     EXPECT_NEAR(actual.y, expected.y, tolerance);
