@@ -1,14 +1,64 @@
 #include "MainScreen.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
 #include "DesignFrame.h"
+#include "EffectHelpers.h"
+#include "Globals.h"
 #include "LoadingScreen.h"
 #include "NativeInterface.h"
+#include "PopUpScene.h"
 #include "SceneFlow.h"
+#include "engine/action/Actions.h"
+#include "engine/action/Eases.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/Touch.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+
+namespace {
+
+const char* const kScreenName = "VERDALO : MainScreen";
+// "Off" is a volume too low to hear rather than a mute, so the sounds keep their timing.
+constexpr float kMusicOffVolume = 1e-8f;
+constexpr float kSoundOffVolume = 1e-7f;
+
+const char* musicImage() { return isMusicOn ? "btn_music_on.png" : "btn_music_off.png"; }
+const char* soundImage() { return isSoundOn ? "btn_sound_on.png" : "btn_sound_off.png"; }
+const char* ageImage() { return AgeGroup == 2 ? "btn_2plus.png" : "btn_5plus.png"; }
+
+void playEffect(const char* file) { engine::AudioEngine::getInstance()->playEffect(file, false, 1, 0, 1); }
+
+// Each toggle keeps its own pause between wiggles, 3 + 2u seconds with u = arc4random() / 2^32,
+// so the three seldom wiggle in step.
+float attentionPause() {
+    double u = double(arc4random()) / 4294967296.0;
+    return std::min(float(3.0 + 2.0 * u), std::nextafter(5.0f, 0.0f));
+}
+
+engine::FiniteTimeAction* elasticDrop(float delay, const engine::Vec2& target) {
+    return engine::Sequence::create(engine::DelayTime::create(delay),
+                                    engine::EaseElasticOut::create(engine::MoveTo::create(1.0f, target), 0.5f));
+}
+
+engine::RepeatForever* attentionWiggle(float scale) {
+    auto* skew = engine::SkewBy::create(0.4f, 0, 2);
+    return engine::RepeatForever::create(
+        engine::Sequence::create(skew, skew->reverse(), engine::DelayTime::create(attentionPause()),
+                                 engine::ScaleTo::create(0.1f, 1.15f * scale), engine::ScaleTo::create(0.1f, scale)));
+}
+
+bool hits(const engine::Node* node, const engine::Vec2& location, size_t runningActions) {
+    return node->getBoundingBox().containsPoint(location) && node->getNumberOfRunningActions() == runningActions;
+}
+
+}  // namespace
 
 engine::Scene* MainScreen::createScene() {
     engine::Scene* scene = engine::Scene::create();
@@ -20,35 +70,148 @@ MainScreen* MainScreen::create() { return engine::createAndInit(new MainScreen()
 
 bool MainScreen::init() {
     if (!Layer::init()) return false;
-    engine::Size size = engine::Director::getInstance()->getWinSize();
-    auto* background = engine::Sprite::create("title_bg.jpg");
-    background->setPosition(size.width / 2, size.height / 2);
-    background->setScale(Xfactor());
-    addChild(background);
-    auto* title = engine::Sprite::create("title.png");
-    title->setPosition(designPoint(512, 571));
-    title->setScale(meanFactor());
-    addChild(title);
-    _play = engine::Sprite::create("btn_play.png");
-    _play->setPosition(designPoint(671, 229));
-    _play->setScale(meanFactor());
-    addChild(_play, 5);
+    NativeInterface::GASetScreen(kScreenName);
 
-    auto* listener = engine::EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [this](engine::Touch* touch, engine::Event*) {
-        return onTouchBegan(convertTouchToNodeSpace(touch));
-    };
-    auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
-    dispatcher->addEventListenerWithSceneGraphPriority(listener, this);
-    dispatcher->setEnabled(true);
+    _winSize = engine::Director::getInstance()->getWinSize();
+    _sx = _winSize.width / 1024;
+    _sy = _winSize.height / 768;
+
+    auto* audio = engine::AudioEngine::getInstance();
+    audio->playBackgroundMusic("title_bg.mp3", true);
+    playEffect("verdalo_title.mp3");
+
+    registerTouchListener();
+    buildPictures();
+    startAnimations();
+    showToggleStates();
     return true;
 }
 
-bool MainScreen::onTouchBegan(const engine::Vec2& location) {
-    if (_play->getBoundingBox().containsPoint(location)) {
-        prepareTappedSceneChange();
-        NativeInterface::hideMoreButton();
-        engine::Director::getInstance()->replaceScene(LoadingScreen::createScene());
-    }
+engine::Vec2 MainScreen::screenPoint(float x, float y) const { return engine::Vec2(x * _sx, y * _sy); }
+
+void MainScreen::registerTouchListener() {
+    auto* listener = engine::EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [this](engine::Touch* touch, engine::Event* event) {
+        return onTouchesBegan(touch, event);
+    };
+    listener->onTouchMoved = [this](engine::Touch* touch, engine::Event* event) { onTouchesMoved(touch, event); };
+    listener->onTouchEnded = [this](engine::Touch* touch, engine::Event* event) { onTouchesEnded(touch, event); };
+    auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    dispatcher->addEventListenerWithSceneGraphPriority(listener, this);
+    dispatcher->setEnabled(true);
+}
+
+void MainScreen::buildPictures() {
+    const float m = meanFactor();
+    _background = createSprite(this, "title_bg.jpg", engine::Vec2(_winSize.width / 2, _winSize.height / 2), 0, 0);
+    _background->setScale(_sx);
+    AddParticle(this, "WindBg.plist", screenPoint(1024, 384), false, false, 0)->setScale(_sx);
+    _title = createSprite(this, "title.png", screenPoint(512, 1000), 0, 0);
+    _play = createSprite(this, "btn_play.png", screenPoint(671, 229), 0, 5);
+    _music = createSprite(this, "btn_music_on.png", screenPoint(816.5f, 1318), 0, 2);
+    _sound = createSprite(this, "btn_sound_on.png", screenPoint(897, 1318), 0, 2);
+    _parents = createSprite(this, "btn_for_parent.png", screenPoint(119.96f, 719.86f), 100, 3);
+    _age = createSprite(this, "btn_2plus.png", screenPoint(82.07f, 624.5f), 0, 2);
+    for (engine::Sprite* sprite : {_title, _play, _music, _sound, _parents, _age}) sprite->setScale(m);
+}
+
+void MainScreen::startAnimations() {
+    const float m = meanFactor();
+    _title->runAction(elasticDrop(0, screenPoint(512, 571)));
+    _title->runAction(engine::RepeatForever::create(
+        engine::Sequence::create(engine::RotateTo::create(2.0f, 2), engine::RotateTo::create(2.0f, -2))));
+
+    const engine::Vec2 bob(0, 10 * _sy);
+    _play->runAction(engine::RepeatForever::create(
+        engine::Sequence::create(engine::EaseOut::create(engine::MoveBy::create(1.0f, bob), 0.5f),
+                                 engine::EaseOut::create(engine::MoveBy::create(1.0f, -bob), 0.5f))));
+
+    _music->runAction(elasticDrop(0.7f, screenPoint(978.5f, 721)));
+    _sound->runAction(elasticDrop(0.5f, screenPoint(897.5f, 721)));
+    for (engine::Sprite* toggle : {_music, _sound, _age}) toggle->runAction(attentionWiggle(m));
+}
+
+void MainScreen::showToggleStates() {
+    _music->setTexture(musicImage());
+    _sound->setTexture(soundImage());
+    _age->setTexture(ageImage());
+}
+
+void MainScreen::animateButton(engine::Node* node, float scale) {
+    node->runAction(engine::Sequence::create(engine::ScaleTo::create(0.1f, 1.2f * scale, 0.9f * scale),
+                                             engine::ScaleTo::create(0.1f, 0.85f * scale, scale),
+                                             engine::ScaleTo::create(0.1f, scale, scale)));
+}
+
+void MainScreen::runPressPulse(engine::Node* node) {
+    const float m = meanFactor();
+    node->runAction(
+        engine::Sequence::create(engine::ScaleTo::create(0.3f, 0.9f * m), engine::ScaleTo::create(0.3f, m)));
+}
+
+// The running-action counts are the debounce: a toggle still dropping in (drop and wiggle) or
+// still pulsing from the last tap runs two actions and ignores the tap.
+bool MainScreen::onTouchesBegan(engine::Touch* touch, engine::Event*) {
+    _lastTouch = convertTouchToNodeSpace(touch);
+    if (getChildByTag(kPopupTag)) return true;
+
+    if (hits(_title, _lastTouch, 1)) animateButton(_title, meanFactor());
+
+    if (hits(_play, _lastTouch, 1))
+        startGame();
+    else if (hits(_age, _lastTouch, 1))
+        switchAgeGroup();
+    else if (hits(_parents, _lastTouch, 0))
+        openParentalGate();
+    else if (hits(_music, _lastTouch, 1))
+        switchMusic();
+    else if (hits(_sound, _lastTouch, 1))
+        switchSound();
     return true;
+}
+
+void MainScreen::onTouchesMoved(engine::Touch* touch, engine::Event*) {
+    _lastTouch = convertTouchToNodeSpace(touch);
+    engine::log("Vec2(%.0f,%.0f)", _lastTouch.x, _lastTouch.y);
+}
+
+void MainScreen::onTouchesEnded(engine::Touch* touch, engine::Event*) { _lastTouch = convertTouchToNodeSpace(touch); }
+
+void MainScreen::startGame() {
+    prepareTappedSceneChange();
+    NativeInterface::hideMoreButton();
+    playEffect("btn_play.mp3");
+    runPressPulse(_play);
+    ScaleInOutEffectOnce(_play);
+    engine::Director::getInstance()->replaceScene(LoadingScreen::createScene());
+}
+
+void MainScreen::switchAgeGroup() {
+    playEffect("btn.mp3");
+    runPressPulse(_age);
+    AgeGroup = AgeGroup == 2 ? 5 : 2;
+    _age->setTexture(ageImage());
+}
+
+void MainScreen::openParentalGate() {
+    playEffect("btn.mp3");
+    runPressPulse(_parents);
+    if (PopUpScene* gate = PopUpScene::create()) addChild(gate, kPopupZOrder, kPopupTag);
+    playEffect("popup_in.mp3");
+}
+
+void MainScreen::switchMusic() {
+    playEffect("btn.mp3");
+    runPressPulse(_music);
+    isMusicOn = !isMusicOn;
+    _music->setTexture(musicImage());
+    engine::AudioEngine::getInstance()->setBackgroundMusicVolume(isMusicOn ? 1.0f : kMusicOffVolume);
+}
+
+void MainScreen::switchSound() {
+    playEffect("btn.mp3");
+    runPressPulse(_sound);
+    isSoundOn = !isSoundOn;
+    _sound->setTexture(soundImage());
+    engine::AudioEngine::getInstance()->setEffectsVolume(isSoundOn ? 1.0f : kSoundOffVolume);
 }

@@ -1,21 +1,66 @@
 #pragma once
-// The title screen. For now the title and the play button that leads to the park.
+// The title screen: the rocking title over the park with drifting wind, the bobbing play button,
+// the music, sound and age-group toggles and the button for parents that opens the parental gate.
+// While the gate or the settings screen behind it is open (a child tagged kPopupTag) the screen
+// ignores every touch.
 
 #include "engine/scene/Layer.h"
 
 namespace engine {
+class Event;
+class Node;
 class Scene;
 class Sprite;
+class Touch;
 }  // namespace engine
 
 class MainScreen final : public engine::Layer {
 public:
+    // The tag of the parental gate and of the settings screen that takes its place.
+    static constexpr int kPopupTag = 9999;
+    static constexpr int kPopupZOrder = 999;
+
     static engine::Scene* createScene();
     static MainScreen* create();
     bool init() override;
 
+    bool onTouchesBegan(engine::Touch* touch, engine::Event* event);
+    void onTouchesMoved(engine::Touch* touch, engine::Event* event);
+    void onTouchesEnded(engine::Touch* touch, engine::Event* event);
+    // The squash: (1.2, 0.9), (0.85, 1), (1, 1) times scale, 0.1 s each.
+    void animateButton(engine::Node* node, float scale);
+
+    engine::Sprite* title() const { return _title; }
+    engine::Sprite* playButton() const { return _play; }
+    engine::Sprite* musicButton() const { return _music; }
+    engine::Sprite* soundButton() const { return _sound; }
+    engine::Sprite* parentsButton() const { return _parents; }
+    engine::Sprite* ageButton() const { return _age; }
+
 private:
     MainScreen() = default;
-    bool onTouchBegan(const engine::Vec2& location);
+    void registerTouchListener();
+    void buildPictures();
+    void startAnimations();
+    void showToggleStates();
+    // A design point on this screen's own factors (W / 1024, H / 768).
+    engine::Vec2 screenPoint(float x, float y) const;
+    void runPressPulse(engine::Node* node);
+
+    void startGame();
+    void switchAgeGroup();
+    void openParentalGate();
+    void switchMusic();
+    void switchSound();
+
+    engine::Size _winSize;
+    float _sx = 1, _sy = 1;
+    engine::Vec2 _lastTouch;
+    engine::Sprite* _background = nullptr;
+    engine::Sprite* _title = nullptr;
     engine::Sprite* _play = nullptr;
+    engine::Sprite* _music = nullptr;
+    engine::Sprite* _sound = nullptr;
+    engine::Sprite* _parents = nullptr;
+    engine::Sprite* _age = nullptr;
 };

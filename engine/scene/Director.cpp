@@ -43,6 +43,9 @@ void Director::destroyInstance() {
     }
     director->_afterFrame.clear();
     director->_nextFrame.clear();
+    std::vector<std::function<void()>> shutdown;
+    shutdown.swap(director->_shutdown);
+    for (auto& task : shutdown) task();
     AutoreleasePool::instance().drain();
     director->_textureCache->removeAllTextures();
     director->_renderer->render();

@@ -68,6 +68,10 @@ public:
     // Runs at the start of the next frame, before the scheduler.
     void performNextFrame(std::function<void()> task) { _nextFrame.push_back(std::move(task)); }
 
+    // Runs when the engine shuts down, while the GL context still exists: for objects kept for
+    // the whole run that hold GL names.
+    void addShutdownTask(std::function<void()> task) { _shutdown.push_back(std::move(task)); }
+
     // The projection of the window: points to clip space, origin bottom left.
     Mat4 getProjection() const;
     void setClearColor(const Color4F& color) { _clearColor = color; }
@@ -85,7 +89,7 @@ private:
     bool _animating = true;
     unsigned _totalFrames = 0;
     Color4F _clearColor{0, 0, 0, 1};
-    std::vector<std::function<void()>> _afterFrame, _nextFrame;
+    std::vector<std::function<void()>> _afterFrame, _nextFrame, _shutdown;
     std::unique_ptr<Scheduler> _scheduler;
     std::unique_ptr<ActionManager> _actionManager;
     std::unique_ptr<EventDispatcher> _eventDispatcher;

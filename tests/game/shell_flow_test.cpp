@@ -169,8 +169,8 @@ TEST_F(ShellFlow, TouchesOnTheSplashAndTheLoadingScreenChangeNothing) {
     ASSERT_NE(runningScreen<LoadingScreen>(), nullptr);
     EXPECT_TRUE(engine::Director::getInstance()->getEventDispatcher()->isEnabled());
     for (int i = 0; i < 5; ++i) harness.tap(engine::Vec2(100.f + 150 * i, 300));
-    // 1.5 s after it appeared the park fades in through white (0.5 s).
-    harness.advance(1.5f - 10 * Harness::kFrame);
+    // 1.5 s after it appeared (the taps took 10 frames) the park fades in through white (0.5 s).
+    harness.advance(1.5f - 15 * Harness::kFrame);
     EXPECT_NE(runningScreen<LoadingScreen>(), nullptr);
     harness.advance(0.6f + 10 * Harness::kFrame);
     EXPECT_NE(runningScreen<PlayArea>(), nullptr);

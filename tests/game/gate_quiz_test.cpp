@@ -1,0 +1,265 @@
+// The parental gate on the title screen: the question from the shared generator, the keypad,
+// right and wrong answers, the two-digit limit, closing, and what lies underneath.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "DesignFrame.h"
+#include "Globals.h"
+#include "MainScreen.h"
+#include "PopUpScene.h"
+#include "SettingScreen.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "support/Harness.h"
+
+using testing_support::Harness;
+
+namespace {
+
+constexpr int kZeroKey = 10, kClearKey = 11, kSubmitKey = 12;
+
+// A seed of the shared generator whose first draws are a, then b (both in 2..9), then op (1..2).
+uint32_t seedGiving(int a, int b, int op) {
+    for (uint32_t seed = 1;; ++seed) {
+        engine::seedRandom(seed);
+        const int x = engine::randomInt(2, 9), y = engine::randomInt(2, 9), z = engine::randomInt(1, 2);
+        if (x == a && y == b && z == op) return seed;
+    }
+}
+
+engine::Vec2 centreOf(const engine::Node* node) { return node->getParent()->convertToWorldSpace(node->getPosition()); }
+
+class Gate : public ::testing::Test {
+protected:
+    Harness harness;
+    MainScreen* title = nullptr;
+
+    void SetUp() override {
+        isMusicOn = isSoundOn = true;
+        AgeGroup = 2;
+        harness.run(MainScreen::createScene());
+        title = dynamic_cast<MainScreen*>(engine::Director::getInstance()->getRunningScene()->getChildren().front());
+        ASSERT_NE(title, nullptr);
+        harness.advance(2.0f);  // every toggle has dropped in
+    }
+    void TearDown() override {
+        isMusicOn = isSoundOn = true;
+        AgeGroup = 2;
+    }
+
+    bool hasLine(const std::string& line) {
+        const auto lines = harness.logs().lines();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+    PopUpScene* gate() const { return dynamic_cast<PopUpScene*>(title->getChildByTag(MainScreen::kPopupTag)); }
+    PopUpScene* openGate(int a, int b, int op) {
+        harness.advance(0.7f);  // the parents button reacts only when its last pulse is over
+        engine::seedRandom(seedGiving(a, b, op));
+        harness.logs().clear();
+        harness.tap(centreOf(title->parentsButton()));
+        harness.audio().clear();
+        return gate();
+    }
+    // Keys are keypad button numbers: 1 to 9, 10 for the 0 key, 11 clear, 12 submit. Each key
+    // waits for the last one's pulse.
+    void press(const std::vector<int>& keys) {
+        for (int key : keys) {
+            harness.tap(centreOf(gate()->keypadButton(key)));
+            harness.advance(0.45f);
+        }
+    }
+};
+
+TEST_F(Gate, ShowsTheQuestionDrawnAThenBThenOp) {
+    PopUpScene* quiz = openGate(7, 8, 2);
+    ASSERT_NE(quiz, nullptr);
+    EXPECT_EQ(quiz->getLocalZOrder(), 999);
+    EXPECT_EQ(quiz->firstOperandLabel()->getString(), "7");
+    EXPECT_EQ(quiz->operatorLabel()->getString(), "*");
+    EXPECT_EQ(quiz->secondOperandLabel()->getString(), "8");
+    EXPECT_EQ(quiz->equalsLabel()->getString(), "=");
+    EXPECT_EQ(quiz->answerLabel()->getString(), "");
+    for (int key = 1; key <= 12; ++key) EXPECT_EQ(quiz->keypadButton(key)->getTag(), key == kZeroKey ? 0 : key);
+#ifdef NDEBUG
+    // A child could read it there: only debug builds write the answer to the log.
+    EXPECT_FALSE(harness.logs().contains("CorrctAns"));
+#else
+    EXPECT_TRUE(hasLine("CorrctAns = 56"));
+#endif
+
+    harness.tap(centreOf(quiz->closeButton()));
+    PopUpScene* sum = openGate(4, 5, 1);
+    ASSERT_NE(sum, nullptr);
+    EXPECT_EQ(sum->operatorLabel()->getString(), "+");
+}
+
+struct Entry {
+    const char* name;
+    int a, b, op;
+    std::vector<int> keys;  // typed before the submit
+    const char* shown;      // the answer text before the submit
+    const char* logged;     // the value the submit reads
+    bool right;
+    std::vector<std::string> keySounds;  // besides the clicks
+};
+
+const Entry kEntries[] = {
+    {"right product", 7, 8, 2, {5, 6}, "56", "56", true, {"g6_tap_5.mp3", "g6_tap_6.mp3"}},
+    {"digits swapped", 7, 8, 2, {6, 5}, "65", "65", false, {"g6_tap_6.mp3", "g6_tap_5.mp3"}},
+    {"nothing typed", 7, 8, 2, {}, "", "0", false, {}},
+    {"third digit ignored", 7, 8, 2, {5, 6, 7}, "56", "56", true, {"g6_tap_5.mp3", "g6_tap_6.mp3"}},
+    {"cleared first",
+     7,
+     8,
+     2,
+     {9, kClearKey, 5, 6},
+     "56",
+     "56",
+     true,
+     {"g6_tap_9.mp3", "g6_tap_5.mp3", "g6_tap_6.mp3"}},
+    {"zero then nine", 4, 5, 1, {kZeroKey, 9}, "09", "9", true, {"g6_tap_10.mp3", "g6_tap_9.mp3"}},
+};
+
+TEST_F(Gate, OnlyTheRightAnswerOpensTheSettings) {
+    for (const Entry& entry : kEntries) {
+        SCOPED_TRACE(entry.name);
+        PopUpScene* quiz = openGate(entry.a, entry.b, entry.op);
+        ASSERT_NE(quiz, nullptr);
+        press(entry.keys);
+        EXPECT_EQ(quiz->answerLabel()->getString(), entry.shown);
+        std::vector<std::string> keySounds;
+        for (const std::string& file : harness.audio().effectFiles())
+            if (file != "btn.mp3") keySounds.push_back(file);
+        EXPECT_EQ(keySounds, entry.keySounds);
+
+        harness.audio().clear();
+        const engine::Vec2 submit = centreOf(quiz->keypadButton(kSubmitKey));
+        harness.touchDown(submit);
+        EXPECT_TRUE(hasLine(entry.logged));
+        EXPECT_EQ(harness.logs().count("Ans IS Right"), entry.right ? 1 : 0);
+        EXPECT_EQ(harness.logs().count("Wrong Ans"), entry.right ? 0 : 2);
+        harness.step();  // a right answer takes the gate away here
+        harness.touchUp(submit);
+        harness.step();
+
+        if (entry.right) {
+            EXPECT_NE(dynamic_cast<SettingScreen*>(title->getChildByTag(MainScreen::kPopupTag)), nullptr);
+            EXPECT_EQ(title->getChildByTag(MainScreen::kPopupTag)->getLocalZOrder(), 999);
+            EXPECT_EQ(harness.audio().effectFiles(), (std::vector<std::string>{"btn.mp3", "popup_in.mp3"}));
+            for (engine::Node* child : title->getChildren()) EXPECT_EQ(dynamic_cast<PopUpScene*>(child), nullptr);
+            title->removeChildByTag(MainScreen::kPopupTag);
+        } else {
+            EXPECT_EQ(gate(), quiz);
+            EXPECT_EQ(quiz->answerLabel()->getString(), "");
+            harness.tap(centreOf(quiz->closeButton()));
+        }
+        harness.step();
+    }
+}
+
+TEST_F(Gate, AWrongAnswerShakesTheGateWithinTenPointsAndLeavesItInPlace) {
+    PopUpScene* quiz = openGate(7, 8, 2);
+    press({6, 5, kSubmitKey});  // the press waited 0.45 s of the 1 s shake already
+    float farthest = 0;
+    bool moved = false;
+    for (int frame = 0; frame < 40; ++frame) {
+        harness.step();
+        engine::Vec2 p = quiz->getPosition();
+        moved = moved || p.x != 0 || p.y != 0;
+        farthest = std::max({farthest, std::abs(p.x), std::abs(p.y)});
+    }
+    EXPECT_TRUE(moved);
+    EXPECT_LE(farthest, 10.0f);
+    EXPECT_EQ(quiz->getPosition(), engine::Vec2(0, 0));
+    EXPECT_EQ(gate(), quiz);
+    EXPECT_EQ(quiz->firstOperandLabel()->getString(), "7");  // the same question
+}
+
+TEST_F(Gate, ATapOutsideEveryButtonChangesNothing) {
+    PopUpScene* quiz = openGate(7, 8, 2);
+    press({5});
+    harness.audio().clear();
+    harness.tap(engine::Vec2(100, 100));
+    EXPECT_TRUE(harness.audio().effectFiles().empty());
+    EXPECT_EQ(quiz->answerLabel()->getString(), "5");
+    EXPECT_EQ(gate(), quiz);
+}
+
+TEST_F(Gate, ClosingGivesTheTitleScreenBackAndUnderTheGateNothingOfItReacts) {
+    PopUpScene* quiz = openGate(7, 8, 2);
+    harness.tap(centreOf(title->playButton()));
+    harness.tap(centreOf(title->musicButton()));
+    harness.step();
+    EXPECT_EQ(engine::Director::getInstance()->getRunningScene()->getChildren().front(), title);
+    EXPECT_EQ(gate(), quiz);
+    EXPECT_TRUE(isMusicOn);
+    for (const std::string& file : harness.audio().effectFiles()) EXPECT_NE(file, "btn_play.mp3");
+
+    harness.advance(1.0f);
+    harness.audio().clear();
+    const engine::Vec2 close = centreOf(quiz->closeButton());
+    harness.touchDown(close);
+    EXPECT_EQ(gate(), nullptr);  // at once
+    EXPECT_EQ(harness.audio().effectFiles(), std::vector<std::string>{"btn.mp3"});
+    harness.touchUp(close);
+    harness.step();
+
+    harness.tap(centreOf(title->musicButton()));
+    EXPECT_FALSE(isMusicOn);
+}
+
+// Where a point of the reference picture (1024 x 768, centred on design point (512, 384), scaled
+// by Yfactor) lands in the window.
+engine::Vec2 referencePoint(float x, float y) {
+    return designPoint(512, 384) + engine::Vec2(x - 512, y - 384) * Yfactor();
+}
+
+TEST(GateLook, TheQuizStandsOnTheReferencePicture) {
+    for (engine::Size window : {engine::Size(1024, 768), engine::Size(1280, 800)}) {
+        SCOPED_TRACE(engine::stringFormat("%.0f x %.0f", window.width, window.height));
+        Harness harness(window);
+        harness.run(MainScreen::createScene());
+        auto* title =
+            dynamic_cast<MainScreen*>(engine::Director::getInstance()->getRunningScene()->getChildren().front());
+        ASSERT_NE(title, nullptr);
+        harness.advance(2.0f);
+        engine::seedRandom(seedGiving(7, 8, 2));
+        harness.tap(centreOf(title->parentsButton()));
+        auto* quiz = dynamic_cast<PopUpScene*>(title->getChildByTag(MainScreen::kPopupTag));
+        ASSERT_NE(quiz, nullptr);
+        harness.advance(0.5f);
+
+        struct Placement {
+            engine::Node* node;
+            float x, y;
+            float scale;
+        } placements[] = {
+            {quiz->firstOperandLabel(), 394.478f, 503, Yfactor()},  {quiz->operatorLabel(), 445.479f, 493, Yfactor()},
+            {quiz->secondOperandLabel(), 497.479f, 503, Yfactor()}, {quiz->equalsLabel(), 570, 503, Yfactor()},
+            {quiz->answerLabel(), 640.492f, 503, Yfactor()},        {quiz->closeButton(), 758.5f, 614, Xfactor()},
+            {quiz->keypadButton(1), 373, 211, Yfactor()},           {quiz->keypadButton(3), 555, 211, Yfactor()},
+            {quiz->keypadButton(5), 464, 302, Yfactor()},           {quiz->keypadButton(7), 373, 393, Yfactor()},
+            {quiz->keypadButton(9), 555, 393, Yfactor()},           {quiz->keypadButton(10), 650, 302, Yfactor()},
+            {quiz->keypadButton(11), 650, 393, Yfactor()},          {quiz->keypadButton(12), 650, 210.09f, Yfactor()},
+        };
+        for (const Placement& placement : placements) {
+            engine::Vec2 expected = referencePoint(placement.x, placement.y);
+            EXPECT_NEAR(placement.node->getPositionX(), expected.x, 1e-3f) << placement.x << ", " << placement.y;
+            EXPECT_NEAR(placement.node->getPositionY(), expected.y, 1e-3f) << placement.x << ", " << placement.y;
+            EXPECT_FLOAT_EQ(placement.node->getScale(), placement.scale);
+        }
+        harness.saveForInspection(harness.screenshot(),
+                                  engine::stringFormat("gate_%.0fx%.0f", window.width, window.height));
+    }
+}
+
+}  // namespace

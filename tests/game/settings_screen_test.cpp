@@ -1,0 +1,217 @@
+// The grown-ups' panel on the title screen: its independent buttons, the how-to-play video over
+// the black backdrop, and closing. The review prompt and the host's link opening cannot run here;
+// recording stand-ins take their place.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DesignFrame.h"
+#include "GameServices.h"
+#include "Globals.h"
+#include "MainScreen.h"
+#include "SettingScreen.h"
+#include "engine/base/Log.h"
+#include "engine/hostglue/HostGlue.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/VideoPlayer.h"
+#include "support/Harness.h"
+
+using testing_support::Harness;
+
+namespace {
+
+const engine::Vec2 kParked(100000, 100000);
+
+engine::Vec2 centreOf(const engine::Node* node) { return node->getParent()->convertToWorldSpace(node->getPosition()); }
+
+class RecordingReviewPrompt final : public ReviewPromptService {
+public:
+    explicit RecordingReviewPrompt(std::function<void(bool)> onShow) : _onShow(std::move(onShow)) {}
+    void initialise() override {}
+    void show(bool force) override { _onShow(force); }
+
+private:
+    std::function<void(bool)> _onShow;
+};
+
+bool holdsVideoPlayer(const engine::Node* node) {
+    for (const engine::Node* child : node->getChildren())
+        if (dynamic_cast<const engine::ui::VideoPlayer*>(child) || holdsVideoPlayer(child)) return true;
+    return false;
+}
+
+class Settings : public ::testing::Test {
+protected:
+    Harness harness;
+    MainScreen* title = nullptr;
+    SettingScreen* settings = nullptr;
+    // What reached the review prompt and the host, and whether the video backdrop was parked then.
+    std::vector<std::string> events;
+
+    void SetUp() override {
+        isMusicOn = isSoundOn = true;
+        AgeGroup = 2;
+        GameServices::setReviewPrompt(std::make_unique<RecordingReviewPrompt>(
+            [this](bool force) { events.push_back(std::string(force ? "rate forced" : "rate") + backdropState()); }));
+        auto glue = std::make_unique<engine::InProcessHostGlue>();
+        glue->registerVoid("OpenURL", "(Ljava/lang/String;)V", [this](const std::vector<std::string>& args) {
+            events.push_back("url " + args.at(0) + backdropState());
+        });
+        engine::HostGlue::setInstance(std::move(glue));
+
+        harness.run(MainScreen::createScene());
+        title = dynamic_cast<MainScreen*>(engine::Director::getInstance()->getRunningScene()->getChildren().front());
+        ASSERT_NE(title, nullptr);
+        harness.advance(2.0f);
+        reopen();
+    }
+    void TearDown() override {
+        GameServices::setReviewPrompt(nullptr);
+        engine::HostGlue::setInstance(nullptr);
+        isMusicOn = isSoundOn = true;
+    }
+
+    // A fresh panel where the gate puts it after a right answer.
+    void reopen() {
+        if (settings) settings->removeFromParent();
+        settings = SettingScreen::create();
+        ASSERT_NE(settings, nullptr);
+        title->addChild(settings, MainScreen::kPopupZOrder, MainScreen::kPopupTag);
+        harness.step();
+        harness.audio().clear();
+        harness.logs().clear();
+        events.clear();
+    }
+    std::string backdropState() const {
+        return settings->videoBackdrop()->getPosition() == kParked ? " (parked)" : " (shown)";
+    }
+    int clicks() {
+        int n = 0;
+        for (const std::string& file : harness.audio().effectFiles()) n += file == "btn.mp3";
+        return n;
+    }
+    // Game time until the video reports its end (a generous bound, never reached when it works).
+    bool playUntilCompleted() {
+        for (int frame = 0; frame < 30 * 60; ++frame) {
+            if (harness.logs().contains("videoEventCallback: COMPLETED")) return true;
+            harness.step();
+        }
+        return false;
+    }
+};
+
+struct TapCase {
+    const char* name;
+    engine::Vec2 designTap;
+    std::vector<std::string> events;
+    bool video;
+    int clicks;
+};
+
+// Rate and more apps each overlap the how-to-play button's lower edge; close overlaps nothing.
+const TapCase kTaps[] = {
+    {"rate and how-to-play", {512, 370}, {"rate forced (parked)"}, true, 2},
+    {"more apps and how-to-play", {459, 370}, {"url " VERDALO_MORE_APPS_URL " (parked)"}, true, 2},
+    {"rate alone", {540, 320}, {"rate forced (parked)"}, false, 1},
+    {"more apps alone", {400, 320}, {"url " VERDALO_MORE_APPS_URL " (parked)"}, false, 1},
+    {"how-to-play alone", {512, 440}, {}, true, 1},
+    {"outside every button", {200, 200}, {}, false, 0},
+};
+
+TEST_F(Settings, ButtonsActIndependentlyInTheirOrder) {
+    for (const TapCase& tap : kTaps) {
+        SCOPED_TRACE(tap.name);
+        reopen();
+        const engine::Vec2 point = designPoint(tap.designTap.x, tap.designTap.y);
+        harness.tap(point);
+        EXPECT_EQ(events, tap.events);
+        EXPECT_EQ(clicks(), tap.clicks);
+        EXPECT_EQ(settings->videoBackdrop()->getPosition(), tap.video ? engine::Vec2(0, 0) : kParked);
+        EXPECT_EQ(settings->videoPlayer() != nullptr, tap.video);
+        EXPECT_TRUE(harness.logs().contains(engine::stringFormat("Vec2(%.0f,%.0f)", point.x, point.y)));
+        EXPECT_EQ(title->getChildByTag(MainScreen::kPopupTag), settings);
+    }
+}
+
+TEST_F(Settings, TheMoreAppsLinkIsLoggedBeforeTheHostOpensIt) {
+    harness.tap(centreOf(settings->moreAppsButton()));
+    EXPECT_TRUE(harness.logs().contains(std::string("OpenURL, str : ") + VERDALO_MORE_APPS_URL));
+    EXPECT_EQ(std::string(VERDALO_MORE_APPS_URL).rfind("https://", 0), 0u);
+}
+
+TEST_F(Settings, CloseRemovesThePanelAfterAThirdOfASecondAndTheTitleRespondsAgain) {
+    harness.tap(centreOf(settings->closeButton()));
+    EXPECT_EQ(clicks(), 1);
+    harness.advance(0.25f);
+    EXPECT_EQ(title->getChildByTag(MainScreen::kPopupTag), settings);
+    harness.advance(0.1f);
+    EXPECT_EQ(title->getChildByTag(MainScreen::kPopupTag), nullptr);
+
+    harness.tap(centreOf(title->musicButton()));
+    EXPECT_FALSE(isMusicOn);
+}
+
+TEST_F(Settings, TheHowToPlayVideoPlaysOverItsBackdropAndParksItWhenComplete) {
+    harness.tap(centreOf(settings->howToPlayButton()));
+    engine::ui::VideoPlayer* player = settings->videoPlayer();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->getParent(), settings);
+    EXPECT_GT(player->getLocalZOrder(), settings->videoBackdrop()->getLocalZOrder());
+    EXPECT_EQ(player->getFileName(), "help_video.mp4");
+    EXPECT_EQ(player->getContentSize(), harness.windowSize());
+    EXPECT_TRUE(player->isKeepAspectRatioEnabled());
+    EXPECT_FALSE(player->isTouchEnabled());
+    harness.advance(2.0f);
+    EXPECT_TRUE(harness.logs().contains("videoEventCallback: PLAYING"));
+    harness.saveForInspection(harness.screenshot(), "settings_video");
+
+    ASSERT_TRUE(playUntilCompleted());
+    EXPECT_EQ(settings->videoBackdrop()->getPosition(), kParked);
+    EXPECT_EQ(settings->videoPlayer(), nullptr);
+    harness.advance(0.9f);
+    EXPECT_TRUE(holdsVideoPlayer(settings));  // it leaves 1 s after the end
+    harness.advance(0.2f);
+    EXPECT_FALSE(holdsVideoPlayer(settings));
+
+    // The panel works as before, and the title screen is still blocked under it.
+    harness.tap(centreOf(settings->rateButton()));
+    EXPECT_EQ(events, std::vector<std::string>{"rate forced (parked)"});
+    harness.tap(centreOf(title->musicButton()));
+    EXPECT_TRUE(isMusicOn);
+}
+
+TEST_F(Settings, ClosingWhileTheVideoPlaysTakesPanelAndVideoAway) {
+    harness.tap(centreOf(settings->howToPlayButton()));
+    ASSERT_NE(settings->videoPlayer(), nullptr);
+    harness.advance(0.5f);
+    harness.tap(centreOf(settings->closeButton()));
+    harness.advance(0.25f);
+    EXPECT_TRUE(holdsVideoPlayer(title));
+    harness.advance(0.1f);
+    EXPECT_EQ(title->getChildByTag(MainScreen::kPopupTag), nullptr);
+    EXPECT_FALSE(holdsVideoPlayer(title));
+}
+
+TEST_F(Settings, EveryPictureStandsWhereTheLayoutPlacesIt) {
+    struct Placement {
+        engine::Sprite* button;
+        float x, y;
+    } placements[] = {{settings->howToPlayButton(), 512, 418.5f},
+                      {settings->rateButton(), 512.5f, 331.5f},
+                      {settings->moreAppsButton(), 415.5f, 331.5f},
+                      {settings->closeButton(), 732.5f, 553}};
+    for (const Placement& placement : placements) {
+        EXPECT_EQ(placement.button->getPosition(), designPoint(placement.x, placement.y));
+        EXPECT_EQ(placement.button->getScale(), Yfactor());
+        EXPECT_EQ(placement.button->getTag(), 0);
+    }
+    EXPECT_EQ(settings->videoBackdrop()->getLocalZOrder(), 999);
+    harness.saveForInspection(harness.screenshot(), "settings_screen");
+}
+
+}  // namespace
