@@ -1,0 +1,169 @@
+#include "engine/ui/VideoPlayer.h"
+
+#include <algorithm>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/ffmpeg/VideoDecoder.h"
+
+namespace engine::ui {
+
+namespace {
+// Sound is handed to the mixer this far ahead of the picture, so that it never runs dry between
+// two frames.
+constexpr double kSoundLead = 0.2;
+}  // namespace
+
+VideoPlayer* VideoPlayer::create() { return createAndInit(new VideoPlayer()); }
+
+VideoPlayer::VideoPlayer() = default;
+
+VideoPlayer::~VideoPlayer() { closePlayback(); }
+
+bool VideoPlayer::init() {
+    if (!Widget::init()) return false;
+    _picture = Sprite::create();
+    Node::addChild(_picture);
+    setTouchEnabled(true);
+    return true;
+}
+
+void VideoPlayer::setKeepAspectRatioEnabled(bool enabled) {
+    _keepAspectRatio = enabled;
+    fitPicture();
+}
+
+void VideoPlayer::setContentSize(const Size& size) {
+    Widget::setContentSize(size);
+    fitPicture();
+}
+
+void VideoPlayer::addEventListener(std::function<void(Ref*, EventType)> listener) { _listener = std::move(listener); }
+
+void VideoPlayer::play() {
+    if (_state == State::Paused) {
+        resume();
+        return;
+    }
+    if (_state == State::Playing) return;
+    closePlayback();
+    _clock = 0;
+    std::string path = FileUtils::getInstance()->fullPathForFilename(_fileName);
+    std::string reason = "file not found";
+    if (!path.empty()) _decoder = VideoDecoder::open(path, reason);
+    if (!_decoder) {
+        log("VideoPlayer: cannot play %s: %s", _fileName.c_str(), reason.c_str());
+        _state = State::Completed;
+        queueEvent(EventType::COMPLETED);
+        return;
+    }
+    if (_decoder->hasSound())
+        _soundStream = AudioEngine::getInstance()->openStream(VideoDecoder::kSoundRate, VideoDecoder::kSoundChannels);
+    _decoder->start();
+    _state = State::Playing;
+    queueEvent(EventType::PLAYING);
+}
+
+void VideoPlayer::pause() {
+    if (_state != State::Playing) return;
+    _state = State::Paused;
+    queueEvent(EventType::PAUSED);
+}
+
+void VideoPlayer::resume() {
+    if (_state != State::Paused) return;
+    _state = State::Playing;
+    queueEvent(EventType::PLAYING);
+}
+
+void VideoPlayer::stop() {
+    bool wasOn = _state == State::Playing || _state == State::Paused;
+    closePlayback();
+    if (!wasOn) return;
+    _state = State::Stopped;
+    queueEvent(EventType::STOPPED);
+}
+
+void VideoPlayer::closePlayback() {
+    _decoder.reset();
+    if (_soundStream) AudioEngine::getInstance()->closeStream(_soundStream);
+    _soundStream = 0;
+}
+
+void VideoPlayer::complete() {
+    closePlayback();
+    _state = State::Completed;
+    queueEvent(EventType::COMPLETED);
+}
+
+void VideoPlayer::onEnter() {
+    Widget::onEnter();
+    scheduleUpdate();
+}
+
+// A player taken out of the scene stops at once; nothing is sent, nobody is left to listen.
+void VideoPlayer::onExit() {
+    closePlayback();
+    if (_state == State::Playing || _state == State::Paused) _state = State::Stopped;
+    _pendingEvents.clear();
+    Widget::onExit();
+}
+
+void VideoPlayer::update(float dt) {
+    if (_state == State::Playing && _decoder) {
+        _clock += double(dt);
+        showDuePicture();
+        feedSound();
+        if (_decoder->isFinished(_clock)) complete();
+    }
+    deliverEvents();
+}
+
+void VideoPlayer::showDuePicture() {
+    std::vector<uint8_t> rgba;
+    if (!_decoder->takeDuePicture(_clock, rgba)) return;
+    if (_texture) {
+        _texture->updatePixels(rgba.data());
+    } else {
+        _texture = Texture2D::createWithRGBA(rgba.data(), _decoder->width(), _decoder->height(), _fileName);
+        if (_texture) _texture->setLinearFilter(true);
+        _picture->setTexture(_texture.get());
+        fitPicture();
+    }
+    _decoder->recycle(std::move(rgba));
+}
+
+void VideoPlayer::feedSound() {
+    std::vector<int16_t> samples;
+    _decoder->takeSound(_clock + kSoundLead, samples);
+    if (_soundStream && !samples.empty())
+        AudioEngine::getInstance()->queueStream(_soundStream, samples.data(),
+                                                samples.size() / VideoDecoder::kSoundChannels);
+}
+
+void VideoPlayer::fitPicture() {
+    if (!_picture) return;
+    _picture->setPosition(_contentSize.width * 0.5f, _contentSize.height * 0.5f);
+    Size picture = _picture->getContentSize();
+    if (picture.width <= 0 || picture.height <= 0) return;
+    float scaleX = _contentSize.width / picture.width, scaleY = _contentSize.height / picture.height;
+    if (_keepAspectRatio) scaleX = scaleY = std::min(scaleX, scaleY);
+    _picture->setScale(scaleX, scaleY);
+}
+
+void VideoPlayer::queueEvent(EventType type) { _pendingEvents.push_back(type); }
+
+void VideoPlayer::deliverEvents() {
+    if (_pendingEvents.empty()) return;
+    RefPtr<VideoPlayer> keepAlive(this);
+    std::vector<EventType> events;
+    events.swap(_pendingEvents);
+    for (EventType type : events) {
+        if (_listener) _listener(this, type);
+    }
+}
+
+}  // namespace engine::ui
