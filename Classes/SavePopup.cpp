@@ -1,0 +1,80 @@
+#include "SavePopup.h"
+
+#include "DesignFrame.h"
+#include "engine/action/Actions.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/Sprite.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+
+namespace {
+
+constexpr int kOverlayZOrder = 0;
+constexpr int kPanelZOrder = 1;
+constexpr int kMenuZOrder = 3;
+constexpr int kConfettiZOrder = 999;
+constexpr int kConfettiTrack = 0;
+const char* const kCloseButton = "btn_close.png";
+
+void playEffect(const char* file) { engine::AudioEngine::getInstance()->playEffect(file, false, 1, 0, 1); }
+
+engine::Sprite* addCentredPicture(engine::Node* parent, const char* file, float scale, int zOrder) {
+    const engine::Size window = engine::Director::getInstance()->getWinSize();
+    auto* sprite = engine::Sprite::create(file);
+    sprite->setPosition(window.width / 2, window.height / 2);
+    sprite->setScale(scale);
+    parent->addChild(sprite, zOrder);
+    return sprite;
+}
+
+}  // namespace
+
+SavePopup* SavePopup::create() { return engine::createAndInit(new SavePopup()); }
+
+bool SavePopup::init() {
+    if (!Layer::init()) return false;
+    _overlay = addCentredPicture(this, "overlay.png", Xfactor(), kOverlayZOrder);
+    addCentredPicture(this, "photo_save_to_bg.png", meanFactor(), kPanelZOrder);
+    addCloseMenu();
+    registerTouchListener();
+    engine::Director::getInstance()->getEventDispatcher()->setEnabled(true);
+    startConfetti();
+    playEffect("word complite win sound.mp3");
+    return true;
+}
+
+void SavePopup::addCloseMenu() {
+    _closeItem = engine::MenuItemImage::create(kCloseButton, kCloseButton, [this](engine::Ref*) { closePopup(); });
+    _closeItem->setScale(meanFactor());
+    _closeItem->setTag(kCloseTag);
+    _closeItem->setPosition(designPoint(512, 339));
+    auto* menu = engine::Menu::createWithArray({_closeItem});
+    menu->setPosition(0, 0);
+    addChild(menu, kMenuZOrder);
+}
+
+// Claims every touch so that none falls through unanswered, but does not swallow: the play area
+// below keeps seeing touches and ignores them itself while this popup is its tag-5000 child.
+void SavePopup::registerTouchListener() {
+    auto* listener = engine::EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+}
+
+// The confetti's skeleton is laid out around the top centre of the design canvas.
+void SavePopup::startConfetti() {
+    _confetti = engine::SkeletonAnimation::createWithJsonFile("confeti.json", "confeti.atlas", 1);
+    _confetti->setPosition(designPoint(512, 768));
+    _confetti->setScale(Yfactor());
+    _confetti->setVisible(true);
+    addChild(_confetti, kConfettiZOrder);
+    _confetti->setAnimation(kConfettiTrack, "bum", false);
+}
+
+void SavePopup::closePopup() {
+    playEffect("btn.mp3");
+    playEffect("popup_out.mp3");
+    runAction(engine::Sequence::create(engine::RemoveSelf::create()));
+}

@@ -1,0 +1,243 @@
+// The saved design survives the game being killed in the middle of a stream of slider changes:
+// a child process writes hue changes through the game's own saved-design calls and reports each
+// one it got back, the parent kills it without warning, and a restart finds every acknowledged
+// choice, with a store that opens as it is. A store file that is damaged before the game starts
+// is moved aside and the park starts from its base design.
+//
+// The child only touches the store (no GL, no harness), and leaves with _exit().
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "NativeInterface.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
+#include "support/common/LogCapture.h"
+#include "support/common/TempDir.h"
+
+using testing_support::LogCapture;
+using testing_support::TempDir;
+
+namespace {
+
+constexpr int kCategories = 33;
+constexpr int kWrites = 1000;
+const char* const kStoreFile = "UserDefault.sqlite";
+
+int categoryOf(int write) { return 1 + write % kCategories; }
+float valueOf(int write) { return float(write % 101); }
+
+// Points the game's writable folder (and with it the store) at `folder`, with no store open.
+void useFolder(const TempDir& folder) {
+    engine::UserDefault::destroyInstance();
+    engine::UserDefault::setStorePath("");
+    engine::FileUtils::getInstance()->setWritablePath(folder.path());
+}
+
+// Files of the folder that a repair would have left: the store moved aside.
+std::vector<std::string> movedAside(const TempDir& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".damaged") != std::string::npos) names.push_back(name);
+    }
+    return names;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool repairLogged(const LogCapture& logs) { return logs.contains("damaged") || logs.contains("moved"); }
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+class CrashSafety : public ::testing::Test {
+protected:
+    void TearDown() override {
+        engine::UserDefault::destroyInstance();
+        engine::FileUtils::destroyInstance();
+    }
+};
+
+// The child: writes every change, then tells the parent which write it got back from.
+[[noreturn]] void writeSliderChanges(int acknowledgements) {
+    for (int i = 0; i < kWrites; ++i) {
+        NativeInterface::SetHUEPercentage(categoryOf(i), valueOf(i));
+        if (write(acknowledgements, &i, sizeof i) != ssize_t(sizeof i)) _exit(2);
+    }
+    _exit(0);
+}
+
+struct KilledRun {
+    int lastAcknowledged = -1;  // -1: none
+    bool killedBeforeTheEnd = false;
+    double secondsToKill = 0;
+};
+
+// Runs the child until it has acknowledged write `killAfter`, kills it, and collects every
+// acknowledgement it had sent by then.
+std::optional<KilledRun> killMidStream(int killAfter) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return std::nullopt;
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child < 0) return std::nullopt;
+    if (child == 0) {
+        close(pipeEnds[0]);
+        writeSliderChanges(pipeEnds[1]);
+    }
+    close(pipeEnds[1]);
+
+    KilledRun run;
+    bool killed = false;
+    int acknowledged;
+    while (read(pipeEnds[0], &acknowledged, sizeof acknowledged) == ssize_t(sizeof acknowledged)) {
+        run.lastAcknowledged = acknowledged;
+        if (!killed && acknowledged >= killAfter) {
+            kill(child, SIGKILL);
+            killed = true;
+            run.secondsToKill = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+    }
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    run.killedBeforeTheEnd = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL && run.lastAcknowledged < kWrites - 1;
+    return run;
+}
+
+TEST_F(CrashSafety, EveryAcknowledgedSliderChangeSurvivesAKill) {
+    const uint32_t seeds[] = {1, 7, 42, 2024, 31337, 900001};
+    for (uint32_t seed : seeds) {
+        std::mt19937 random(seed);
+        const int killAfter = std::uniform_int_distribution<int>(0, kWrites - 20)(random);
+        SCOPED_TRACE(engine::stringFormat("seed %u, kill after acknowledgement %d", seed, killAfter));
+        TempDir folder;
+        useFolder(folder);
+
+        const std::optional<KilledRun> run = killMidStream(killAfter);
+        ASSERT_TRUE(run.has_value()) << "no pipe or no fork";
+        ASSERT_GE(run->lastAcknowledged, killAfter);
+        if (run->killedBeforeTheEnd)
+            RecordProperty(engine::stringFormat("writes_per_second_seed_%u", seed),
+                           int(double(killAfter + 1) / run->secondsToKill));
+
+        LogCapture logs;
+        engine::UserDefault::destroyInstance();
+        engine::UserDefault* store = engine::UserDefault::getInstance();
+        EXPECT_TRUE(store->isOpen());
+        EXPECT_FALSE(repairLogged(logs)) << joined(logs.lines());
+        EXPECT_EQ(store->storePath(), folder.file(kStoreFile));
+        EXPECT_TRUE(std::filesystem::exists(folder.file(kStoreFile)));
+        EXPECT_TRUE(movedAside(folder).empty());
+
+        // The last acknowledged value of every category, and the one write that may have
+        // reached storage before its acknowledgement did.
+        std::array<float, kCategories + 1> acknowledged{};
+        for (int i = 0; i <= run->lastAcknowledged; ++i) acknowledged[categoryOf(i)] = valueOf(i);
+        const int inFlight = run->lastAcknowledged + 1;
+        for (int category = 1; category <= kCategories; ++category) {
+            const float stored = NativeInterface::GetHUEPercentage(category);
+            const bool landedUnacknowledged =
+                inFlight < kWrites && category == categoryOf(inFlight) && stored == valueOf(inFlight);
+            if (!landedUnacknowledged) {
+                EXPECT_EQ(stored, acknowledged[category]) << "category " << category << ", last acknowledged write "
+                                                          << run->lastAcknowledged;
+            }
+        }
+        engine::UserDefault::destroyInstance();
+    }
+}
+
+// Bytes that are no store at all.
+std::string garbage(size_t size) {
+    std::mt19937 random(77);
+    std::string bytes(size, '\0');
+    for (char& byte : bytes) byte = char(random());
+    return bytes;
+}
+
+void overwrite(const std::string& path, long offset, const std::string& bytes) {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(offset);
+    file.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// A store the game wrote and closed, before its file gets damaged.
+void saveADesign() {
+    for (int category = 1; category <= kCategories; ++category) {
+        NativeInterface::SetItemNumber(category, 1 + category % 10);
+        NativeInterface::SetHUEPercentage(category, float(category));
+    }
+    engine::UserDefault::destroyInstance();
+}
+
+TEST_F(CrashSafety, ADamagedStoreIsMovedAsideAndTheParkStartsFromItsBaseDesign) {
+    struct Damage {
+        const char* name;
+        bool savedFirst;
+        long offset;  // where the garbage goes
+        size_t size;
+    };
+    const Damage damages[] = {
+        {"garbage instead of a store", false, 0, 8192},
+        {"garbage over the header of a saved store", true, 0, 100},
+        {"garbage over the table of a saved store", true, 4096, 4096},
+    };
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        TempDir folder;
+        useFolder(folder);
+        const std::string storeFile = folder.file(kStoreFile);
+        if (damage.savedFirst) {
+            saveADesign();
+            ASSERT_TRUE(std::filesystem::exists(storeFile));
+        } else {
+            std::ofstream(storeFile, std::ios::binary).flush();
+        }
+        overwrite(storeFile, damage.offset, garbage(damage.size));
+        const std::string damagedBytes = readFile(storeFile);
+
+        LogCapture logs;
+        for (int category = 1; category <= kCategories; ++category) {
+            EXPECT_EQ(NativeInterface::GetItemNumber(category), 0) << "category " << category;
+            EXPECT_EQ(NativeInterface::GetHUEPercentage(category), 0.0f) << "category " << category;
+        }
+        EXPECT_EQ(logs.count("moved it aside"), 1);
+        EXPECT_EQ(logs.count(storeFile + " is damaged"), 1);
+
+        const std::vector<std::string> aside = movedAside(folder);
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(readFile(folder.file(aside.front())), damagedBytes);
+
+        // The fresh store keeps what the player chooses next.
+        NativeInterface::SetItemNumber(5, 3);
+        engine::UserDefault::destroyInstance();
+        EXPECT_EQ(NativeInterface::GetItemNumber(5), 3);
+        EXPECT_EQ(logs.count("moved it aside"), 1);
+        engine::UserDefault::destroyInstance();
+    }
+}
+
+}  // namespace
