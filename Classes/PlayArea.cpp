@@ -1,13 +1,26 @@
 #include "PlayArea.h"
 
 #include "DesignFrame.h"
-#include "MainScreen.h"
-#include "SceneFlow.h"
+#include "HueManger.h"
+#include "engine/action/Actions.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/Touch.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+
+namespace {
+
+// Parked out of sight: where the help video's layer waits while no video plays.
+const engine::Vec2 kParkedLayer(100000, 100000);
+// Set once the first-run help video has been shown on this installation.
+constexpr const char* kHelpShownKey = "ShowHInt";
+
+}  // namespace
 
 engine::Scene* PlayArea::createScene() {
     engine::Scene* scene = engine::Scene::create();
@@ -17,32 +30,141 @@ engine::Scene* PlayArea::createScene() {
 
 PlayArea* PlayArea::create() { return engine::createAndInit(new PlayArea()); }
 
+PlayArea::~PlayArea() {
+    for (HueManger* manager : hueManagers)
+        if (manager) manager->release();
+}
+
 bool PlayArea::init() {
     if (!Layer::init()) return false;
-    engine::Size size = engine::Director::getInstance()->getWinSize();
-    auto* background = engine::Sprite::create("bg.jpg");
-    background->setPosition(size.width / 2, size.height / 2);
-    background->setScale(size.width / 3200, size.height / 2000);
-    addChild(background, -100, 0);
-    _back = engine::Sprite::create("btn_back.png");
-    _back->setPosition(designPoint(45.5f, 720));
-    _back->setScale(Yfactor());
-    addChild(_back, 110);
+    toolbarOpen = false;
+    computeScreenFit();
+    computeToolbarSlots();
+    playBackgroundMusic();
+    listenToTouches();
+    createHueManagers();
 
+    createLayerMap();
+    createWind();
+    layerMap->setAnchorPoint(engine::Vec2(0, 0));
+    layerMap->setPosition(engine::Vec2(0, 0));
+    engine::log("layerMap->getPosition() = %f,%f", layerMap->getPosition().x, layerMap->getPosition().y);
+    createMapFrame();
+    createBoats();
+    createCars();
+    createCarRoutes();
+    driveCars();
+    createBackground();
+    createButterfly();
+    createClouds();
+    for (int c = 1; c <= catalogue::kCategoryCount; ++c) variantCount[c - 1] = catalogue::category(c).variantCount;
+    createParkSprites();  // the fountain's water comes with the fountain
+    swayTrees();
+    createPanZoomLayer();
+
+    createPickerPanel();
+    createHueSlider();
+    createToolbar();
+    arrangeToolbarByAgeGroup();
+    createResetButton();
+    createHelpVideo();
+    ShowScroll(1);
+
+    scheduleUpdate();
+    engine::Director::getInstance()->getEventDispatcher()->setEnabled(true);
+    return true;
+}
+
+void PlayArea::update(float) {}
+
+void PlayArea::computeScreenFit() {
+    const engine::Size window = engine::Director::getInstance()->getWinSize();
+    mapScale = engine::Vec2(window.width / 3200, window.height / 2000);
+    itemScale = (mapScale.x + mapScale.y) / 2;
+}
+
+void PlayArea::playBackgroundMusic() {
+    const char* track = engine::randomInt(1, 2) == 1 ? "game_bg_1.mp3" : "game_bg_2.mp3";
+    engine::AudioEngine::getInstance()->playBackgroundMusic(track, true);
+}
+
+void PlayArea::listenToTouches() {
     auto* listener = engine::EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [this](engine::Touch* touch, engine::Event*) {
-        return onTouchesBegan(convertTouchToNodeSpace(touch));
+    listener->onTouchBegan = [this](engine::Touch* touch, engine::Event* event) {
+        return onTouchesBegan(touch, event);
     };
+    listener->onTouchMoved = [this](engine::Touch* touch, engine::Event* event) { onTouchesMoved(touch, event); };
+    listener->onTouchEnded = [this](engine::Touch* touch, engine::Event* event) { onTouchesEnded(touch, event); };
     auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
     dispatcher->addEventListenerWithSceneGraphPriority(listener, this);
     dispatcher->setEnabled(true);
+}
+
+void PlayArea::createHueManagers() {
+    for (HueManger*& manager : hueManagers) manager = HueManger::create();
+}
+
+void PlayArea::createHelpVideo() {
+    videoLayer = engine::Layer::create();
+    addChild(videoLayer, 999);
+    videoLayer->setPosition(kParkedLayer);
+    engine::UserDefault* store = engine::UserDefault::getInstance();
+    if (store->getBoolForKey(kHelpShownKey, false)) return;
+
+    auto* backdrop = engine::Sprite::create("title_bg.jpg");
+    backdrop->setPosition(designPoint(512, 384));
+    backdrop->setScale(Xfactor(), Xfactor());
+    backdrop->setColor(engine::Color3B::BLACK);
+    videoLayer->addChild(backdrop);
+    store->setBoolForKey(kHelpShownKey, true);
+    store->flush();
+
+    engine::Director* director = engine::Director::getInstance();
+    videoPlayer = engine::ui::VideoPlayer::create();
+    videoPlayer->setPosition(director->getVisibleOrigin() + engine::Vec2(director->getVisibleSize().width / 2,
+                                                                         director->getVisibleSize().height / 2));
+    videoPlayer->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    videoPlayer->setContentSize(director->getWinSize());
+    videoPlayer->setFileName("help_video.mp4");
+    videoLayer->addChild(videoPlayer);
+    videoPlayer->addEventListener(
+        [this](engine::Ref* sender, engine::ui::VideoPlayer::EventType type) { videoEventCallback(sender, type); });
+    videoPlayer->play();
+    videoPlayer->setKeepAspectRatioEnabled(true);
+    videoPlayer->setTouchEnabled(false);
+    videoLayer->setPosition(engine::Vec2(0, 0));
+}
+
+void PlayArea::videoEventCallback(engine::Ref*, engine::ui::VideoPlayer::EventType type) {
+    using EventType = engine::ui::VideoPlayer::EventType;
+    switch (type) {
+    case EventType::PLAYING: engine::log("videoEventCallback: PLAYING"); break;
+    case EventType::PAUSED: engine::log("videoEventCallback: PAUSED"); break;
+    case EventType::STOPPED: engine::log("videoEventCallback: STOPPED"); break;
+    case EventType::COMPLETED:
+        if (!videoPlayer) return;
+        videoLayer->setPosition(kParkedLayer);
+        videoPlayer->stop();
+        videoPlayer->runAction(engine::Sequence::create(engine::DelayTime::create(1), engine::RemoveSelf::create()));
+        videoPlayer = nullptr;
+        engine::log("videoEventCallback: COMPLETED");
+        break;
+    }
+}
+
+bool PlayArea::isHelpVideoShowing() const { return videoLayer->getPositionX() == 0; }
+
+bool PlayArea::ignoresTouches() const {
+    return getChildByTag(kPopupTag) != nullptr || previewMode || isHelpVideoShowing();
+}
+
+bool PlayArea::onTouchesBegan(engine::Touch* touch, engine::Event*) {
+    if (ignoresTouches()) return false;
+    closePickerIfCloseButtonTouched(convertTouchToNodeSpace(touch));
     return true;
 }
 
-bool PlayArea::onTouchesBegan(const engine::Vec2& location) {
-    if (_back->getBoundingBox().containsPoint(location)) {
-        prepareTappedSceneChange();
-        engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(0.5f, MainScreen::createScene()));
-    }
-    return true;
-}
+// Taps on the park itself (scenery and items) are decided when the finger lifts; nothing of the
+// play area follows a moving finger (the pan-and-zoom layer drags the park).
+void PlayArea::onTouchesMoved(engine::Touch*, engine::Event*) {}
+void PlayArea::onTouchesEnded(engine::Touch*, engine::Event*) {}

@@ -1,21 +1,208 @@
 #pragma once
-// The park editor. For now the park picture and the way back to the title screen.
+// The park editor: the park map with its living scenery and every restylable park sprite restored
+// to the saved design, the pan-and-zoom layer around it, the picker panel with the thumbnails of
+// every category, the hue slider, the toolbar and the first-run help video. Built in one pass by
+// init(); split over PlayArea.cpp (assembly, touches, help video), PlayAreaScenery.cpp (the map),
+// PlayAreaPicker.cpp (the picker) and PlayAreaToolbar.cpp (the toolbar).
 
+#include <array>
+#include <bitset>
+#include <vector>
+
+#include "ItemCatalogue.h"
 #include "engine/scene/Layer.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/VideoPlayer.h"
+
+class HueManger;
+class PanZoomLayer;
 
 namespace engine {
+class Event;
+class MenuItemImage;
+class MenuItemToggle;
+class ParticleSystem;
 class Scene;
+class SkeletonAnimation;
 class Sprite;
+class Touch;
+namespace ui {
+class Button;
+class ScrollView;
+}  // namespace ui
 }  // namespace engine
 
 class PlayArea final : public engine::Layer {
 public:
+    // A child of the play area under this tag is a popup over the park (the save celebration).
+    static constexpr int kPopupTag = 5000;
+    static constexpr int kBoatCount = catalogue::scenery::kBoatCount;
+    static constexpr int kCarCount = catalogue::scenery::kCarCount;
+    static constexpr int kCloudCount = 5;
+
     static engine::Scene* createScene();
     static PlayArea* create();
     bool init() override;
+    void update(float dt) override;
+
+    // Bound to the play area's one-by-one touch listener.
+    virtual bool onTouchesBegan(engine::Touch* touch, engine::Event* event);
+    virtual void onTouchesMoved(engine::Touch* touch, engine::Event* event);
+    virtual void onTouchesEnded(engine::Touch* touch, engine::Event* event);
+
+    // The picker. ShowScroll shows the thumbnails of a category that has its own (not 26, 29, 30)
+    // and hides every other; openPicker selects a category and slides the panel and the slider in,
+    // showing the category's picker (walkway 2 shows walkway 1's, trees 2 and 3 tree 1's).
+    void ShowScroll(int category);
+    void HideScrolls();
+    void openPicker(int category);
+    void EnableThumbTouch(float dt);
+
+    // A map point (3200 x 2000 park map) in `layerMap`'s coordinates.
+    engine::Vec2 mapToLayer(const catalogue::MapPoint& point) const;
+
+    // What the park is made of, for the other parts of the park editor and for tests.
+    engine::Layer* getLayerMap() const { return layerMap; }
+    PanZoomLayer* getPanZoomLayer() const { return panZoomLayer; }
+    engine::Sprite* getMapFrame() const { return mapFrame; }
+    const engine::Vec2& getMapScale() const { return mapScale; }
+    float getItemScale() const { return itemScale; }
+    // nullptr for an unknown category or piece.
+    engine::Sprite* parkSprite(catalogue::SpriteRef sprite) const;
+    const std::vector<engine::Sprite*>& spritesOf(int category) const;
+    HueManger* hueManagerOf(int category) const;
+    engine::ParticleSystem* getFountainWater() const { return fountainWater; }
+    const std::array<engine::Vec2, 10>& getFountainSpouts() const { return fountainSpouts; }
+    const std::array<engine::Sprite*, kBoatCount>& getBoats() const { return boats; }
+    const std::array<engine::Sprite*, kCarCount>& getCars() const { return cars; }
+    const std::array<engine::Sprite*, kCloudCount>& getClouds() const { return clouds; }
+    engine::SkeletonAnimation* getButterfly() const { return butterfly; }
+    const std::vector<engine::Vec2>& getCarPathA() const { return carPathA; }
+    const std::vector<engine::Vec2>& getCarPathB() const { return carPathB; }
+
+    int getSelectedCategory() const { return selectedCategory; }
+    int getVariantCount(int category) const;
+    engine::Layer* getPanelLayer() const { return panelLayer; }
+    engine::Sprite* getSidePanel() const { return sidePanel; }
+    engine::Sprite* getCloseButton() const { return closeButton; }
+    engine::ui::ScrollView* getThumbScroll() const { return thumbScroll; }
+    // nullptr for a category without thumbnails of its own or a variant beyond its count.
+    engine::ui::Button* thumbButton(int category, int variant) const;
+    const engine::Size& getThumbCellSize() const { return thumbCellSize; }
+    bool isThumbTouchLocked() const { return thumbTouchLocked; }
+    engine::ui::Slider* getHueSlider() const { return hueSlider; }
+
+    engine::MenuItemImage* getSettingsItem() const { return settingsItem; }
+    engine::MenuItemImage* getBackItem() const { return backItem; }
+    engine::MenuItemImage* getSaveItem() const { return saveItem; }
+    engine::MenuItemToggle* getViewToggle() const { return viewToggle; }
+    engine::Sprite* getResetButton() const { return resetButton; }
+    // Slots 1..4 in window points.
+    engine::Vec2 toolbarSlot(int slot) const;
+    bool isToolbarOpen() const { return toolbarOpen; }
+    bool isPreviewMode() const { return previewMode; }
+
+    engine::Layer* getVideoLayer() const { return videoLayer; }
+    // The first-run help video while it plays; nullptr otherwise.
+    engine::ui::VideoPlayer* getVideoPlayer() const { return videoPlayer; }
 
 private:
     PlayArea() = default;
-    bool onTouchesBegan(const engine::Vec2& location);
-    engine::Sprite* _back = nullptr;
+    ~PlayArea() override;
+
+    // Assembly steps (PlayArea.cpp).
+    void computeScreenFit();
+    void playBackgroundMusic();
+    void listenToTouches();
+    void createHueManagers();
+    void createHelpVideo();
+    void videoEventCallback(engine::Ref* sender, engine::ui::VideoPlayer::EventType type);
+    // The touch guard shared by the three handlers: a popup is open, the preview is on, or the
+    // help video is showing.
+    bool ignoresTouches() const;
+    bool isHelpVideoShowing() const;
+
+    // The park map (PlayAreaScenery.cpp).
+    void createLayerMap();
+    void createWind();
+    void createMapFrame();
+    void createBoats();
+    void createCars();
+    void createCarRoutes();
+    void driveCars();
+    void createBackground();
+    void createButterfly();
+    void createClouds();
+    void createParkSprites();
+    engine::Sprite* createParkSprite(catalogue::SpriteRef sprite);
+    void restoreSavedDesign(catalogue::SpriteRef ref, engine::Sprite* sprite);
+    void createFountainWater();
+    void swayTrees();
+    void createPanZoomLayer();
+    // The stored variant and tint as the park shows them: an unusable stored value is shown as
+    // the default and reported once per play area (the store keeps it until the player changes it).
+    int shownVariant(int category);
+    float shownHue(int category);
+
+    // The picker (PlayAreaPicker.cpp).
+    void createPickerPanel();
+    void createThumbScroll();
+    void createThumbButtons();
+    void createHueSlider();
+    // The close button's check, on touch-down at `location` (play-area coordinates).
+    void closePickerIfCloseButtonTouched(const engine::Vec2& location);
+    bool isPanelOpenAndResting() const;
+    void onOptionButtonCallback(engine::Ref* sender);
+    void sliderEvent(engine::Ref* sender, engine::ui::Slider::EventType type);
+
+    // The toolbar (PlayAreaToolbar.cpp).
+    void computeToolbarSlots();
+    void createToolbar();
+    void arrangeToolbarByAgeGroup();
+    void createResetButton();
+    void menuSettingsCallback(engine::Ref* sender);
+    void menuChooseOptionCallback(engine::Ref* sender);
+    void menuShareCallbackAndroid(engine::Ref* sender);
+    void menuPreviewCallback(engine::Ref* sender);
+
+    // Nodes below are kept alive by the scene graph; the hue managers and the car routes are the
+    // play area's own.
+    engine::Layer* layerMap = nullptr;
+    PanZoomLayer* panZoomLayer = nullptr;
+    engine::Sprite* mapFrame = nullptr;
+    engine::Vec2 mapScale;
+    float itemScale = 1;
+    std::array<std::vector<engine::Sprite*>, catalogue::kCategoryCount> categorySprites;
+    engine::ParticleSystem* fountainWater = nullptr;
+    std::array<engine::Vec2, 10> fountainSpouts;
+    std::array<HueManger*, catalogue::kCategoryCount> hueManagers{};  // each holds one reference
+    std::array<engine::Sprite*, kBoatCount> boats{};
+    std::array<engine::Sprite*, kCarCount> cars{};
+    std::array<engine::Sprite*, kCloudCount> clouds{};
+    engine::SkeletonAnimation* butterfly = nullptr;
+    std::vector<engine::Vec2> carPathA, carPathB;
+    std::bitset<catalogue::kCategoryCount + 1> variantReported, hueReported;
+
+    int selectedCategory = 0;
+    std::array<int, catalogue::kCategoryCount> variantCount{};
+    engine::Layer* panelLayer = nullptr;
+    engine::Sprite* sidePanel = nullptr;
+    engine::Sprite* closeButton = nullptr;
+    engine::ui::ScrollView* thumbScroll = nullptr;
+    std::array<std::vector<engine::ui::Button*>, catalogue::kCategoryCount> thumbButtons;
+    engine::Size thumbCellSize;
+    bool thumbTouchLocked = false;
+    engine::ui::Slider* hueSlider = nullptr;
+
+    engine::MenuItemImage* settingsItem = nullptr;
+    engine::MenuItemImage* backItem = nullptr;
+    engine::MenuItemImage* saveItem = nullptr;
+    engine::MenuItemToggle* viewToggle = nullptr;
+    engine::Sprite* resetButton = nullptr;
+    engine::Vec2 toolbarSlot1, toolbarSlot2, toolbarSlot3, toolbarSlot4;
+    bool toolbarOpen = false;
+    bool previewMode = false;
+
+    engine::Layer* videoLayer = nullptr;
+    engine::ui::VideoPlayer* videoPlayer = nullptr;
 };

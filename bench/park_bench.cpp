@@ -1,0 +1,147 @@
+// The park's costs in a 1024 x 768 offscreen window with the generated art:
+//  - ParkBuild: from the loading screen's call (PlayArea::createScene) to the first frame drawn,
+//    with warm files but an empty texture cache, as after the loading screen;
+//  - ParkIdleEngineCpu: what the engine does on the CPU for one frame of the idle park
+//    (scheduler, actions, visiting and building the render commands), GL work outside the timing;
+//  - ParkIdleFullFrame: the whole idle frame, GL included (glFinish: the offscreen driver does not
+//    wait on swap); "PickerOpen" variants show the picker with one category's thumbnails.
+// Counters: draw calls and quads of the last frame, texture memory of the park (MB).
+
+#include <benchmark/benchmark.h>
+
+#include <GLES2/gl2.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "PlayArea.h"
+#include "engine/action/ActionManager.h"
+#include "engine/app/EngineSetup.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Scheduler.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+const engine::Size kWindow(1024, 768);
+
+struct Fixture {
+    std::filesystem::path home;
+
+    Fixture() {
+        home = std::filesystem::temp_directory_path() / ("verdalo-park-bench-" + std::to_string(getpid()));
+        std::filesystem::create_directories(home / "data");
+        setenv("HOME", home.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "none", 1);
+        auto* files = engine::FileUtils::getInstance();
+        files->setWritablePath((home / "data").string() + "/");
+        files->setBundleDirectory(VERDALO_BUILD_DIR "/Bundle");
+        files->setSearchPaths({VERDALO_BUILD_DIR "/Resources"});
+        engine::startEngine("park bench", kWindow);
+        engine::UserDefault::getInstance()->setBoolForKey("ShowHInt", true);  // no help video
+    }
+    ~Fixture() {
+        engine::stopEngine();
+        engine::UserDefault::destroyInstance();
+        engine::FileUtils::destroyInstance();
+        std::filesystem::remove_all(home);
+    }
+
+    static engine::Director* director() { return engine::Director::getInstance(); }
+
+    // Ends the running park and empties the texture cache, as the scene change before it does.
+    static void leavePark() {
+        if (director()->getRunningScene()) director()->replaceScene(engine::Scene::create());
+        else director()->runWithScene(engine::Scene::create());
+        director()->mainLoop(kFrame);
+        director()->getTextureCache()->removeAllTextures();
+        director()->getTextureCache()->removeUnusedTextures();
+    }
+
+    static PlayArea* enterPark() {
+        director()->replaceScene(PlayArea::createScene());
+        director()->mainLoop(kFrame);
+        glFinish();
+        return dynamic_cast<PlayArea*>(director()->getRunningScene()->getChildren().front());
+    }
+
+    // Lets the picker's column settle and the particle systems fill.
+    static void settle(float seconds) {
+        for (float t = 0; t < seconds; t += kFrame) director()->mainLoop(kFrame);
+        glFinish();
+    }
+
+    static void reportFrame(benchmark::State& state) {
+        engine::Renderer* renderer = director()->getRenderer();
+        state.counters["draw_calls"] = renderer->getDrawCalls();
+        state.counters["quads"] = renderer->getDrawnQuads();
+        state.counters["texture_MB"] = double(director()->getTextureCache()->getMemoryBytes()) / (1024 * 1024);
+    }
+};
+
+void ParkBuild(benchmark::State& state) {
+    Fixture fixture;
+    Fixture::leavePark();
+    Fixture::enterPark();  // warms the files
+    for (auto _ : state) {
+        state.PauseTiming();
+        Fixture::leavePark();
+        state.ResumeTiming();
+        Fixture::enterPark();
+    }
+    Fixture::reportFrame(state);
+}
+BENCHMARK(ParkBuild)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void openPickerIf(benchmark::State& state, PlayArea* park) {
+    if (state.range(0) == 0) return;
+    park->openPicker(static_cast<int>(state.range(0)));
+}
+
+void ParkIdleEngineCpu(benchmark::State& state) {
+    Fixture fixture;
+    Fixture::leavePark();
+    openPickerIf(state, Fixture::enterPark());
+    Fixture::settle(2);
+    engine::Director* director = Fixture::director();
+    engine::Renderer* renderer = director->getRenderer();
+    for (auto _ : state) {
+        director->getScheduler()->update(kFrame);
+        director->getActionManager()->update(kFrame);
+        renderer->setProjection(director->getProjection());
+        renderer->setCullRect(engine::Rect(0, 0, kWindow.width, kWindow.height));
+        director->getRunningScene()->visit(renderer, engine::Mat4::identity(), 0);
+        state.PauseTiming();
+        renderer->render();
+        glFinish();
+        state.ResumeTiming();
+    }
+    Fixture::reportFrame(state);
+}
+BENCHMARK(ParkIdleEngineCpu)->Unit(benchmark::kMicrosecond)->ArgName("picker")->Arg(0)->Arg(24);
+
+void ParkIdleFullFrame(benchmark::State& state) {
+    Fixture fixture;
+    Fixture::leavePark();
+    openPickerIf(state, Fixture::enterPark());
+    Fixture::settle(2);
+    for (auto _ : state) {
+        Fixture::director()->mainLoop(kFrame);
+        glFinish();
+    }
+    Fixture::reportFrame(state);
+}
+BENCHMARK(ParkIdleFullFrame)->Unit(benchmark::kMillisecond)->ArgName("picker")->Arg(0)->Arg(24);
+
+}  // namespace
+
+BENCHMARK_MAIN();
