@@ -6,7 +6,6 @@
 #include <link.h>
 
 #include <cmath>
-#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 
@@ -23,13 +22,13 @@ namespace testing_support {
 
 namespace {
 
-// Mesa loads its GL driver with dlopen and unloads it when the last context goes. A leak report
-// about the driver's own allocations would then name an unknown module that no suppression can
-// match; keeping the driver loaded keeps its name in the report (and the suppressions apply).
+// Mesa loads its GL libraries with dlopen and unloads them when the last context goes. A leak
+// report about their own allocations would then name an unknown module that no suppression can
+// match; keeping every library loaded keeps its name in the report (and the suppressions apply).
 void keepGLDriversLoaded() {
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void*) {
-            if (info->dlpi_name && std::strstr(info->dlpi_name, "/dri/"))
+            if (info->dlpi_name && info->dlpi_name[0] == '/')
                 dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
             return 0;
         },
