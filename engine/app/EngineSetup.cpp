@@ -30,8 +30,9 @@ void connectFileLookup() {
 }
 
 void stopEngine() {
-    AudioEngine::destroyInstance();
+    // Nodes that still play (a video's sound stream) let go of the audio engine as they go.
     Director::destroyInstance();
+    AudioEngine::destroyInstance();
     UserDefault::destroyInstance();
 }
 

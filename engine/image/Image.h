@@ -22,7 +22,9 @@ constexpr long long kMaxImagePixels = 256LL * 1024 * 1024;
 // interlaced, with tRNS). Damaged, truncated or hostile data -> empty Image and one log line naming
 // `nameForLog` and the reason. Never crashes.
 Image decodeImage(const uint8_t* data, size_t size, const std::string& nameForLog);
-Image loadImageFile(const std::string& path);      // reads + decodes; missing file -> empty + log line
+Image loadImageFile(const std::string& path);
+// The size of a PNG or JPEG file from its header alone; false when the header is not readable.
+bool probeImageSize(const std::string& path, int& width, int& height);      // reads + decodes; missing file -> empty + log line
 // Writes through a temporary file renamed into place (an earlier file is never left half-written).
 // False and one log line when the picture is malformed or the file cannot be written.
 bool saveJpeg(const Image& image, const std::string& path, int quality = 90);

@@ -53,6 +53,29 @@ Texture2D* Texture2D::createWithImage(const Image& image, const std::string& nam
     return createWithRGBA(image.rgba.data(), image.width, image.height, name);
 }
 
+Texture2D* Texture2D::createFromFile(const std::string& path) {
+    int width = 0, height = 0;
+    if (!probeImageSize(path, width, height)) return nullptr;
+    auto* texture = new Texture2D();
+    texture->_path = path;
+    texture->_width = width;
+    texture->_height = height;
+    texture->_deferred = true;
+    texture->autorelease();
+    return texture;
+}
+
+void Texture2D::loadDeferred() {
+    _deferred = false;
+    Image image = loadImageFile(_path);
+    if (image.empty()) return;
+    if (image.width != _width || image.height != _height) {
+        log("Texture: \"%s\" changed its size while the game ran", _path.c_str());
+        return;
+    }
+    upload(image.rgba.data(), image.width, image.height);
+}
+
 Texture2D* Texture2D::createWithRGBA(const uint8_t* rgba, int width, int height, const std::string& name) {
     auto* texture = new Texture2D();
     texture->_path = name;

@@ -14,22 +14,37 @@ struct Image;
 class Texture2D final : public Ref {
 public:
     static Texture2D* createWithImage(const Image& image, const std::string& name);
+    // A texture of a picture file that is decoded and uploaded only when first drawn: hidden
+    // pictures (parked thumbnails, reference sprites) cost neither time nor memory. nullptr when
+    // the file's header cannot be read.
+    static Texture2D* createFromFile(const std::string& path);
     // RGBA of the given size, contents undefined (render targets).
     static Texture2D* createEmpty(int width, int height);
     // Straight RGBA rows top to bottom.
     static Texture2D* createWithRGBA(const uint8_t* rgba, int width, int height, const std::string& name);
 
-    uint32_t getName() const { return _name; }
+    uint32_t getName() const {
+        ensureLoaded();
+        return _name;
+    }
     int getPixelsWide() const { return _width; }
     int getPixelsHigh() const { return _height; }
     Size getContentSize() const { return Size(float(_width), float(_height)); }
     // No pixel is translucent: such a texture is drawn without blending.
-    bool isOpaque() const { return _opaque; }
+    bool isOpaque() const {
+        ensureLoaded();
+        return _opaque;
+    }
     // The smallest rectangle (pixels, origin top left) holding every pixel with alpha > 0;
     // quads are trimmed to it so transparent margins cost no fill.
-    const Rect& getOpaqueBounds() const { return _opaqueBounds; }
+    const Rect& getOpaqueBounds() const {
+        ensureLoaded();
+        return _opaqueBounds;
+    }
     const std::string& getPath() const { return _path; }
-    size_t getMemoryBytes() const { return size_t(_width) * size_t(_height) * 4; }
+    // GL memory the pixels take; 0 until a deferred picture is loaded.
+    size_t getMemoryBytes() const { return _name ? size_t(_width) * size_t(_height) * 4 : 0; }
+    bool isLoaded() const { return !_deferred; }
 
     // Replaces the pixels (straight RGBA, same size), e.g. a video frame.
     void updatePixels(const uint8_t* rgba);
@@ -39,10 +54,15 @@ private:
     Texture2D() = default;
     ~Texture2D() override;
     bool upload(const uint8_t* rgba, int width, int height);
+    void ensureLoaded() const {
+        if (_deferred) const_cast<Texture2D*>(this)->loadDeferred();
+    }
+    void loadDeferred();
 
     uint32_t _name = 0;
     int _width = 0, _height = 0;
     bool _opaque = false;
+    bool _deferred = false;
     Rect _opaqueBounds;
     std::string _path;
 };

@@ -17,11 +17,12 @@ Texture2D* TextureCache::addImage(const std::string& file) {
     }
     auto it = _textures.find(path);
     if (it != _textures.end()) return it->second;
-    Image image = loadImageFile(path);
-    Texture2D* texture = Texture2D::createWithImage(image, path);
+    Texture2D* texture = Texture2D::createFromFile(path);
     if (!texture) {
-        if (!image.empty()) log("Texture: \"%s\" could not be uploaded", file.c_str());
-        return nullptr;
+        // Not a picture we can read: decoding says why in one line.
+        Image image = loadImageFile(path);
+        texture = Texture2D::createWithImage(image, path);
+        if (!texture) return nullptr;
     }
     texture->retain();
     _textures[path] = texture;

@@ -120,18 +120,30 @@ bool Sprite::buildQuad(const Mat4& transform, Quad& quad) const {
     return true;
 }
 
-void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
-    if (_displayedOpacity == 0 && !_programState) return;
-    Quad quad;
-    if (!buildQuad(transform, quad)) return;
-    float minX = std::min({quad.tl.x, quad.bl.x, quad.tr.x, quad.br.x});
-    float maxX = std::max({quad.tl.x, quad.bl.x, quad.tr.x, quad.br.x});
-    float minY = std::min({quad.tl.y, quad.bl.y, quad.tr.y, quad.br.y});
-    float maxY = std::max({quad.tl.y, quad.bl.y, quad.tr.y, quad.br.y});
+// Whether the untrimmed picture covers any pixel of the window; decided before the texture is
+// touched, so a hidden or parked picture is never loaded.
+static bool coversAnything(Renderer* renderer, const Mat4& transform, const Size& size) {
+    Vec2 corners[4] = {transform.transformPoint(Vec2(0, 0)), transform.transformPoint(Vec2(size.width, 0)),
+                       transform.transformPoint(Vec2(0, size.height)),
+                       transform.transformPoint(Vec2(size.width, size.height))};
+    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+    for (const Vec2& c : corners) {
+        minX = std::min(minX, c.x);
+        maxX = std::max(maxX, c.x);
+        minY = std::min(minY, c.y);
+        maxY = std::max(maxY, c.y);
+    }
     // A sprite scaled to nothing (a parked thumbnail) covers no pixel.
-    if (maxX - minX <= 0 || maxY - minY <= 0) return;
-    if (renderer->isCulling() && !renderer->getCullRect().intersectsRect(Rect(minX, minY, maxX - minX, maxY - minY)))
-        return;
+    if (maxX - minX <= 0 || maxY - minY <= 0) return false;
+    return !renderer->isCulling() ||
+           renderer->getCullRect().intersectsRect(Rect(minX, minY, maxX - minX, maxY - minY));
+}
+
+void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
+    if (!_texture || (_displayedOpacity == 0 && !_programState)) return;
+    if (!coversAnything(renderer, transform, _contentSize)) return;
+    Quad quad;
+    if (!buildQuad(transform, quad) || _texture->getName() == 0) return;
     GLProgramState* state = _programState.get();
     if (!state)
         state = GLProgramState::getOrCreateWithGLProgram(
