@@ -11,6 +11,7 @@
 #include <png.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -20,7 +21,10 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <jpeglib.h>  // after <cstdio>: it needs FILE
 
 namespace {
 
@@ -34,6 +38,11 @@ struct Picture {
     int height = 0;
     std::vector<uint8_t> rgba;  // straight alpha, row by row
     uint8_t alpha(int x, int y) const { return rgba[(static_cast<size_t>(y) * width + x) * 4 + 3]; }
+    // Brightness (0 black .. 1 white): the stored values weighted as for luminance.
+    double brightness(int x, int y) const {
+        const uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+        return (0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2]) / 255;
+    }
     bool empty() const { return width == 0; }
 };
 
@@ -49,6 +58,22 @@ Picture readPng(const std::string& path) {
     pic.height = static_cast<int>(image.height);
     pic.rgba = std::move(pixels);
     return pic;
+}
+
+// Width and height from a JPEG's header; 0 x 0 when it cannot be read.
+std::pair<int, int> jpegSize(const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return {0, 0};
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&info);
+    jpeg_stdio_src(&info, file);
+    jpeg_read_header(&info, TRUE);
+    const std::pair<int, int> size{static_cast<int>(info.image_width), static_cast<int>(info.image_height)};
+    jpeg_destroy_decompress(&info);
+    std::fclose(file);
+    return size;
 }
 
 std::string readFile(const std::string& path) {
@@ -76,11 +101,21 @@ TEST(Pictures, ReferenceAndScreenPicturesHaveTheirSizes) {
         int width, height;
     };
     // "white1.png"'s pixels are the map's units; "white.png"'s centre is the gate panel's centre.
-    const Case cases[] = {{"white1.png", 3200, 2000}, {"white.png", 1024, 768}, {"overlay.png", 1024, 768}};
+    // The backgrounds, the first splash picture and the dimming overlay are scaled by the
+    // window's width: 1366 rows cover a portrait window of 768 x 1024 (the title screen scales
+    // by 0.75, the settings screen centres its overlay 384 points above the bottom).
+    const Case cases[] = {{"white1.png", 3200, 2000}, {"white.png", 1024, 768}, {"overlay.png", 1024, 1366},
+                          {"title_bg.jpg", 1024, 1366}, {"loading_screen_bg.jpg", 1024, 1366},
+                          {"../Bundle/SplashAndroid-01.png", 1024, 1366}};
     for (const Case& c : cases) {
-        const Picture pic = readPng(kResources + "/" + c.file);
-        EXPECT_EQ(pic.width, c.width) << c.file;
-        EXPECT_EQ(pic.height, c.height) << c.file;
+        const std::string path = kResources + "/" + c.file;
+        const bool jpeg = fs::path(path).extension() == ".jpg";
+        const std::pair<int, int> size = jpeg ? jpegSize(path) : [&] {
+            const Picture pic = readPng(path);
+            return std::pair{pic.width, pic.height};
+        }();
+        EXPECT_EQ(size.first, c.width) << c.file;
+        EXPECT_EQ(size.second, c.height) << c.file;
     }
     EXPECT_EQ(readPng(kResources + "/side_pannel.png").height, 768);
     for (const fs::directory_entry& e : fs::directory_iterator(kResources)) {
@@ -90,8 +125,38 @@ TEST(Pictures, ReferenceAndScreenPicturesHaveTheirSizes) {
         EXPECT_GE(std::min(pic.width, pic.height), 70) << name;
         EXPECT_LE(std::max(pic.width, pic.height), 180) << name;
     }
-    EXPECT_FALSE(readPng(kBundle + "/SplashAndroid-01.png").empty());
     EXPECT_FALSE(readPng(kBundle + "/SplashAndroid-02.png").empty());
+}
+
+// The gate's question and typed answer are white labels of size 60 centred on points of the
+// reference picture; the panel is centred on its local (512, 384) at the same scale, so the
+// panel must be dark and opaque wherever the text lands.
+TEST(Pictures, GatePanelIsDarkUnderTheWhiteQuestionAndAnswer) {
+    const Picture panel = readPng(kResources + "/bg_verify.png");
+    ASSERT_FALSE(panel.empty());
+    struct Spot {
+        const char* what;
+        double x, y;      // local point of the label's centre, y up
+        int halfWidth;    // half the text's width: one glyph, or the two typed digits
+    };
+    const Spot spots[] = {{"first operand", 394.478, 503, 18}, {"operator", 445.479, 503, 18},
+                          {"star", 445.479, 493, 18}, {"second operand", 497.479, 503, 18},
+                          {"equals sign", 570, 503, 18}, {"answer", 640.492, 503, 36}};
+    const int halfHeight = 26;
+    for (const Spot& s : spots) {
+        const int cx = static_cast<int>(s.x - 512 + panel.width / 2.0);
+        const int cy = static_cast<int>(384 - s.y + panel.height / 2.0);
+        double brightest = 0;
+        int leastAlpha = 255;
+        for (int y = cy - halfHeight; y <= cy + halfHeight; ++y) {
+            for (int x = cx - s.halfWidth; x <= cx + s.halfWidth; ++x) {
+                brightest = std::max(brightest, panel.brightness(x, y));
+                leastAlpha = std::min<int>(leastAlpha, panel.alpha(x, y));
+            }
+        }
+        EXPECT_LT(brightest, 0.4) << s.what;  // white text stands out several times over
+        EXPECT_EQ(leastAlpha, 255) << s.what;
+    }
 }
 
 // The pixel hit test needs nothing drawn around an item and something solid in its middle.

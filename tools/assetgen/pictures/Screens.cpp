@@ -309,46 +309,115 @@ void sun(cairo_t* cr, double cx, double cy, double r) {
     cairo_stroke(cr);
 }
 
-// A sunny park landscape for the title and loading screens: sky, hills, trees, flowers.
-void landscape(cairo_t* cr, int w, int h, bool evening) {
-    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, h);
+// The title, loading and splash backgrounds and the dimming overlay are scaled by the window's
+// width, so a portrait window (768 x 1024, at 0.75 on the title screen) needs more rows than the
+// 1024 x 768 canvas: the pictures are 1366 rows tall, with the canvas in the middle 768 rows
+// (what a landscape window shows) and sky and lawn carried on above and below.
+constexpr int kBackdropW = 1024, kBackdropH = 1366;
+constexpr double kCanvasTop = (kBackdropH - 768) / 2.0;
+
+void tree(cairo_t* cr, double x, double y, Color crown) {
+    roundedRect(cr, x - 7, y - 20, 14, 50, 6);
+    paint(cr, palette::kBrown, 0.6);
+    ellipse(cr, x, y - 44, 40, 44);
+    paint(cr, crown, 0.6);
+}
+
+// Three puffs under one outline: the outline is stroked first and the fill covers its inner arcs.
+void bush(cairo_t* cr, double x, double y, double s) {
+    auto puffs = [&] {
+        for (auto [dx, dy, r] : {std::tuple{-0.55, 0.1, 0.5}, {0.55, 0.1, 0.5}, {0.0, -0.15, 0.62}})
+            ellipse(cr, x + dx * s, y + dy * s, r * s, r * s * 0.9);
+    };
+    puffs();
+    outline(cr, 1.2);
+    puffs();
+    fillSoft(cr, Color{0.30, 0.62, 0.30});
+}
+
+// The sandy walk of the loading screen: it leaves the far hill and widens toward the viewer,
+// swinging right, so that it lies under the red "Loading..." words in both orientations
+// (canvas x 512 at canvas row 618 in landscape; x 640 at row 746 in portrait).
+void walk(cairo_t* cr, double bottom) {
+    cairo_move_to(cr, 503, 472);
+    cairo_curve_to(cr, 420, 540, 300, 600, 330, 690);
+    cairo_curve_to(cr, 360, 780, 440, 850, 430, bottom);
+    cairo_line_to(cr, 1000, bottom);
+    cairo_curve_to(cr, 960, 860, 860, 760, 760, 680);
+    cairo_curve_to(cr, 660, 600, 560, 540, 533, 472);
+    cairo_curve_to(cr, 526, 463, 510, 463, 503, 472);
+    cairo_close_path(cr);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 470, 0, bottom);
+    cairo_pattern_add_color_stop_rgb(g, 0, 0.93, 0.86, 0.70);
+    cairo_pattern_add_color_stop_rgb(g, 1, 0.99, 0.93, 0.78);
+    cairo_set_source(cr, g);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(g);
+    cairo_set_line_width(cr, 4);
+    setColor(cr, Color{0.78, 0.66, 0.45});
+    cairo_stroke(cr);
+}
+
+// A sunny (or evening) park for the title and loading screens: sky, hills, trees, flowers.
+// Drawn in canvas coordinates (the middle 768 rows), reaching up to -kCanvasTop and down to
+// 768 + kCanvasTop.
+void landscape(cairo_t* cr, bool evening) {
+    const double w = kBackdropW, top = -kCanvasTop, bottom = 768 + kCanvasTop;
+    cairo_pattern_t* sky = cairo_pattern_create_linear(0, top, 0, 768);
+    const double canvasStop = kCanvasTop / (768 + kCanvasTop);
     if (evening) {
-        cairo_pattern_add_color_stop_rgb(sky, 0, 0.55, 0.62, 0.95);
+        cairo_pattern_add_color_stop_rgb(sky, 0, 0.44, 0.50, 0.90);
+        cairo_pattern_add_color_stop_rgb(sky, canvasStop, 0.55, 0.62, 0.95);
         cairo_pattern_add_color_stop_rgb(sky, 1, 1.0, 0.80, 0.70);
     } else {
-        cairo_pattern_add_color_stop_rgb(sky, 0, 0.42, 0.74, 0.98);
+        cairo_pattern_add_color_stop_rgb(sky, 0, 0.30, 0.62, 0.95);
+        cairo_pattern_add_color_stop_rgb(sky, canvasStop, 0.42, 0.74, 0.98);
         cairo_pattern_add_color_stop_rgb(sky, 1, 0.80, 0.94, 1.0);
     }
     cairo_set_source(cr, sky);
     cairo_paint(cr);
     cairo_pattern_destroy(sky);
-    sun(cr, evening ? w * 0.5 : w * 0.84, evening ? h * 0.52 : h * 0.2, 62);
-    for (auto [x, y, s] : {std::tuple{120.0, 120.0, 1.0}, {420.0, 70.0, 0.8}, {700.0, 150.0, 0.7}}) {
+    if (evening) sun(cr, 250, 430, 62);
+    else sun(cr, w * 0.84, 154, 62);
+    for (auto [x, y, s] : {std::tuple{120.0, 120.0, 1.0}, {420.0, 70.0, 0.8}, {700.0, 150.0, 0.7},
+                           {230.0, -170.0, 0.9}, {640.0, -250.0, 0.75}, {860.0, -120.0, 0.6}}) {
         cloudShape(cr, x, y, 190 * s, 100 * s);
         setColor(cr, palette::kWhite, 0.95);
         cairo_fill(cr);
     }
     const Color hills[] = {{0.58, 0.84, 0.45}, {0.47, 0.76, 0.36}, {0.40, 0.70, 0.32}};
     for (int i = 0; i < 3; ++i) {
-        const double base = h * (0.58 + i * 0.12);
-        cairo_move_to(cr, 0, h);
+        const double base = 768 * (0.58 + i * 0.12);
+        cairo_move_to(cr, 0, bottom);
         cairo_line_to(cr, 0, base);
         for (int x = 0; x <= w; x += 16) cairo_line_to(cr, x, base - 40 * std::sin(x / 180.0 + i * 2.1) - 20 * std::sin(x / 70.0 + i));
-        cairo_line_to(cr, w, h);
+        cairo_line_to(cr, w, bottom);
         cairo_close_path(cr);
         fillSoft(cr, hills[i]);
-        if (i == 1) {
-            const double trees[] = {90, 260, 760, 940};
-            for (double x : trees) {
-                const double y = base - 30;
-                roundedRect(cr, x - 7, y - 20, 14, 50, 6);
-                paint(cr, palette::kBrown, 0.6);
-                ellipse(cr, x, y - 44, 40, 44);
-                paint(cr, x < 500 ? palette::kLeaf : Color{0.36, 0.66, 0.38}, 0.6);
-            }
-        }
+        if (i == 1)
+            for (double x : {90.0, 260.0, 760.0, 940.0}) tree(cr, x, base - 30, x < 500 ? palette::kLeaf : Color{0.36, 0.66, 0.38});
     }
-    scatterFlowers(cr, 20, w - 20, h * 0.9, 9, 30, evening ? 3 : 1);
+    scatterFlowers(cr, 20, w - 20, 768 * 0.9, 9, 30, evening ? 3 : 1);
+    // The lawn below the canvas is seen only in a portrait window: flowers, bushes (and a tree
+    // by day), larger as they come nearer; the evening's walk keeps the right side free.
+    scatterFlowers(cr, 30, w - 30, 800, 11, 24, evening ? 6 : 2);
+    scatterFlowers(cr, 30, w - 30, 900, 13, 20, evening ? 7 : 4);
+    scatterFlowers(cr, 30, w - 30, 1000, 15, 16, evening ? 8 : 5);
+    if (evening) {
+        walk(cr, bottom);
+        for (auto [x, y, s] : {std::tuple{70.0, 840.0, 46.0}, {990.0, 770.0, 34.0}, {200.0, 1010.0, 60.0}}) bush(cr, x, y, s);
+    } else {
+        for (auto [x, y, s] : {std::tuple{70.0, 840.0, 46.0}, {950.0, 860.0, 52.0}, {160.0, 1000.0, 60.0}, {880.0, 1010.0, 58.0}})
+            bush(cr, x, y, s);
+        tree(cr, 600, 950, palette::kLeaf);
+    }
+}
+
+Art backdrop(bool evening) {
+    return {kBackdropW, kBackdropH, [evening](cairo_t* cr, const Look&) {
+                cairo_translate(cr, 0, kCanvasTop);
+                landscape(cr, evening);
+            }};
 }
 
 void titleWord(cairo_t* cr, double cx, double cy, double size) {
@@ -395,37 +464,72 @@ Art plain(int w, int h, Color c, double alpha) {
             }};
 }
 
-// The gate's panel; its keypad and labels are placed by the game in "white.png"'s local
-// coordinates (y up), with the panel's centre at local (512, 384).
 constexpr int kVerifyW = 580, kVerifyH = 560;
 double verifyX(double lx) { return lx - 512 + kVerifyW / 2.0; }
 double verifyY(double ly) { return 384 - ly + kVerifyH / 2.0; }
 
+// A sunken dark field for the white question and answer labels: a deep gradient, a soft
+// shadow along its inner top edge and a thin light rim against the cream board.
+void sunkenField(cairo_t* cr, double x, double y, double w, double h, Color deep, Color rim) {
+    roundedRect(cr, x, y, w, h, 20);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, y, 0, y + h);
+    const Color low = lighter(deep, 0.12);
+    cairo_pattern_add_color_stop_rgb(g, 0, deep.r, deep.g, deep.b);
+    cairo_pattern_add_color_stop_rgb(g, 1, low.r, low.g, low.b);
+    cairo_set_source(cr, g);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(g);
+    cairo_save(cr);
+    cairo_clip(cr);
+    for (int i = 1; i <= 5; ++i) {
+        cairo_save(cr);
+        cairo_translate(cr, 0, i * 1.6);
+        roundedRect(cr, x, y - 2, w, h, 20);
+        cairo_set_line_width(cr, 4 + i * 2.5);
+        cairo_set_source_rgba(cr, 0, 0, 0, 0.07);
+        cairo_stroke(cr);
+        cairo_restore(cr);
+    }
+    cairo_restore(cr);
+    roundedRect(cr, x, y, w, h, 20);
+    cairo_set_line_width(cr, 4);
+    setColor(cr, rim);
+    cairo_stroke(cr);
+}
+
+// The gate's panel; its keypad and labels are placed by the game in "white.png"'s local
+// coordinates (y up), with the panel's centre at local (512, 384). The labels are centred on
+// their points: operands, operator and equals sign at x 394-570, the answer at x 640, all at
+// y 503, in white at size 60.
 void verifyPanel(cairo_t* cr, const Look&) {
     board(cr, 6, 6, kVerifyW - 12, kVerifyH - 12, palette::kBlue);
-    drawLabel(cr, "Grown-ups only", kVerifyW / 2.0, 56, 36, palette::kBlue, palette::kWhite, 6);
-    // The question row: operands, operator and equals sign at y 503, answer box at x 640.
-    roundedRect(cr, verifyX(350), verifyY(545), verifyX(600) - verifyX(350), 84, 20);
-    setColor(cr, palette::kWhite);
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 4);
-    setColor(cr, lighter(palette::kBlue, 0.3));
-    cairo_stroke(cr);
-    roundedRect(cr, verifyX(600), verifyY(545), 90, 84, 20);
-    setColor(cr, lighter(palette::kYellow, 0.5));
-    cairo_fill_preserve(cr);
-    setColor(cr, palette::kOrange);
-    cairo_stroke(cr);
+    drawLabel(cr, "Grown-ups only", kVerifyW / 2.0, 56, 36, darker(palette::kBlue, 0.3), palette::kWhite, 6);
+    const double rowTop = verifyY(545), rowHeight = verifyY(461) - rowTop;
+    sunkenField(cr, verifyX(344), rowTop, verifyX(594) - verifyX(344), rowHeight, {0.13, 0.24, 0.47},
+                lighter(palette::kBlue, 0.45));
+    sunkenField(cr, verifyX(599), rowTop, verifyX(682) - verifyX(599), rowHeight, {0.06, 0.33, 0.36},
+                palette::kYellow);
     // The keypad's tray behind its keys (columns 373-555 and 650, rows 210-393).
     roundedRect(cr, verifyX(320), verifyY(440), verifyX(700) - verifyX(320), 280, 26);
     setColor(cr, lighter(palette::kBlue, 0.75));
     cairo_fill(cr);
 }
 
+// The grown-ups' panel, centred on design (512, 361); the game lays its buttons over it at
+// panel points (270, 162) how to play, (173, 250) more apps and (270, 250) rate, so each gets a
+// caption and the free right side a little tree.
 void settingPanel(cairo_t* cr, const Look&) {
     board(cr, 6, 6, 528, 428, palette::kGreen);
-    drawLabel(cr, "Grown-ups", 270, 58, 40, palette::kGreen, palette::kWhite, 6);
-    scatterFlowers(cr, 60, 480, 372, 8, 10, 2);
+    drawLabel(cr, "Grown-ups", 270, 58, 40, darker(palette::kGreen, 0.35), palette::kWhite, 6);
+    const Color caption = darker(palette::kBrown, 0.35);
+    drawLabel(cr, "How to play", 405, 162, 26, caption, palette::kWhite, 4);
+    drawLabel(cr, "More apps", 173, 313, 21, caption, palette::kWhite, 4);
+    drawLabel(cr, "Rate us", 271, 313, 21, caption, palette::kWhite, 4);
+    ellipse(cr, 436, 352, 86, 24);
+    paint(cr, palette::kLawn, 0.6);
+    tree(cr, 446, 322, palette::kLeaf);
+    bush(cr, 386, 346, 20);
+    scatterFlowers(cr, 60, 330, 372, 8, 8, 2);
 }
 
 // Shown at the window centre; the close button stands over its lower part (design y 339), so
@@ -465,7 +569,7 @@ void photoSavedPanel(cairo_t* cr, const Look&) {
         star(cr, x, y, 22, 10, 5);
         paint(cr, palette::kYellow, 0.6);
     }
-    drawLabel(cr, "Saved to your photos!", kPhotoW / 2.0, 196, 34, palette::kOrange, palette::kWhite, 6);
+    drawLabel(cr, "Saved to your photos!", kPhotoW / 2.0, 196, 34, darker(palette::kOrange, 0.3), palette::kWhite, 6);
 }
 
 void sidePanel(cairo_t* cr, const Look&) {
@@ -557,6 +661,32 @@ void sliderKnob(cairo_t* cr, const Look&) {
     cairo_fill(cr);
 }
 
+// Behind the splash's sun and name: a glow and, low down, a deep green lawn on which the white
+// "Loading" words read (canvas row 668 in landscape, 796 in portrait).
+void splashGround(cairo_t* cr, const Look&) {
+    cairo_pattern_t* g = cairo_pattern_create_radial(512, kBackdropH / 2.0, 60, 512, kBackdropH / 2.0, 820);
+    cairo_pattern_add_color_stop_rgb(g, 0, 1.0, 0.97, 0.80);
+    cairo_pattern_add_color_stop_rgb(g, 1, 0.55, 0.85, 0.50);
+    cairo_set_source(cr, g);
+    cairo_paint(cr);
+    cairo_pattern_destroy(g);
+    cairo_translate(cr, 0, kCanvasTop);
+    const double lawn = 600, bottom = 768 + kCanvasTop;
+    cairo_move_to(cr, 0, bottom);
+    for (int x = 0; x <= kBackdropW; x += 16) cairo_line_to(cr, x, lawn - 14 * std::sin(x / 150.0) - 6 * std::sin(x / 55.0));
+    cairo_line_to(cr, kBackdropW, bottom);
+    cairo_close_path(cr);
+    cairo_pattern_t* grass = cairo_pattern_create_linear(0, lawn - 20, 0, bottom);
+    cairo_pattern_add_color_stop_rgb(grass, 0, 0.36, 0.64, 0.30);
+    cairo_pattern_add_color_stop_rgb(grass, 1, 0.22, 0.46, 0.22);
+    cairo_set_source(cr, grass);
+    cairo_fill(cr);
+    cairo_pattern_destroy(grass);
+    scatterFlowers(cr, 20, kBackdropW - 20, lawn + 4, 9, 30, 5);
+    scatterFlowers(cr, 30, kBackdropW - 30, 726, 11, 22, 6);
+    scatterFlowers(cr, 30, kBackdropW - 30, 856, 13, 18, 7);
+}
+
 }  // namespace
 
 void drawLabel(cairo_t* cr, const std::string& text, double cx, double cy, double size, Color fill, Color edge,
@@ -573,11 +703,11 @@ void drawLabel(cairo_t* cr, const std::string& text, double cx, double cy, doubl
 std::vector<NamedArt> screenArts() {
     using namespace palette;
     std::vector<NamedArt> arts = {
-        {"title_bg.jpg", {1024, 768, [](cairo_t* cr, const Look&) { landscape(cr, 1024, 768, false); }}, true},
-        {"loading_screen_bg.jpg", {1024, 768, [](cairo_t* cr, const Look&) { landscape(cr, 1024, 768, true); }}, true},
+        {"title_bg.jpg", backdrop(false), true},
+        {"loading_screen_bg.jpg", backdrop(true), true},
         {"title.png", {640, 260, [](cairo_t* cr, const Look&) { titleWord(cr, 320, 120, 150); }}},
         {"loading.png", {160, 160, spinner}},
-        {"overlay.png", plain(1024, 768, {0.10, 0.08, 0.18}, 0.55)},
+        {"overlay.png", plain(kBackdropW, kBackdropH, {0.10, 0.08, 0.18}, 0.55)},
         {"white.png", plain(1024, 768, kWhite, 1.0)},
         {"white1.png", plain(3200, 2000, kWhite, 1.0)},
         {"side_pannel.png", {196, 768, sidePanel}},
@@ -586,10 +716,10 @@ std::vector<NamedArt> screenArts() {
         {"photo_save_to_bg.png", {kPhotoW, kPhotoH, photoSavedPanel}},
         {"share_bg_bottom.png", {1024, 96, shareBottom}},
         {"btn_play.png", button(170, kGreen, Icon::Play)},
-        {"btn_music_on.png", button(92, kPurple, Icon::MusicOn)},
-        {"btn_music_off.png", button(92, {0.62, 0.60, 0.68}, Icon::MusicOff)},
-        {"btn_sound_on.png", button(92, kOrange, Icon::SoundOn)},
-        {"btn_sound_off.png", button(92, {0.62, 0.60, 0.68}, Icon::SoundOff)},
+        {"btn_music_on.png", button(84, kPurple, Icon::MusicOn)},
+        {"btn_music_off.png", button(84, {0.62, 0.60, 0.68}, Icon::MusicOff)},
+        {"btn_sound_on.png", button(84, kOrange, Icon::SoundOn)},
+        {"btn_sound_off.png", button(84, {0.62, 0.60, 0.68}, Icon::SoundOff)},
         {"btn_for_parent.png", button(100, kTeal, Icon::Parent)},
         {"btn_2plus.png", textButton(100, kPink, "2+", 44)},
         {"btn_5plus.png", textButton(100, kBlue, "5+", 44)},
@@ -611,15 +741,7 @@ std::vector<NamedArt> screenArts() {
 
 std::vector<NamedArt> splashArts() {
     return {
-        {"SplashAndroid-01.png", {1024, 768, [](cairo_t* cr, const Look&) {
-                                      cairo_pattern_t* g = cairo_pattern_create_radial(512, 384, 60, 512, 384, 700);
-                                      cairo_pattern_add_color_stop_rgb(g, 0, 1.0, 0.97, 0.80);
-                                      cairo_pattern_add_color_stop_rgb(g, 1, 0.55, 0.85, 0.50);
-                                      cairo_set_source(cr, g);
-                                      cairo_paint(cr);
-                                      cairo_pattern_destroy(g);
-                                      scatterFlowers(cr, 20, 1004, 690, 12, 30, 5);
-                                  }}},
+        {"SplashAndroid-01.png", {kBackdropW, kBackdropH, splashGround}},
         {"SplashAndroid-02.png", {560, 768, [](cairo_t* cr, const Look&) {
                                       sun(cr, 280, 300, 120);
                                       titleWord(cr, 280, 520, 120);
