@@ -1,6 +1,7 @@
 #include "EffectHelpers.h"
 
 #include "engine/action/Actions.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/action/Eases.h"
 #include "engine/base/Log.h"
 #include "engine/particles/ParticleSystem.h"
@@ -25,6 +26,8 @@ engine::ParticleSystem* AddParticle(engine::Node* parent, const char* plistFile,
     if (stopAtOnce) system->stopSystem();
     return system;
 }
+
+void playSoundEffect(const std::string& file) { engine::AudioEngine::getInstance()->playEffect(file, false, 1, 0, 1); }
 
 void ScaleInOutEffectOnce(engine::Node* node) {
     node->runAction(engine::Sequence::create(engine::ScaleTo::create(0.2f, 1.1f), engine::ScaleTo::create(0.2f, 1.0f)));

@@ -18,6 +18,9 @@ engine::Sprite* createSprite(engine::Node* parent, const std::string& fileName, 
                              int tag, int zOrder);
 engine::ParticleSystem* AddParticle(engine::Node* parent, const char* plistFile, const engine::Vec2& position,
                                     bool stopAtOnce, bool autoRemoveOnFinish, int zOrder);
+// A one-shot sound effect at pitch 1, pan 0, gain 1 (the sound setting acts through the
+// effects volume).
+void playSoundEffect(const std::string& file);
 // 1.1 then 1.0, 0.2 s each, once.
 void ScaleInOutEffectOnce(engine::Node* node);
 // The same pulse forever.

@@ -33,7 +33,6 @@ const char* musicImage() { return isMusicOn ? "btn_music_on.png" : "btn_music_of
 const char* soundImage() { return isSoundOn ? "btn_sound_on.png" : "btn_sound_off.png"; }
 const char* ageImage() { return AgeGroup == 2 ? "btn_2plus.png" : "btn_5plus.png"; }
 
-void playEffect(const char* file) { engine::AudioEngine::getInstance()->playEffect(file, false, 1, 0, 1); }
 
 // Each toggle keeps its own pause between wiggles, 3 + 2u seconds with u = arc4random() / 2^32,
 // so the three seldom wiggle in step.
@@ -78,7 +77,7 @@ bool MainScreen::init() {
 
     auto* audio = engine::AudioEngine::getInstance();
     audio->playBackgroundMusic("title_bg.mp3", true);
-    playEffect("verdalo_title.mp3");
+    playSoundEffect("verdalo_title.mp3");
 
     registerTouchListener();
     buildPictures();
@@ -180,28 +179,28 @@ void MainScreen::onTouchesEnded(engine::Touch* touch, engine::Event*) { _lastTou
 void MainScreen::startGame() {
     prepareTappedSceneChange();
     NativeInterface::hideMoreButton();
-    playEffect("btn_play.mp3");
+    playSoundEffect("btn_play.mp3");
     runPressPulse(_play);
     ScaleInOutEffectOnce(_play);
     engine::Director::getInstance()->replaceScene(LoadingScreen::createScene());
 }
 
 void MainScreen::switchAgeGroup() {
-    playEffect("btn.mp3");
+    playSoundEffect("btn.mp3");
     runPressPulse(_age);
     AgeGroup = AgeGroup == 2 ? 5 : 2;
     _age->setTexture(ageImage());
 }
 
 void MainScreen::openParentalGate() {
-    playEffect("btn.mp3");
+    playSoundEffect("btn.mp3");
     runPressPulse(_parents);
     if (PopUpScene* gate = PopUpScene::create()) addChild(gate, kPopupZOrder, kPopupTag);
-    playEffect("popup_in.mp3");
+    playSoundEffect("popup_in.mp3");
 }
 
 void MainScreen::switchMusic() {
-    playEffect("btn.mp3");
+    playSoundEffect("btn.mp3");
     runPressPulse(_music);
     isMusicOn = !isMusicOn;
     _music->setTexture(musicImage());
@@ -209,7 +208,7 @@ void MainScreen::switchMusic() {
 }
 
 void MainScreen::switchSound() {
-    playEffect("btn.mp3");
+    playSoundEffect("btn.mp3");
     runPressPulse(_sound);
     isSoundOn = !isSoundOn;
     _sound->setTexture(soundImage());

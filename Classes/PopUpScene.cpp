@@ -8,7 +8,6 @@
 #include "SettingScreen.h"
 #include "engine/action/Actions.h"
 #include "engine/action/Eases.h"
-#include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/input/EventDispatcher.h"
@@ -32,7 +31,6 @@ const char* const kFont = "FRAHV.TTF";
 constexpr float kGridLeft = 373, kGridBottom = 211, kGridStep = 91;
 const engine::Vec2 kZeroKey(650, 302), kClearKey(650, 393), kSubmitKey(650, 210.09f);
 
-void playEffect(const std::string& file) { engine::AudioEngine::getInstance()->playEffect(file, false, 1, 0, 1); }
 
 engine::Vec2 keyPosition(int i) {
     if (i <= 9)
@@ -138,7 +136,7 @@ bool PopUpScene::onTouchBegan(engine::Touch* touch, engine::Event*) {
     const engine::Vec2 location = convertTouchToNodeSpace(touch);
 
     if (_close->getBoundingBox().containsPoint(location)) {
-        playEffect("btn.mp3");
+        playSoundEffect("btn.mp3");
         removeFromParent();  // this gate may be gone now: nothing of it is touched after
         return true;
     }
@@ -146,7 +144,7 @@ bool PopUpScene::onTouchBegan(engine::Touch* touch, engine::Event*) {
     for (int i = 1; i <= kKeyCount; ++i) {
         engine::Sprite* button = _keypad[i - 1];
         if (!button->getBoundingBox().containsPoint(location)) continue;
-        playEffect("btn.mp3");
+        playSoundEffect("btn.mp3");
         switch (button->getTag()) {
         case kClearTag:
             runKeyPulse(button);
@@ -175,7 +173,7 @@ void PopUpScene::submit() {
         engine::log("Ans IS Right");
         if (SettingScreen* settings = SettingScreen::create())
             getParent()->addChild(settings, kSettingsZOrder, kTitlePopupTag);
-        playEffect("popup_in.mp3");
+        playSoundEffect("popup_in.mp3");
         runAction(engine::Sequence::create(engine::EaseBackInOut::create(engine::ScaleTo::create(0, 0)),
                                            engine::RemoveSelf::create()));
         return;
@@ -188,7 +186,7 @@ void PopUpScene::submit() {
 
 bool PopUpScene::typeDigit(int buttonNumber, int digit) {
     if (_digitCount == 2) return false;
-    playEffect(engine::stringFormat("g6_tap_%d.mp3", buttonNumber));
+    playSoundEffect(engine::stringFormat("g6_tap_%d.mp3", buttonNumber));
     runKeyPulse(_keypad[buttonNumber - 1]);
     _digits[_digitCount++] = digit;
     std::string text;

@@ -1,8 +1,8 @@
 #include "SavePopup.h"
 
 #include "DesignFrame.h"
+#include "EffectHelpers.h"
 #include "engine/action/Actions.h"
-#include "engine/audio/AudioEngine.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Menu.h"
@@ -18,7 +18,6 @@ constexpr int kConfettiZOrder = 999;
 constexpr int kConfettiTrack = 0;
 const char* const kCloseButton = "btn_close.png";
 
-void playEffect(const char* file) { engine::AudioEngine::getInstance()->playEffect(file, false, 1, 0, 1); }
 
 engine::Sprite* addCentredPicture(engine::Node* parent, const char* file, float scale, int zOrder) {
     const engine::Size window = engine::Director::getInstance()->getWinSize();
@@ -41,7 +40,7 @@ bool SavePopup::init() {
     registerTouchListener();
     engine::Director::getInstance()->getEventDispatcher()->setEnabled(true);
     startConfetti();
-    playEffect("word complite win sound.mp3");
+    playSoundEffect("word complite win sound.mp3");
     return true;
 }
 
@@ -74,7 +73,7 @@ void SavePopup::startConfetti() {
 }
 
 void SavePopup::closePopup() {
-    playEffect("btn.mp3");
-    playEffect("popup_out.mp3");
+    playSoundEffect("btn.mp3");
+    playSoundEffect("popup_out.mp3");
     runAction(engine::Sequence::create(engine::RemoveSelf::create()));
 }

@@ -5,7 +5,6 @@
 #include "GameServices.h"
 #include "NativeInterface.h"
 #include "engine/action/Actions.h"
-#include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/Touch.h"
@@ -21,7 +20,6 @@ constexpr int kVideoBackdropZOrder = 999;
 constexpr int kVideoZOrder = kVideoBackdropZOrder + 1;
 const char* const kHowToPlayVideo = "help_video.mp4";
 
-void playClick() { engine::AudioEngine::getInstance()->playEffect("btn.mp3", false, 1, 0, 1); }
 
 engine::Sprite* addButton(engine::Node* parent, const char* file, float x, float y) {
     return createSprite(parent, file, designPoint(x, y), 0, 0);
@@ -81,24 +79,24 @@ void SettingScreen::runPressPulse(engine::Node* button) {
 bool SettingScreen::onTouchBegan(engine::Touch* touch, engine::Event*) {
     const engine::Vec2 location = convertTouchToNodeSpace(touch);
     if (contains(_close, location)) {
-        playClick();
+        playSoundEffect("btn.mp3");
         runPressPulse(_close);
         runAction(engine::Sequence::create(engine::DelayTime::create(0.3f), engine::RemoveSelf::create()));
     }
     if (contains(_rate, location)) {
-        playClick();
+        playSoundEffect("btn.mp3");
         runPressPulse(_rate);
         GameServices::reviewPrompt().show(true);
     }
     if (contains(_moreApps, location)) {
-        playClick();
+        playSoundEffect("btn.mp3");
         runPressPulse(_moreApps);
         NativeInterface::OpenURL(VERDALO_MORE_APPS_URL);
     }
     if (contains(_howToPlay, location)) {
         _videoLayer->setPosition(0, 0);
         AddVideoPlayer();
-        playClick();
+        playSoundEffect("btn.mp3");
         runPressPulse(_howToPlay);
     }
     return true;
