@@ -153,18 +153,3 @@ void PlayArea::videoEventCallback(engine::Ref*, engine::ui::VideoPlayer::EventTy
 }
 
 bool PlayArea::isHelpVideoShowing() const { return videoLayer->getPositionX() == 0; }
-
-bool PlayArea::ignoresTouches() const {
-    return getChildByTag(kPopupTag) != nullptr || previewMode || isHelpVideoShowing();
-}
-
-bool PlayArea::onTouchesBegan(engine::Touch* touch, engine::Event*) {
-    if (ignoresTouches()) return false;
-    closePickerIfCloseButtonTouched(convertTouchToNodeSpace(touch));
-    return true;
-}
-
-// Taps on the park itself (scenery and items) are decided when the finger lifts; nothing of the
-// play area follows a moving finger (the pan-and-zoom layer drags the park).
-void PlayArea::onTouchesMoved(engine::Touch*, engine::Event*) {}
-void PlayArea::onTouchesEnded(engine::Touch*, engine::Event*) {}

@@ -164,6 +164,17 @@ private:
     void menuChooseOptionCallback(engine::Ref* sender);
     void menuShareCallbackAndroid(engine::Ref* sender);
     void menuPreviewCallback(engine::Ref* sender);
+    // Toolbar
+    // The reset button's check on touch-down at `location` (play-area coordinates); true when it
+    // takes the touch.
+    bool resetCheck(const engine::Vec2& location);
+    // Every category back to its first variant without tint, then the park reloads.
+    void ResetGarden();
+    bool toolbarIgnoresTaps() const;
+    void unfoldToolbar();
+    void foldToolbar();
+    // The panel and the slider jump to their closed places.
+    void closePickerAtOnce();
 
     // Nodes below are kept alive by the scene graph; the hue managers and the car routes are the
     // play area's own.
@@ -205,4 +216,29 @@ private:
 
     engine::Layer* videoLayer = nullptr;
     engine::ui::VideoPlayer* videoPlayer = nullptr;
+
+    // Touching the park: scenery taps and item selection (PlayAreaTouch.cpp), applying a chosen
+    // variant (PlayAreaVariant.cpp), the hue slider (PlayAreaHue.cpp).
+public:
+    // Re-skins every sprite of `selectedCategory` with the stored variant; the argument is unused.
+    void ApplyTexture(int unused);
+    // Sparkles on a park sprite, after a pop (shrink to nothing, bounce back) when `animate`.
+    void ShowParticle(engine::Node* node, bool animate);
+    // Counted variant changes of this play area; every third one after the first brings a voice.
+    int getPraiseCounter() const { return praiseCounter; }
+
+private:
+    bool tapsCloud(engine::Touch* touch);
+    bool tapsCar(engine::Touch* touch);
+    bool tapsBoat(engine::Touch* touch);
+    bool tapsParkItem(engine::Touch* touch);
+    void burstCloud(engine::Sprite* cloud);
+    void rainFrom(engine::Sprite* cloud);
+    bool passesTapRow(const catalogue::TapRow& row, int category, engine::Sprite* sprite, engine::Touch* touch) const;
+    void reactToItemTap(const catalogue::TapRow& row, const catalogue::TapSprites& sprites, engine::Sprite* sprite);
+    void moveFountainWater();
+    void playSoundStep();
+
+    engine::Vec2 touchBeganPoint;  // where the current touch went down, in the play area
+    int praiseCounter = 0;
 };

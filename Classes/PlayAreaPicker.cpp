@@ -145,9 +145,3 @@ void PlayArea::closePickerIfCloseButtonTouched(const engine::Vec2& location) {
 }
 
 void PlayArea::EnableThumbTouch(float) { thumbTouchLocked = false; }
-
-// Choosing a variant comes with the next part of the park editor.
-void PlayArea::onOptionButtonCallback(engine::Ref*) {}
-
-// Tinting a category comes with the next part of the park editor.
-void PlayArea::sliderEvent(engine::Ref*, engine::ui::Slider::EventType) {}

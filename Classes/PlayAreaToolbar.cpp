@@ -1,6 +1,8 @@
 // The toolbar in the top-left corner: the settings toggle with back, preview and save folded under
 // it, and the reset button. Older children (AgeGroup 5) get the toggle; younger ones (AgeGroup 2)
-// only back and reset, the rest parked off-screen.
+// only back and reset, the rest parked off-screen. Back returns to the title, save writes a picture
+// of the park and hands it to the host's gallery, preview hides the editing controls, reset puts
+// every category back to its first variant without tint and reloads the park.
 
 #include "PlayArea.h"
 
@@ -10,7 +12,22 @@
 #include "DesignFrame.h"
 #include "EffectHelpers.h"
 #include "Globals.h"
+#include "LoadingScreen.h"
+#include "MainScreen.h"
+#include "NativeInterface.h"
+#include "PanZoomLayer.h"
+#include "SavePopup.h"
+#include "SceneFlow.h"
+#include "engine/action/Actions.h"
+#include "engine/action/Eases.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Menu.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
 namespace {
@@ -22,6 +39,25 @@ constexpr float kOlderSlotX[4] = {45.5f, 126.5f, 207.5f, 288.5f};
 constexpr float kYoungerSlotX[4] = {kParkedSlotX, 45.5f, kParkedSlotX, kParkedSlotX};
 const engine::Vec2 kResetHome(45.5f, 640);  // design point
 
+constexpr float kToggleTurnSeconds = 0.5f;  // one of the toggle's two turns
+constexpr unsigned kToggleTurns = 2;
+constexpr float kItemFadeSeconds = 0.1f;
+constexpr float kItemMoveSeconds = 0.5f;
+constexpr float kResetPulseSeconds = 0.2f;
+constexpr float kBackFadeSeconds = 0.5f;
+constexpr float kResetFadeSeconds = 0.1f;
+constexpr int kOverlayZ = 5000;
+constexpr int kPopupZ = 1111;
+constexpr unsigned kPreviewOn = 1;  // the view toggle's selected index while the preview is on
+const char* const kPictureFile = "my_image.jpg";
+
+// Delays of the items when the toolbar unfolds and folds.
+struct ToolbarDelays {
+    float preview, save, back, reset;
+};
+constexpr ToolbarDelays kOpeningDelays{0.3f, 0.4f, 0.5f, 0.2f};
+constexpr ToolbarDelays kClosingDelays{0.3f, 0.4f, 0.1f, 0.1f};
+
 bool isOlderLayout() { return AgeGroup == 5; }
 
 engine::MenuItemImage* toolbarItem(const char* file, engine::MenuItem::Callback callback, const engine::Vec2& slot) {
@@ -29,6 +65,68 @@ engine::MenuItemImage* toolbarItem(const char* file, engine::MenuItem::Callback 
     item->setPosition(slot);
     item->setScale(Yfactor());
     return item;
+}
+
+void playClick() { playSoundEffect("btn.mp3"); }
+
+engine::Action* unfoldTo(float delay, const engine::Vec2& target) {
+    return engine::Sequence::create(engine::DelayTime::create(delay), engine::FadeIn::create(kItemFadeSeconds),
+                                    engine::EaseBackOut::create(engine::MoveTo::create(kItemMoveSeconds, target)));
+}
+
+engine::Action* foldTo(float delay, const engine::Vec2& target) {
+    return engine::Sequence::create(engine::DelayTime::create(delay),
+                                    engine::EaseBackIn::create(engine::MoveTo::create(kItemMoveSeconds, target)),
+                                    engine::FadeOut::create(kItemFadeSeconds));
+}
+
+engine::Action* doubleTurn(float degrees) {
+    return engine::Repeat::create(engine::RotateBy::create(kToggleTurnSeconds, degrees), kToggleTurns);
+}
+
+// The title in the top-left corner and the strip along the bottom, laid over the park's picture.
+engine::Sprite* addTitleOverlay(engine::Node* parent) {
+    engine::Sprite* title = createSprite(parent, "title.png", engine::Vec2(0, 768 * Yfactor()), 0, kOverlayZ);
+    title->setAnchorPoint(engine::Vec2(0, 1));
+    title->setScale(0.5f * Xfactor());
+    return title;
+}
+
+engine::Sprite* addBottomOverlay(engine::Node* parent) {
+    engine::Sprite* bottom = createSprite(parent, "share_bg_bottom.png", engine::Vec2(512 * Xfactor(), 0), 0, kOverlayZ);
+    bottom->setAnchorPoint(engine::Vec2(0.5f, 0));
+    bottom->setScale(Xfactor(), Yfactor());
+    return bottom;
+}
+
+// The picture is the park as the player sees it now, under the game's title and bottom strip;
+// the toolbar, the picker and the slider stay out of it. The overlays exist only for the capture.
+void capturePark(engine::RenderTexture* picture, engine::Node* playArea, engine::Node* park) {
+    engine::Sprite* title = addTitleOverlay(playArea);
+    engine::Sprite* bottom = addBottomOverlay(playArea);
+    engine::Renderer* renderer = engine::Director::getInstance()->getRenderer();
+    const engine::Mat4 toWorld = playArea->getNodeToWorldTransform();
+    picture->begin();
+    park->visit(renderer, toWorld, 0);
+    title->visit(renderer, toWorld, 0);
+    bottom->visit(renderer, toWorld, 0);
+    picture->end();
+    renderer->render();
+    title->removeFromParent();
+    bottom->removeFromParent();
+}
+
+// The player hears of a picture that did not reach the gallery with the same message the host's
+// report of a failed copy shows.
+void tellPictureFailed() { nativeImageDownloaded(false); }
+
+void pictureWritten(const std::string& path, bool written) {
+    if (!written) {
+        tellPictureFailed();
+        return;
+    }
+    engine::log("filepath : %s", path.c_str());
+    NativeInterface::SaveImageToGallery();
 }
 
 }  // namespace
@@ -91,8 +189,109 @@ void PlayArea::createResetButton() {
     if (isOlderLayout()) resetButton->setPosition(toolbarSlot1);
 }
 
-// What the toolbar buttons do comes with the toolbar's own part of the park editor.
-void PlayArea::menuSettingsCallback(engine::Ref*) {}
-void PlayArea::menuChooseOptionCallback(engine::Ref*) {}
-void PlayArea::menuShareCallbackAndroid(engine::Ref*) {}
-void PlayArea::menuPreviewCallback(engine::Ref*) {}
+// Taps on the toolbar are dropped silently while a popup is open, while the toggle turns and
+// while the help video shows.
+bool PlayArea::toolbarIgnoresTaps() const {
+    return getChildByTag(kPopupTag) != nullptr || settingsItem->getNumberOfRunningActions() > 0 ||
+           isHelpVideoShowing();
+}
+
+void PlayArea::menuSettingsCallback(engine::Ref*) {
+    if (toolbarIgnoresTaps()) return;
+    playClick();
+    if (toolbarOpen)
+        foldToolbar();
+    else
+        unfoldToolbar();
+}
+
+void PlayArea::unfoldToolbar() {
+    toolbarOpen = true;
+    settingsItem->selected();
+    settingsItem->runAction(doubleTurn(360));
+    for (engine::MenuItem* item : std::initializer_list<engine::MenuItem*>{backItem, viewToggle, saveItem})
+        item->setEnabled(true);
+    viewToggle->runAction(unfoldTo(kOpeningDelays.preview, toolbarSlot3));
+    saveItem->runAction(unfoldTo(kOpeningDelays.save, toolbarSlot4));
+    backItem->runAction(unfoldTo(kOpeningDelays.back, toolbarSlot2));
+    resetButton->runAction(unfoldTo(kOpeningDelays.reset, designPoint(kResetHome.x, kResetHome.y)));
+}
+
+void PlayArea::foldToolbar() {
+    toolbarOpen = false;
+    settingsItem->unselected();
+    for (engine::MenuItem* item : std::initializer_list<engine::MenuItem*>{viewToggle, saveItem, backItem})
+        item->setEnabled(false);
+    settingsItem->runAction(doubleTurn(-360));
+    viewToggle->runAction(foldTo(kClosingDelays.preview, toolbarSlot1));
+    saveItem->runAction(foldTo(kClosingDelays.save, toolbarSlot1));
+    backItem->runAction(foldTo(kClosingDelays.back, toolbarSlot1));
+    resetButton->runAction(foldTo(kClosingDelays.reset, toolbarSlot1));
+}
+
+void PlayArea::menuChooseOptionCallback(engine::Ref*) {
+    if (toolbarIgnoresTaps()) return;
+    backItem->setEnabled(false);
+    engine::AudioEngine::getInstance()->stopAllEffects();
+    playClick();
+    prepareTappedSceneChange();
+    engine::Director::getInstance()->replaceScene(
+        engine::TransitionFade::create(kBackFadeSeconds, MainScreen::createScene()));
+}
+
+void PlayArea::menuShareCallbackAndroid(engine::Ref*) {
+    if (toolbarIgnoresTaps()) return;
+    playClick();
+    const engine::Size window = engine::Director::getInstance()->getWinSize();
+    engine::RenderTexture* picture = engine::RenderTexture::create(int(window.width), int(window.height));
+    closePickerAtOnce();
+    if (picture) {
+        capturePark(picture, this, panZoomLayer);
+        picture->saveToFile(kPictureFile, [](engine::RenderTexture*, const std::string& path, bool written) {
+            pictureWritten(path, written);
+        });
+    } else {
+        tellPictureFailed();
+    }
+    addChild(SavePopup::create(), kPopupZ, kPopupTag);
+    playSoundEffect("popup_in.mp3");
+}
+
+// An opening that is still under way is cut short, so that the panel does not slide back in.
+void PlayArea::closePickerAtOnce() {
+    panelLayer->stopAllActions();
+    hueSlider->stopAllActions();
+    panelLayer->runAction(engine::MoveTo::create(0, engine::Vec2(400 * Xfactor(), 0)));
+    hueSlider->runAction(engine::MoveTo::create(0, designPoint(-137, 381)));
+}
+
+// The toggle has already switched its index when this runs, also for a tap the guard drops.
+void PlayArea::menuPreviewCallback(engine::Ref*) {
+    if (toolbarIgnoresTaps()) return;
+    playClick();
+    previewMode = viewToggle->getSelectedIndex() == kPreviewOn;
+    for (engine::Node* control : std::initializer_list<engine::Node*>{resetButton, settingsItem, saveItem, backItem})
+        control->setVisible(!previewMode);
+    if (previewMode) closePickerAtOnce();
+}
+
+bool PlayArea::resetCheck(const engine::Vec2& location) {
+    if (!resetButton->getBoundingBox().containsPoint(location) || resetButton->getNumberOfRunningActions() > 0)
+        return false;
+    engine::Director::getInstance()->getEventDispatcher()->setEnabled(false);
+    playClick();
+    resetButton->runAction(engine::Sequence::create(engine::ScaleTo::create(kResetPulseSeconds, 1.1f * Yfactor()),
+                                                    engine::ScaleTo::create(kResetPulseSeconds, Yfactor())));
+    ResetGarden();
+    return true;
+}
+
+void PlayArea::ResetGarden() {
+    for (int c = 1; c <= catalogue::kCategoryCount; ++c) {
+        NativeInterface::SetHUEPercentage(c, 0.0f);
+        NativeInterface::SetItemNumber(c, 1);
+    }
+    prepareTappedSceneChange();
+    engine::Director::getInstance()->replaceScene(
+        engine::TransitionFade::create(kResetFadeSeconds, LoadingScreen::createScene(), engine::Color3B::WHITE));
+}

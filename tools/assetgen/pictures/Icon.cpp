@@ -25,7 +25,7 @@ void sky(cairo_t* cr) {
 }
 
 void sun(cairo_t* cr) {
-    ellipse(cr, 196, 62, 26, 26);
+    ellipse(cr, 204, 56, 24, 24);
     paint(cr, palette::kYellow, 0.8);
 }
 

@@ -1,0 +1,34 @@
+// The hue slider beside the picker: every step of a drag stores the percent for the open category
+// and re-tints, live, every sprite the category reaches, each with a new program state of the
+// manager of the category whose stored tint it shows.
+
+#include "PlayArea.h"
+
+#include "HueManger.h"
+#include "NativeInterface.h"
+#include "engine/render/GLProgramState.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/Sprite.h"
+
+void PlayArea::sliderEvent(engine::Ref* sender, engine::ui::Slider::EventType type) {
+    if (getChildByTag(kPopupTag)) return;
+    if (settingsItem->getNumberOfRunningActions() > 0) return;  // the toolbar is folding or unfolding
+    if (type != engine::ui::Slider::EventType::ON_PERCENTAGE_CHANGED) return;
+    if (isHelpVideoShowing()) return;
+    auto* slider = dynamic_cast<engine::ui::Slider*>(sender);
+    if (!slider) return;
+    hueSlider = slider;
+
+    const float percent = float(hueSlider->getPercent());
+    const catalogue::Category& category = catalogue::category(selectedCategory);
+    for (int saved : category.tintSavedFor) NativeInterface::SetHUEPercentage(saved, percent);
+    // Saved again under every member of the group, so trees and walkways always share one hue.
+    for (int saved : category.tintSavedAgainFirst) NativeInterface::SetHUEPercentage(saved, percent);
+
+    for (const catalogue::SpriteUse& use : category.changedSprites) {
+        engine::Sprite* sprite = parkSprite(use.sprite);
+        if (!sprite) continue;
+        const float angle = catalogue::hueAngleDegrees(shownHue(use.valueOf));
+        sprite->setGLProgramState(hueManagers[use.valueOf - 1]->getHueGLProgramState(angle));
+    }
+}

@@ -1,0 +1,227 @@
+#pragma once
+// What the tests of touching the park share: entering a fresh park, finding window points on the
+// park's drawn pictures (worked out from the sprites' own transforms and their pixels, never typed
+// in), pressing thumbnails and moving the hue slider as a finger would.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "DesignFrame.h"
+#include "HitDetectHelper.h"
+#include "ItemCatalogue.h"
+#include "PlayArea.h"
+#include "engine/input/Touch.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/render/GLProgram.h"
+#include "engine/render/GLProgramCache.h"
+#include "engine/render/GLProgramState.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
+#include "support/Harness.h"
+
+namespace park_touching {
+
+using testing_support::Harness;
+
+inline PlayArea* runningPark() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene || scene->getChildren().empty()) return nullptr;
+    return dynamic_cast<PlayArea*>(scene->getChildren().front());
+}
+
+// A new play area in place of the running scene (or the first one), as the loading screen makes.
+inline PlayArea* enterPark(Harness& harness, bool helpAlreadyShown = true) {
+    engine::UserDefault::getInstance()->setBoolForKey("ShowHInt", helpAlreadyShown);
+    engine::Director* director = engine::Director::getInstance();
+    if (director->getRunningScene()) {
+        director->replaceScene(PlayArea::createScene());
+        harness.step();
+    } else {
+        harness.run(PlayArea::createScene());
+    }
+    harness.audio().clear();
+    return runningPark();
+}
+
+inline bool endsWith(const std::string& text, const std::string& suffix) {
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), std::string::npos, suffix) == 0;
+}
+
+inline std::string imageOf(const engine::Sprite* sprite) {
+    return sprite && sprite->getTexture() ? sprite->getTexture()->getPath() : "(no texture)";
+}
+
+inline bool showsImage(const engine::Sprite* sprite, const std::string& file) {
+    return endsWith(imageOf(sprite), "/" + file);
+}
+
+// The particle art tells the generated emitters apart: "particle_sparkle.png" (Sparkling),
+// "particle_star.png" (TapParticle), "particle_leaf.png" (Leafs), "particle_puff.png"
+// (CloudBlast), "particle_drop.png" (CloudRain).
+inline std::vector<engine::ParticleSystem*> particlesWithArt(const engine::Node* parent, const std::string& art) {
+    std::vector<engine::ParticleSystem*> found;
+    for (engine::Node* child : parent->getChildren())
+        if (auto* system = dynamic_cast<engine::ParticleSystem*>(child))
+            if (system->getTexture() && endsWith(system->getTexture()->getPath(), "/" + art)) found.push_back(system);
+    return found;
+}
+
+inline bool isTinted(const engine::Sprite* sprite) {
+    const engine::GLProgramState* state = sprite->getGLProgramState();
+    return state && state->getGLProgram() == engine::GLProgramCache::getInstance()->getGLProgram("hue_program");
+}
+
+// Every sprite a tap can land on: the scenery and all park sprites (lamp 1 included).
+struct Target {
+    engine::Sprite* sprite;
+    bool byBox;  // playground part 3 takes its whole rectangle
+};
+
+inline std::vector<Target> tapTargets(const PlayArea* park) {
+    std::vector<Target> targets;
+    for (engine::Sprite* cloud : park->getClouds()) targets.push_back({cloud, false});
+    for (engine::Sprite* car : park->getCars()) targets.push_back({car, false});
+    for (engine::Sprite* boat : park->getBoats()) targets.push_back({boat, false});
+    for (const catalogue::Category& category : catalogue::categories())
+        for (engine::Sprite* sprite : park->spritesOf(category.number))
+            targets.push_back({sprite, category.number == 3});
+    return targets;
+}
+
+inline bool lands(const Target& target, const engine::Vec2& window) {
+    if (target.byBox)
+        return target.sprite->getBoundingBox().containsPoint(target.sprite->getParent()->convertToNodeSpace(window));
+    engine::RefPtr<engine::Touch> touch(engine::Touch::create(0, window));
+    return HitDetectHelper::hitTest(target.sprite, touch.get(), 0, 0);
+}
+
+// A node's rectangle in window points.
+inline engine::Rect windowBox(const engine::Node* node) {
+    const engine::Rect box = node->getBoundingBox();
+    const engine::Node* parent = node->getParent();
+    const engine::Vec2 a = parent->convertToWorldSpace(box.origin);
+    const engine::Vec2 b = parent->convertToWorldSpace(box.origin + engine::Vec2(box.size.width, box.size.height));
+    return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+// Where the park's own controls stand now and take touches before the park does: the panel, the
+// slider, the toolbar and the reset button.
+inline std::vector<engine::Rect> controlAreas(const PlayArea* park) {
+    const engine::Node* controls[] = {park->getSidePanel(),   park->getCloseButton(), park->getHueSlider(),
+                                      park->getResetButton(), park->getSettingsItem(), park->getBackItem(),
+                                      park->getSaveItem(),    park->getViewToggle()};
+    std::vector<engine::Rect> areas;
+    for (const engine::Node* control : controls) areas.push_back(windowBox(control));
+    return areas;
+}
+
+// Lands on every expected target and on no other one (the expected ones are tried first: most
+// points fail there, at one pixel test).
+inline bool landsExactlyOn(const std::vector<Target>& targets, const std::vector<engine::Sprite*>& expected,
+                           const engine::Vec2& window) {
+    const auto isExpected = [&](const Target& t) {
+        return std::find(expected.begin(), expected.end(), t.sprite) != expected.end();
+    };
+    for (const Target& target : targets)
+        if (isExpected(target) && !lands(target, window)) return false;
+    for (const Target& target : targets)
+        if (!isExpected(target) && lands(target, window)) return false;
+    return true;
+}
+
+struct Search {
+    float margin = 4;  // the four points around that must land the same
+    std::function<bool(const engine::Vec2&)> alsoFits;
+    // Off: points beyond the window's edge count too (boats 2 and 4 float below the map's
+    // bottom edge, out of the window at the unzoomed scale).
+    bool onScreen = true;
+};
+
+// A window point inside `area`'s picture rectangle that lands on exactly the `expected` targets,
+// and so do four points `margin` away (the park sways and drives on while a finger taps), off
+// the park's controls. Points near the centre of `area` come first.
+inline std::optional<engine::Vec2> findPoint(const PlayArea* park, const engine::Sprite* area,
+                                             const std::vector<engine::Sprite*>& expected,
+                                             const Search& search = {}) {
+    const std::vector<Target> targets = tapTargets(park);
+    const std::vector<engine::Rect> controls = controlAreas(park);
+    const engine::Size window = engine::Director::getInstance()->getWinSize();
+    const engine::Size size = area->getContentSize();
+    constexpr int kSteps = 24;
+    std::vector<engine::Vec2> candidates;
+    for (int i = 1; i < kSteps; ++i)
+        for (int j = 1; j < kSteps; ++j)
+            candidates.push_back(area->convertToWorldSpace(
+                engine::Vec2(size.width * float(i) / kSteps, size.height * float(j) / kSteps)));
+    const engine::Vec2 centre = area->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+    std::stable_sort(candidates.begin(), candidates.end(), [&](const engine::Vec2& a, const engine::Vec2& b) {
+        return a.distance(centre) < b.distance(centre);
+    });
+    const float m = search.margin;
+    const engine::Vec2 around[] = {{0, 0}, {m, 0}, {-m, 0}, {0, m}, {0, -m}};
+    const auto inWindow = [&](const engine::Vec2& p) {
+        return !search.onScreen || (p.x > m && p.y > m && p.x < window.width - m && p.y < window.height - m);
+    };
+    const auto offControls = [&](const engine::Vec2& p) {
+        return std::none_of(controls.begin(), controls.end(), [&](const engine::Rect& r) { return r.containsPoint(p); });
+    };
+    for (const engine::Vec2& candidate : candidates) {
+        const bool placed = std::all_of(std::begin(around), std::end(around), [&](const engine::Vec2& offset) {
+            return inWindow(candidate + offset) && offControls(candidate + offset);
+        });
+        if (!placed || (search.alsoFits && !search.alsoFits(candidate))) continue;
+        const bool fits = std::all_of(std::begin(around), std::end(around), [&](const engine::Vec2& offset) {
+            return landsExactlyOn(targets, expected, candidate + offset);
+        });
+        if (fits) return candidate;
+    }
+    return std::nullopt;
+}
+
+// A point on the sprite's picture and on no other target.
+inline std::optional<engine::Vec2> pointOnlyOn(const PlayArea* park, engine::Sprite* sprite) {
+    return findPoint(park, sprite, {sprite});
+}
+
+// The categories whose thumbnails are on screen now.
+inline std::vector<int> shownPickers(const PlayArea* park) {
+    std::vector<int> shown;
+    for (int c = 1; c <= catalogue::kCategoryCount; ++c)
+        for (int v = 1; v <= park->getVariantCount(c); ++v)
+            if (const engine::ui::Button* button = park->thumbButton(c, v); button && button->getScale() > 0) {
+                shown.push_back(c);
+                break;
+            }
+    return shown;
+}
+
+// Presses a shown thumbnail of the open picker as a finger would.
+inline void pressThumbnail(Harness& harness, const PlayArea* park, int variant) {
+    const int picker = catalogue::category(park->getSelectedCategory()).pickerCategory;
+    const engine::ui::Button* button = park->thumbButton(picker, variant);
+    ASSERT_NE(button, nullptr) << "picker " << picker << " variant " << variant;
+    harness.tap(button->getParent()->convertToWorldSpace(button->getPosition()));
+}
+
+// The window point of a percent along the slider's bar.
+inline engine::Vec2 sliderPoint(const engine::ui::Slider* slider, int percent) {
+    const engine::Size size = slider->getContentSize();
+    return slider->convertToWorldSpace(engine::Vec2(size.width * float(percent) / 100, size.height / 2));
+}
+
+inline void dragSlider(Harness& harness, const engine::ui::Slider* slider, int fromPercent, int toPercent) {
+    harness.drag(sliderPoint(slider, fromPercent), sliderPoint(slider, toPercent), 0.2f);
+}
+
+}  // namespace park_touching
