@@ -1,5 +1,9 @@
 #include "engine/app/EngineSetup.h"
 
+#include <dlfcn.h>
+#include <link.h>
+
+
 #include "engine/app/GLView.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
@@ -10,6 +14,20 @@
 namespace engine {
 
 namespace {
+
+// Mesa loads its GL libraries with dlopen and unloads them when the last context goes. A leak
+// report about their own allocations would then name an unknown module that no suppression can
+// match; keeping every library loaded keeps its name in the report.
+void keepLoadedLibrariesResident() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && info->dlpi_name[0] == '/')
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
 std::string findFile(const std::string& name) {
     std::string path = FileUtils::getInstance()->fullPathForFilename(name);
     return path.empty() ? name : path;
@@ -20,6 +38,7 @@ bool startEngine(const std::string& title, const Size& windowSize) {
     auto view = GLView::create(title, int(windowSize.width), int(windowSize.height));
     if (!view) return false;
     Director::getInstance()->setOpenGLView(std::move(view));
+    keepLoadedLibrariesResident();
     connectFileLookup();
     return true;
 }

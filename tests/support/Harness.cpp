@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-#include <link.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -20,22 +17,6 @@
 
 namespace testing_support {
 
-namespace {
-
-// Mesa loads its GL libraries with dlopen and unloads them when the last context goes. A leak
-// report about their own allocations would then name an unknown module that no suppression can
-// match; keeping every library loaded keeps its name in the report (and the suppressions apply).
-void keepGLDriversLoaded() {
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            if (info->dlpi_name && info->dlpi_name[0] == '/')
-                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-}
-
-}  // namespace
 
 Harness::Harness(engine::Size window, uint32_t seed) : _window(window) {
     namespace fs = std::filesystem;
@@ -59,7 +40,6 @@ Harness::Harness(engine::Size window, uint32_t seed) : _window(window) {
     engine::seedRandom(seed);
     std::srand(seed);
     if (!engine::startEngine("Verdalo test", window)) ADD_FAILURE() << "no offscreen GL context";
-    keepGLDriversLoaded();
     _input = std::make_unique<engine::TouchInput>();
 }
 

@@ -122,7 +122,7 @@ std::vector<FileJob> sceneryJobs() {
                             return writeArt(art, lookFor(1, 1), dir + "/" + name, jpeg);
                         }});
     };
-    add("bg.jpg", {kMapWidth, kMapHeight, [](cairo_t* cr, const Look&) { drawParkGround(cr); }}, true);
+    add("bg.jpg", groundArt(), true);
     for (int i = 1; i <= 4; ++i) {
         add("boat_" + std::to_string(i) + ".png", boatArt(i), false);
         add("car_" + std::to_string(i) + ".png", carArt(i), false);
@@ -222,9 +222,11 @@ bool writeContactSheet(const std::string& pngFile) {
 }
 
 bool writeParkPreview(const std::string& pngFile) {
-    Raster map(kMapWidth, kMapHeight);
+    const Art ground = groundArt();
+    Raster map(ground.width, ground.height);
     cairo_t* cr = map.cr();
-    drawParkGround(cr);
+    ground.draw(cr, lookFor(1, 1));
+    cairo_translate(cr, kGroundMarginX, kGroundMarginY);
     std::vector<Placed> placed;
     auto place = [&](int z, Art art, Look look, double x, double y, bool mirrored, bool bottomAnchor) {
         placed.push_back({z, [art, look, x, y, mirrored, bottomAnchor](cairo_t* c) {

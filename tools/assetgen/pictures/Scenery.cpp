@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace assetgen {
 
@@ -14,40 +15,114 @@ constexpr double kPi = 3.14159265358979323846;
 
 double my(double y) { return kMapHeight - y; }
 
-// A road along a car route.
-void road(cairo_t* cr, const std::array<catalogue::MapPoint, 5>& route) {
-    auto path = [&] {
-        cairo_new_path(cr);
-        for (const catalogue::MapPoint& p : route) cairo_line_to(cr, p.x, my(p.y));
-    };
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    path();
-    cairo_set_line_width(cr, 166);
-    setColor(cr, {0.86, 0.82, 0.72});
-    cairo_stroke(cr);
-    path();
-    cairo_set_line_width(cr, 140);
-    setColor(cr, {0.42, 0.44, 0.50});
-    cairo_stroke(cr);
-    path();
-    const double dash[] = {40, 36};
-    cairo_set_dash(cr, dash, 2, 0);
-    cairo_set_line_width(cr, 8);
-    setColor(cr, {1.0, 0.95, 0.70});
-    cairo_stroke(cr);
-    cairo_set_dash(cr, nullptr, 0, 0);
+// The ground's edges in map pixels (y down from the map's top).
+constexpr double kGroundLeft = -kGroundMarginX, kGroundRight = kMapWidth + kGroundMarginX;
+constexpr double kGroundTop = -kGroundMarginY, kGroundBottom = kMapHeight + kGroundMarginY;
+
+using Route = std::array<catalogue::MapPoint, 5>;
+
+void routePath(cairo_t* cr, const Route& route) {
+    cairo_new_path(cr);
+    for (const catalogue::MapPoint& p : route) cairo_line_to(cr, p.x, my(p.y));
 }
 
-// The lake: below a shore that runs parallel to the park's two lower borders.
+void strokeRoutes(cairo_t* cr, double width, Color c) {
+    for (const Route* route : {&catalogue::scenery::kCarRouteA, &catalogue::scenery::kCarRouteB}) {
+        routePath(cr, *route);
+        cairo_set_line_width(cr, width);
+        setColor(cr, c);
+        cairo_stroke(cr);
+    }
+}
+
+// Where the two routes cross (above the park, where the cars come in).
+catalogue::MapPoint crossing(const Route& a, const Route& b) {
+    for (size_t i = 0; i + 1 < a.size(); ++i) {
+        for (size_t j = 0; j + 1 < b.size(); ++j) {
+            const double ax = a[i + 1].x - a[i].x, ay = a[i + 1].y - a[i].y;
+            const double bx = b[j + 1].x - b[j].x, by = b[j + 1].y - b[j].y;
+            const double den = ax * by - ay * bx;
+            if (den == 0) continue;
+            const double dx = b[j].x - a[i].x, dy = b[j].y - a[i].y;
+            const double t = (dx * by - dy * bx) / den, u = (dx * ay - dy * ax) / den;
+            if (t >= 0 && t <= 1 && u >= 0 && u <= 1)
+                return {static_cast<float>(a[i].x + t * ax), static_cast<float>(a[i].y + t * ay)};
+        }
+    }
+    return {-1e4f, -1e4f};
+}
+
+// The roads along the car routes: kerbs first, then the asphalt, so that where they cross
+// they meet in one junction, with no centre line across it.
+void roads(cairo_t* cr) {
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    strokeRoutes(cr, 166, {0.86, 0.82, 0.72});
+    strokeRoutes(cr, 140, {0.42, 0.44, 0.50});
+    const catalogue::MapPoint junction = crossing(catalogue::scenery::kCarRouteA, catalogue::scenery::kCarRouteB);
+    cairo_save(cr);
+    cairo_rectangle(cr, kGroundLeft, kGroundTop, kGroundWidth, kGroundHeight);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, junction.x, my(junction.y), 80, 0, 2 * kPi);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_clip(cr);
+    const double dash[] = {40, 36};
+    cairo_set_dash(cr, dash, 2, 0);
+    strokeRoutes(cr, 8, {1.0, 0.95, 0.70});
+    cairo_restore(cr);
+}
+
+// The lake: below a shore that runs parallel to the park's two lower borders and goes on
+// straight out of the map at both sides; it fills the ground below the map.
 void lakePath(cairo_t* cr, double grow) {
+    const double left = kGroundLeft - 20, right = kGroundRight + 20;
     cairo_new_path(cr);
-    cairo_move_to(cr, -10, my(-10));
+    cairo_move_to(cr, left, kGroundBottom + 20);
+    cairo_line_to(cr, left, my(860 + grow + (-10 - left) * 140 / 310));
     cairo_line_to(cr, -10, my(860 + grow));
     cairo_curve_to(cr, 300, my(720 + grow), 900, my(380 + grow), 1300, my(170 + grow));
     cairo_curve_to(cr, 1500, my(60 + grow), 1760, my(60 + grow), 1960, my(170 + grow));
     cairo_curve_to(cr, 2400, my(400 + grow), 2900, my(700 + grow), 3210, my(860 + grow));
-    cairo_line_to(cr, 3210, my(-10));
+    cairo_line_to(cr, right, my(860 + grow + (right - 3210) * 160 / 310));
+    cairo_line_to(cr, right, kGroundBottom + 20);
     cairo_close_path(cr);
+}
+
+struct Area {
+    double left, top, right, bottom;
+    bool contains(double x, double y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+};
+constexpr Area kNowhere{0, 0, -1, -1};
+
+// Grass tufts and little flowers scattered over `over`, skipping those that would touch `keepOut`.
+void sprinkle(cairo_t* cr, uint32_t seed, const Area& over, int tufts, int flowers, const Area& keepOut) {
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) / 16777216.0;
+    };
+    auto spot = [&] { return std::pair{over.left + next() * (over.right - over.left), over.top + next() * (over.bottom - over.top)}; };
+    cairo_set_line_width(cr, 4);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (int i = 0; i < tufts; ++i) {
+        const auto [x, y] = spot();
+        const bool dark = next() < 0.5;
+        if (keepOut.contains(x, y)) continue;
+        setColor(cr, dark ? palette::kDarkLeaf : lighter(palette::kLawn, 0.3), 0.35);
+        cairo_move_to(cr, x - 6, y);
+        cairo_line_to(cr, x - 9, y - 12);
+        cairo_move_to(cr, x, y);
+        cairo_line_to(cr, x, y - 16);
+        cairo_move_to(cr, x + 6, y);
+        cairo_line_to(cr, x + 9, y - 12);
+        cairo_stroke(cr);
+    }
+    const Color dots[] = {palette::kWhite, palette::kYellow, palette::kPink};
+    for (int i = 0; i < flowers; ++i) {
+        const auto [x, y] = spot();
+        if (keepOut.contains(x, y)) continue;
+        setColor(cr, dots[i % 3], 0.8);
+        ellipse(cr, x, y, 5, 5);
+        cairo_fill(cr);
+    }
 }
 
 void lawn(cairo_t* cr) {
@@ -59,39 +134,21 @@ void lawn(cairo_t* cr) {
     cairo_pattern_destroy(g);
     // Mown stripes and tufts so the lawn is not flat.
     setColor(cr, palette::kWhite, 0.05);
-    for (int x = -2000; x < kMapWidth; x += 240) {
-        cairo_move_to(cr, x, kMapHeight);
-        cairo_line_to(cr, x + 120, kMapHeight);
-        cairo_line_to(cr, x + 120 + 1150, 0);
-        cairo_line_to(cr, x + 1150, 0);
+    auto stripeLeft = [](double x, double y) { return x + 1150 * (kMapHeight - y) / kMapHeight; };
+    for (int x = -2000; x < kGroundRight - stripeLeft(0, kGroundBottom); x += 240) {
+        cairo_move_to(cr, stripeLeft(x, kGroundBottom), kGroundBottom);
+        cairo_line_to(cr, stripeLeft(x, kGroundBottom) + 120, kGroundBottom);
+        cairo_line_to(cr, stripeLeft(x, kGroundTop) + 120, kGroundTop);
+        cairo_line_to(cr, stripeLeft(x, kGroundTop), kGroundTop);
         cairo_close_path(cr);
     }
     cairo_fill(cr);
-    uint32_t seed = 12345;
-    auto next = [&seed] {
-        seed = seed * 1664525u + 1013904223u;
-        return (seed >> 8) / 16777216.0;
-    };
-    cairo_set_line_width(cr, 4);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    for (int i = 0; i < 900; ++i) {
-        const double x = next() * kMapWidth, y = next() * kMapHeight;
-        setColor(cr, next() < 0.5 ? palette::kDarkLeaf : lighter(palette::kLawn, 0.3), 0.35);
-        cairo_move_to(cr, x - 6, y);
-        cairo_line_to(cr, x - 9, y - 12);
-        cairo_move_to(cr, x, y);
-        cairo_line_to(cr, x, y - 16);
-        cairo_move_to(cr, x + 6, y);
-        cairo_line_to(cr, x + 9, y - 12);
-        cairo_stroke(cr);
-    }
-    const Color dots[] = {palette::kWhite, palette::kYellow, palette::kPink};
-    for (int i = 0; i < 260; ++i) {
-        const double x = next() * kMapWidth, y = next() * kMapHeight;
-        setColor(cr, dots[i % 3], 0.8);
-        ellipse(cr, x, y, 5, 5);
-        cairo_fill(cr);
-    }
+    // The map's own scatter, then as thick a scatter over the margins, kept clear of the map.
+    const Area map{0, 0, kMapWidth, kMapHeight};
+    sprinkle(cr, 12345, map, 900, 260, kNowhere);
+    const double spread = static_cast<double>(kGroundWidth) * kGroundHeight / (kMapWidth * kMapHeight);
+    sprinkle(cr, 54321, {kGroundLeft, kGroundTop, kGroundRight, kGroundBottom}, static_cast<int>(900 * spread),
+             static_cast<int>(260 * spread), {-20, -20, kMapWidth + 20, kMapHeight + 20});
 }
 
 void lake(cairo_t* cr) {
@@ -112,14 +169,17 @@ void lake(cairo_t* cr) {
     cairo_set_line_width(cr, 6);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     setColor(cr, palette::kWhite, 0.45);
-    const double ripples[][2] = {{200, 300}, {600, 120}, {900, 40}, {2300, 120}, {2600, 300}, {3000, 500}, {400, 520}, {2900, 150}, {1150, 60}, {2100, 40}};
+    // The last ones lie below the map's edge, where boats 2 and 4 float.
+    const double ripples[][2] = {{200, 300}, {600, 120}, {900, 40}, {2300, 120}, {2600, 300}, {3000, 500}, {400, 520},
+                                 {2900, 150}, {1150, 60}, {2100, 40}, {120, -70}, {760, -95}, {1150, -170}, {1500, -60},
+                                 {1900, -140}, {2350, -80}, {2650, -160}, {3150, -60}};
     for (const auto& r : ripples) {
         cairo_move_to(cr, r[0] - 40, my(r[1]));
         cairo_curve_to(cr, r[0] - 20, my(r[1] + 14), r[0], my(r[1] + 14), r[0] + 20, my(r[1]));
         cairo_curve_to(cr, r[0] + 30, my(r[1] - 10), r[0] + 45, my(r[1] - 10), r[0] + 60, my(r[1]));
         cairo_stroke(cr);
     }
-    const double pads[][2] = {{700, 300}, {760, 270}, {2480, 260}, {2540, 300}, {120, 150}};
+    const double pads[][2] = {{700, 300}, {760, 270}, {2480, 260}, {2540, 300}, {120, 150}, {1000, -70}, {1058, -104}, {2150, -175}};
     for (const auto& p : pads) {
         cairo_new_path(cr);
         cairo_move_to(cr, p[0], my(p[1]));
@@ -254,12 +314,14 @@ void vehicle(cairo_t* cr, const Look& look, bool bus) {
 
 }  // namespace
 
-void drawParkGround(cairo_t* cr) {
-    lawn(cr);
-    road(cr, catalogue::scenery::kCarRouteA);
-    road(cr, catalogue::scenery::kCarRouteB);
-    stream(cr);
-    lake(cr);
+Art groundArt() {
+    return {kGroundWidth, kGroundHeight, [](cairo_t* cr, const Look&) {
+                cairo_translate(cr, kGroundMarginX, kGroundMarginY);
+                lawn(cr);
+                roads(cr);
+                stream(cr);
+                lake(cr);
+            }};
 }
 
 Art boatArt(int boatNumber) {
