@@ -7,6 +7,7 @@
 #include "PlayArea.h"
 
 #include <initializer_list>
+#include <string>
 #include <utility>
 
 #include "DesignFrame.h"

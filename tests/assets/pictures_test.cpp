@@ -12,6 +12,8 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -60,20 +62,33 @@ Picture readPng(const std::string& path) {
     return pic;
 }
 
-// Width and height from a JPEG's header; 0 x 0 when it cannot be read.
-std::pair<int, int> jpegSize(const std::string& path) {
+// A JPEG decoded to straight RGBA (alpha 255); empty when it cannot be read.
+Picture readJpeg(const std::string& path) {
+    Picture pic;
     FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return {0, 0};
+    if (!file) return pic;
     jpeg_decompress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
     jpeg_create_decompress(&info);
     jpeg_stdio_src(&info, file);
     jpeg_read_header(&info, TRUE);
-    const std::pair<int, int> size{static_cast<int>(info.image_width), static_cast<int>(info.image_height)};
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    pic.width = static_cast<int>(info.output_width);
+    pic.height = static_cast<int>(info.output_height);
+    pic.rgba.resize(static_cast<size_t>(pic.width) * pic.height * 4, 255);
+    std::vector<uint8_t> row(static_cast<size_t>(pic.width) * 3);
+    for (int y = 0; y < pic.height; ++y) {
+        JSAMPROW rows[] = {row.data()};
+        jpeg_read_scanlines(&info, rows, 1);
+        for (int x = 0; x < pic.width; ++x)
+            std::copy_n(&row[static_cast<size_t>(x) * 3], 3, &pic.rgba[(static_cast<size_t>(y) * pic.width + x) * 4]);
+    }
+    jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
     std::fclose(file);
-    return size;
+    return pic;
 }
 
 std::string readFile(const std::string& path) {
@@ -101,21 +116,19 @@ TEST(Pictures, ReferenceAndScreenPicturesHaveTheirSizes) {
         int width, height;
     };
     // "white1.png"'s pixels are the map's units; "white.png"'s centre is the gate panel's centre.
+    // "bg.jpg" is centred on the map at the park's item scale: 100 map units more at each side
+    // and 200 at the top and bottom leave no black edge from 5:4 to 16:9 windows.
     // The backgrounds, the first splash picture and the dimming overlay are scaled by the
     // window's width: 1366 rows cover a portrait window of 768 x 1024 (the title screen scales
     // by 0.75, the settings screen centres its overlay 384 points above the bottom).
-    const Case cases[] = {{"white1.png", 3200, 2000}, {"white.png", 1024, 768}, {"overlay.png", 1024, 1366},
-                          {"title_bg.jpg", 1024, 1366}, {"loading_screen_bg.jpg", 1024, 1366},
+    const Case cases[] = {{"white1.png", 3200, 2000}, {"bg.jpg", 3400, 2400}, {"white.png", 1024, 768},
+                          {"overlay.png", 1024, 1366}, {"title_bg.jpg", 1024, 1366}, {"loading_screen_bg.jpg", 1024, 1366},
                           {"../Bundle/SplashAndroid-01.png", 1024, 1366}};
     for (const Case& c : cases) {
         const std::string path = kResources + "/" + c.file;
-        const bool jpeg = fs::path(path).extension() == ".jpg";
-        const std::pair<int, int> size = jpeg ? jpegSize(path) : [&] {
-            const Picture pic = readPng(path);
-            return std::pair{pic.width, pic.height};
-        }();
-        EXPECT_EQ(size.first, c.width) << c.file;
-        EXPECT_EQ(size.second, c.height) << c.file;
+        const Picture pic = fs::path(path).extension() == ".jpg" ? readJpeg(path) : readPng(path);
+        EXPECT_EQ(pic.width, c.width) << c.file;
+        EXPECT_EQ(pic.height, c.height) << c.file;
     }
     EXPECT_EQ(readPng(kResources + "/side_pannel.png").height, 768);
     for (const fs::directory_entry& e : fs::directory_iterator(kResources)) {
@@ -126,6 +139,97 @@ TEST(Pictures, ReferenceAndScreenPicturesHaveTheirSizes) {
         EXPECT_LE(std::max(pic.width, pic.height), 180) << name;
     }
     EXPECT_FALSE(readPng(kBundle + "/SplashAndroid-02.png").empty());
+}
+
+enum class Ground { Lawn, Road, Water, Other };
+
+const char* groundName(Ground g) {
+    const char* names[] = {"lawn", "road", "water", "something else"};
+    return names[static_cast<int>(g)];
+}
+
+// What the background shows around a pixel, judged by the mean colour of a 5 x 5 square.
+Ground groundAt(const Picture& pic, int cx, int cy) {
+    double sum[3] = {0, 0, 0};
+    for (int y = cy - 2; y <= cy + 2; ++y)
+        for (int x = cx - 2; x <= cx + 2; ++x)
+            for (int c = 0; c < 3; ++c) sum[c] += pic.rgba[(static_cast<size_t>(y) * pic.width + x) * 4 + c] / 25.0;
+    const double r = sum[0], g = sum[1], b = sum[2];
+    if (b > r + 60 && b >= g) return Ground::Water;
+    if (g > r + 20 && g > b + 40) return Ground::Lawn;
+    if (std::max({r, g, b}) - std::min({r, g, b}) < 40 && std::max({r, g, b}) < 170) return Ground::Road;
+    return Ground::Other;
+}
+
+// A point beside a route's centre line (off its dashes): `along` of the way from point i to
+// point i + 1, `side` map units to the left of the direction of travel.
+catalogue::MapPoint besideRoute(const std::array<catalogue::MapPoint, 5>& route, int i, double along, double side) {
+    const catalogue::MapPoint a = route[i], b = route[i + 1];
+    const double dx = b.x - a.x, dy = b.y - a.y, length = std::hypot(dx, dy);
+    return {static_cast<float>(a.x + dx * along - dy / length * side),
+            static_cast<float>(a.y + dy * along + dx / length * side)};
+}
+
+// The map's 3200 x 2000 units are the middle of "bg.jpg"; the roads go on to its edges above and
+// at the sides, the lake below, where boats 2 and 4 float beyond the map's edge.
+TEST(Pictures, BackgroundHasTheMapInItsMiddleAndGroundAllRound) {
+    const Picture bg = readJpeg(kResources + "/bg.jpg");
+    ASSERT_FALSE(bg.empty());
+    const int marginX = (bg.width - 3200) / 2, marginY = (bg.height - 2000) / 2;
+    using catalogue::scenery::kBoats;
+    using catalogue::scenery::kCarRouteA;
+    using catalogue::scenery::kCarRouteB;
+    struct Case {
+        const char* what;
+        catalogue::MapPoint at;
+        Ground ground;
+    };
+    std::vector<Case> cases = {
+        {"lawn at the map's top left", {50, 1950}, Ground::Lawn},
+        {"lawn above the shore", {1600, 220}, Ground::Lawn},
+        {"lake below the shore", {1600, 40}, Ground::Water},
+        {"boat 1", kBoats[0].position, Ground::Water},
+        {"boat 3", kBoats[2].position, Ground::Water},
+        {"boat 2, below the map", kBoats[1].position, Ground::Water},
+        {"below boat 4", {kBoats[3].position.x, -190}, Ground::Water},
+        {"lawn above the map", {200, 2180}, Ground::Lawn},
+        {"lawn above the map, right", {3000, 2180}, Ground::Lawn},
+        {"lawn left of the map", {-80, 1700}, Ground::Lawn},
+        {"lawn right of the map", {3280, 1700}, Ground::Lawn},
+        {"lake left of the map", {-80, 300}, Ground::Water},
+        {"lake right of the map", {3280, 300}, Ground::Water},
+        {"lake below the map's corner", {3280, -180}, Ground::Water},
+        {"the junction where the routes cross, above the map", {1413.16f, 2090.46f}, Ground::Road},
+    };
+    // Across each road, on both sides: asphalt up to 70 units from its middle, a kerb to 83, then
+    // lawn, in the map and where the road leaves it at the side; above the map, where the roads
+    // come in and cross, there is room for the asphalt only.
+    struct Across {
+        const char* what;
+        const std::array<catalogue::MapPoint, 5>& route;
+        int segment;
+        double along;
+        bool edges;
+    };
+    const Across roads[] = {{"route A above the map", kCarRouteA, 0, 0.97, false},
+                            {"route A in the map", kCarRouteA, 2, 0.5, true},
+                            {"route A left of the map", kCarRouteA, 3, 0.45, true},
+                            {"route B above the map", kCarRouteB, 0, 0.72, false},
+                            {"route B in the map", kCarRouteB, 1, 0.5, true},
+                            {"route B right of the map", kCarRouteB, 3, 0.55, true}};
+    for (const Across& r : roads) {
+        for (double side : {-1.0, 1.0}) {
+            const double asphalt = side * (r.edges ? 60 : 40), lawn = side * 93;
+            cases.push_back({r.what, besideRoute(r.route, r.segment, r.along, asphalt), Ground::Road});
+            if (r.edges) cases.push_back({r.what, besideRoute(r.route, r.segment, r.along, lawn), Ground::Lawn});
+        }
+    }
+    for (const Case& c : cases) {
+        const int x = static_cast<int>(std::lround(marginX + c.at.x));
+        const int y = static_cast<int>(std::lround(marginY + 2000 - c.at.y));
+        ASSERT_TRUE(x >= 2 && y >= 2 && x < bg.width - 2 && y < bg.height - 2) << c.what;
+        EXPECT_STREQ(groundName(groundAt(bg, x, y)), groundName(c.ground)) << c.what;
+    }
 }
 
 // The gate's question and typed answer are white labels of size 60 centred on points of the

@@ -174,12 +174,19 @@ TEST_F(ParkTaps, GuardsDropTapsSilently) {
         {"popup open", true, [this] { park->addChild(engine::Layer::create(), 1111, PlayArea::kPopupTag); }, 0},
         {"help video showing", false, [] {}, 0},
         {"panel sliding", true, [this] { park->openPicker(20); harness.step(); }, 20},
+        {"preview on", true, [this] {
+             park->getViewToggle()->setEnabled(true);  // folded away until the toolbar opens
+             park->getViewToggle()->activate();
+             harness.step();
+             ASSERT_TRUE(park->isPreviewMode());
+             harness.audio().clear();
+         }, 0},
     };
     for (const Guard& guard : guards) {
         park = enterPark(harness, guard.helpAlreadyShown);
         const engine::Vec2 tree = onlyOn(29);
-        guard.arrange();
         harness.audio().clear();
+        guard.arrange();
         harness.tap(tree);
         harness.step(2);
         EXPECT_TRUE(harness.audio().effectFiles().empty()) << guard.name;

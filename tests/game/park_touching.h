@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,8 +14,10 @@
 
 #include "DesignFrame.h"
 #include "HitDetectHelper.h"
+#include "HueManger.h"
 #include "ItemCatalogue.h"
 #include "PlayArea.h"
+#include "engine/image/Image.h"
 #include "engine/input/Touch.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/platform/UserDefault.h"
@@ -27,6 +30,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
 #include "support/Harness.h"
 
@@ -146,6 +150,8 @@ struct Search {
     // Off: points beyond the window's edge count too (boats 2 and 4 float below the map's
     // bottom edge, out of the window at the unzoomed scale).
     bool onScreen = true;
+    // Targets drawn under `area` do not count (for looking at what `area` draws).
+    bool ignoreBelow = false;
 };
 
 // A window point inside `area`'s picture rectangle that lands on exactly the `expected` targets,
@@ -154,7 +160,14 @@ struct Search {
 inline std::optional<engine::Vec2> findPoint(const PlayArea* park, const engine::Sprite* area,
                                              const std::vector<engine::Sprite*>& expected,
                                              const Search& search = {}) {
-    const std::vector<Target> targets = tapTargets(park);
+    std::vector<Target> targets = tapTargets(park);
+    if (search.ignoreBelow)
+        targets.erase(std::remove_if(targets.begin(), targets.end(),
+                                     [area](const Target& t) {
+                                         return t.sprite->getParent() == area->getParent() &&
+                                                t.sprite->getLocalZOrder() < area->getLocalZOrder();
+                                     }),
+                      targets.end());
     const std::vector<engine::Rect> controls = controlAreas(park);
     const engine::Size window = engine::Director::getInstance()->getWinSize();
     const engine::Size size = area->getContentSize();
@@ -206,12 +219,32 @@ inline std::vector<int> shownPickers(const PlayArea* park) {
     return shown;
 }
 
-// Presses a shown thumbnail of the open picker as a finger would.
+inline engine::Vec2 onWindow(const engine::Node* node) {
+    return node->getParent()->convertToWorldSpace(node->getPosition());
+}
+
+// Scrolls the column with slow drags of a finger until the thumbnail stands in the middle half of
+// the view (the view shows about four thumbnails of a column).
+inline void bringIntoView(Harness& harness, const PlayArea* park, const engine::ui::Button* button) {
+    const engine::ui::ScrollView* view = park->getThumbScroll();
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const engine::Rect box = windowBox(view);
+        const engine::Vec2 middle(box.getMidX(), box.getMidY());
+        const float off = onWindow(button).y - middle.y;
+        if (std::abs(off) < box.size.height / 4) return;
+        const float by = std::clamp(off, -box.size.height / 3, box.size.height / 3);
+        harness.drag(middle, middle - engine::Vec2(0, by), 1.0f);
+        for (int frame = 0; frame < 240 && view->isAutoScrolling(); ++frame) harness.step();
+    }
+}
+
+// Presses a thumbnail of the open picker as a finger would, scrolling to it first.
 inline void pressThumbnail(Harness& harness, const PlayArea* park, int variant) {
     const int picker = catalogue::category(park->getSelectedCategory()).pickerCategory;
     const engine::ui::Button* button = park->thumbButton(picker, variant);
     ASSERT_NE(button, nullptr) << "picker " << picker << " variant " << variant;
-    harness.tap(button->getParent()->convertToWorldSpace(button->getPosition()));
+    bringIntoView(harness, park, button);
+    harness.tap(onWindow(button));
 }
 
 // The window point of a percent along the slider's bar.
@@ -222,6 +255,80 @@ inline engine::Vec2 sliderPoint(const engine::ui::Slider* slider, int percent) {
 
 inline void dragSlider(Harness& harness, const engine::ui::Slider* slider, int fromPercent, int toPercent) {
     harness.drag(sliderPoint(slider, fromPercent), sliderPoint(slider, toPercent), 0.2f);
+}
+
+// Drawn colours. A tinted sprite draws its picture's texel turned about the grey axis; on an
+// opaque texel nothing of what lies below shows through.
+
+// The straight texel of the sprite's picture under a window point (file rows top to bottom).
+inline engine::Color4B texelUnder(const engine::Sprite* sprite, const engine::Image& art, const engine::Vec2& window,
+                                  engine::Vec2 shift = {}) {
+    const engine::Vec2 local = sprite->convertToNodeSpace(window) + shift;
+    int x = std::clamp(int(local.x), 0, art.width - 1);
+    if (sprite->isFlippedX()) x = art.width - 1 - x;
+    const int y = std::clamp(art.height - 1 - int(local.y), 0, art.height - 1);
+    const uint8_t* p = &art.rgba[size_t((y * art.width + x) * 4)];
+    return engine::Color4B(p[0], p[1], p[2], p[3]);
+}
+
+inline int channelDistance(const engine::Color4B& a, const engine::Color4B& b) {
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+
+// Opaque, and the picture around it of one colour, so that a sway of a degree draws the same.
+inline bool onFlatOpaqueArt(const engine::Sprite* sprite, const engine::Image& art, const engine::Vec2& window) {
+    const engine::Color4B centre = texelUnder(sprite, art, window);
+    for (float dx : {-2.0f, 0.0f, 2.0f})
+        for (float dy : {-2.0f, 0.0f, 2.0f}) {
+            const engine::Color4B around = texelUnder(sprite, art, window, {dx, dy});
+            if (around.a != 255 || channelDistance(around, centre) > 3) return false;
+        }
+    return true;
+}
+
+// A point of the sprite where nothing drawn over it lands and its picture is flat and opaque.
+inline std::optional<engine::Vec2> flatPointOf(const PlayArea* park, engine::Sprite* sprite) {
+    const engine::Image art = engine::loadImageFile(sprite->getTexture()->getPath());
+    Search flat;
+    flat.margin = 2;
+    flat.ignoreBelow = true;
+    flat.alsoFits = [&](const engine::Vec2& p) { return onFlatOpaqueArt(sprite, art, p); };
+    return findPoint(park, sprite, {sprite}, flat);
+}
+
+// The texel's colour turned about the grey axis: out_j = sum_i in_i * M[i][j], clamped.
+inline engine::Color4B hueRotated(const engine::Color4B& in, float degrees) {
+    HueManger::Matrix3 m;
+    HueManger::hueMatrix(m, degrees * 3.14159265358979f / 180);
+    const float rgb[3] = {in.r / 255.0f, in.g / 255.0f, in.b / 255.0f};
+    uint8_t out[3];
+    for (int j = 0; j < 3; ++j) {
+        const float v = rgb[0] * m[0][j] + rgb[1] * m[1][j] + rgb[2] * m[2][j];
+        out[j] = uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+    }
+    return engine::Color4B(out[0], out[1], out[2], 255);
+}
+
+// Each sprite draws its picture turned by `degrees` at its flat point.
+inline void expectDrawnTurnedBy(Harness& harness, const PlayArea* park, const std::vector<engine::Sprite*>& sprites,
+                                float degrees, const std::string& what) {
+    std::vector<engine::Vec2> points;
+    for (engine::Sprite* sprite : sprites) {
+        const auto point = flatPointOf(park, sprite);
+        ASSERT_TRUE(point) << what << ": no flat point on " << imageOf(sprite);
+        points.push_back(*point);
+    }
+    const engine::Image shot = harness.screenshot();
+    for (size_t i = 0; i < sprites.size(); ++i) {
+        const engine::Image art = engine::loadImageFile(sprites[i]->getTexture()->getPath());
+        const engine::Color4B drawn = Harness::pixelAt(shot, points[i]);
+        const engine::Color4B expected = hueRotated(texelUnder(sprites[i], art, points[i]), degrees);
+        EXPECT_LE(channelDistance(drawn, expected), 8)
+            << what << ", " << imageOf(sprites[i]) << ": drawn (" << int(drawn.r) << ", " << int(drawn.g) << ", "
+            << int(drawn.b) << ") expected (" << int(expected.r) << ", " << int(expected.g) << ", "
+            << int(expected.b) << ")";
+    }
+    if (::testing::Test::HasFailure()) harness.saveForInspection(shot, "park_turned_" + std::to_string(int(degrees)));
 }
 
 }  // namespace park_touching

@@ -4,94 +4,24 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
-
-#include "HueManger.h"
 #include "NativeInterface.h"
-#include "engine/image/Image.h"
 #include "park_touching.h"
 
 using namespace park_touching;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 const int kTrees[] = {28, 29, 30};
-
-// The straight texel of the sprite's picture under a window point (rows of the file top to bottom).
-engine::Color4B texelUnder(const engine::Sprite* sprite, const engine::Image& art, const engine::Vec2& window,
-                           engine::Vec2 shift = {}) {
-    const engine::Vec2 local = sprite->convertToNodeSpace(window) + shift;
-    const int x = std::clamp(int(local.x), 0, art.width - 1);
-    const int y = std::clamp(art.height - 1 - int(local.y), 0, art.height - 1);
-    const uint8_t* p = &art.rgba[size_t((y * art.width + x) * 4)];
-    return engine::Color4B(p[0], p[1], p[2], p[3]);
-}
-
-int channelDistance(const engine::Color4B& a, const engine::Color4B& b) {
-    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-}
-
-// Opaque, and the picture around it of one colour, so that a sway of a degree draws the same.
-bool onFlatOpaqueArt(const engine::Sprite* sprite, const engine::Image& art, const engine::Vec2& window) {
-    const engine::Color4B centre = texelUnder(sprite, art, window);
-    for (float dx : {-3.0f, 0.0f, 3.0f})
-        for (float dy : {-3.0f, 0.0f, 3.0f}) {
-            const engine::Color4B around = texelUnder(sprite, art, window, {dx, dy});
-            if (around.a != 255 || channelDistance(around, centre) > 3) return false;
-        }
-    return true;
-}
-
-// The texel's colour turned about the grey axis: out_j = sum_i in_i * M[i][j], clamped.
-engine::Color4B hueRotated(const engine::Color4B& in, float degrees) {
-    HueManger::Matrix3 m;
-    HueManger::hueMatrix(m, degrees * kPi / 180);
-    const float rgb[3] = {in.r / 255.0f, in.g / 255.0f, in.b / 255.0f};
-    uint8_t out[3];
-    for (int j = 0; j < 3; ++j) {
-        const float v = rgb[0] * m[0][j] + rgb[1] * m[1][j] + rgb[2] * m[2][j];
-        out[j] = uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
-    }
-    return engine::Color4B(out[0], out[1], out[2], 255);
-}
 
 class TypicalEvent : public ::testing::Test {
 protected:
     Harness harness;
     PlayArea* park = nullptr;
 
-    // A point of each tree where nothing else lands and its art is flat and opaque.
-    std::vector<engine::Vec2> treePoints() {
-        std::vector<engine::Vec2> points;
-        for (int tree : kTrees) {
-            engine::Sprite* sprite = park->parkSprite({tree, 1});
-            const engine::Image art = engine::loadImageFile(sprite->getTexture()->getPath());
-            Search flat;
-            flat.alsoFits = [&](const engine::Vec2& p) { return onFlatOpaqueArt(sprite, art, p); };
-            const auto point = findPoint(park, sprite, {sprite}, flat);
-            EXPECT_TRUE(point) << "no flat point on tree " << tree;
-            points.push_back(point.value_or(engine::Vec2()));
-        }
-        return points;
-    }
-
-    // Every tree draws its art turned by `degrees` at its point.
     void expectTreesDrawnTurnedBy(float degrees, const std::string& when) {
-        const std::vector<engine::Vec2> points = treePoints();
-        const engine::Image shot = harness.screenshot();
-        for (size_t i = 0; i < points.size(); ++i) {
-            const engine::Sprite* tree = park->parkSprite({kTrees[i], 1});
-            const engine::Image art = engine::loadImageFile(tree->getTexture()->getPath());
-            const engine::Color4B drawn = Harness::pixelAt(shot, points[i]);
-            const engine::Color4B expected = hueRotated(texelUnder(tree, art, points[i]), degrees);
-            EXPECT_LE(channelDistance(drawn, expected), 8)
-                << when << ", tree " << kTrees[i] << ": drawn (" << int(drawn.r) << ", " << int(drawn.g) << ", "
-                << int(drawn.b) << ") expected (" << int(expected.r) << ", " << int(expected.g) << ", "
-                << int(expected.b) << ")";
-        }
-        if (HasFailure()) harness.saveForInspection(shot, "typical_event_" + std::to_string(int(degrees)));
+        std::vector<engine::Sprite*> trees;
+        for (int tree : kTrees) trees.push_back(park->parkSprite({tree, 1}));
+        expectDrawnTurnedBy(harness, park, trees, degrees, when);
     }
 };
 

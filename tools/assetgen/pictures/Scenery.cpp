@@ -49,7 +49,7 @@ catalogue::MapPoint crossing(const Route& a, const Route& b) {
                 return {static_cast<float>(a[i].x + t * ax), static_cast<float>(a[i].y + t * ay)};
         }
     }
-    return {-1e4f, -1e4f};
+    return {-1e4f, -1e4f};  // they do not cross: the junction's clearing lies off the picture
 }
 
 // The roads along the car routes: kerbs first, then the asphalt, so that where they cross
@@ -77,6 +77,7 @@ void lakePath(cairo_t* cr, double grow) {
     const double left = kGroundLeft - 20, right = kGroundRight + 20;
     cairo_new_path(cr);
     cairo_move_to(cr, left, kGroundBottom + 20);
+    // Out of the map the shore goes on along the tangents of its end curves.
     cairo_line_to(cr, left, my(860 + grow + (-10 - left) * 140 / 310));
     cairo_line_to(cr, -10, my(860 + grow));
     cairo_curve_to(cr, 300, my(720 + grow), 900, my(380 + grow), 1300, my(170 + grow));
@@ -99,7 +100,10 @@ void sprinkle(cairo_t* cr, uint32_t seed, const Area& over, int tufts, int flowe
         seed = seed * 1664525u + 1013904223u;
         return (seed >> 8) / 16777216.0;
     };
-    auto spot = [&] { return std::pair{over.left + next() * (over.right - over.left), over.top + next() * (over.bottom - over.top)}; };
+    auto spot = [&] {
+        const double x = over.left + next() * (over.right - over.left);
+        return std::pair{x, over.top + next() * (over.bottom - over.top)};
+    };
     cairo_set_line_width(cr, 4);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     for (int i = 0; i < tufts; ++i) {
@@ -165,11 +169,10 @@ void lake(cairo_t* cr) {
     cairo_set_line_width(cr, 10);
     setColor(cr, palette::kWhite, 0.5);
     cairo_stroke(cr);
-    // Ripples and lily pads.
+    // Ripples and lily pads; the last few of each lie below the map's edge, around boats 2 and 4.
     cairo_set_line_width(cr, 6);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     setColor(cr, palette::kWhite, 0.45);
-    // The last ones lie below the map's edge, where boats 2 and 4 float.
     const double ripples[][2] = {{200, 300}, {600, 120}, {900, 40}, {2300, 120}, {2600, 300}, {3000, 500}, {400, 520},
                                  {2900, 150}, {1150, 60}, {2100, 40}, {120, -70}, {760, -95}, {1150, -170}, {1500, -60},
                                  {1900, -140}, {2350, -80}, {2650, -160}, {3150, -60}};
@@ -179,7 +182,8 @@ void lake(cairo_t* cr) {
         cairo_curve_to(cr, r[0] + 30, my(r[1] - 10), r[0] + 45, my(r[1] - 10), r[0] + 60, my(r[1]));
         cairo_stroke(cr);
     }
-    const double pads[][2] = {{700, 300}, {760, 270}, {2480, 260}, {2540, 300}, {120, 150}, {1000, -70}, {1058, -104}, {2150, -175}};
+    const double pads[][2] = {{700, 300}, {760, 270},  {2480, 260},  {2540, 300},
+                              {120, 150}, {1000, -70}, {1058, -104}, {2150, -160}};
     for (const auto& p : pads) {
         cairo_new_path(cr);
         cairo_move_to(cr, p[0], my(p[1]));

@@ -1,0 +1,205 @@
+// Touching the park in a 1024 x 768 offscreen window with the generated art:
+//  - WorstTap: a touch down and up at the window point where a tap runs the most pixel tests:
+//    the most tap-target rectangles cover it and no picture is drawn there, so every one of them
+//    pays its pixel test and the tap finds nothing (the goal: at most 4 ms);
+//  - SliderEvent: one step of a drag on the hue slider with lamps (13 sprites, two store writes
+//    with flush) or a tree (three trees, four writes) open; each step stores the tint and makes
+//    one program state per sprite (the goal: at most 1 ms median).
+// Counters: the pixel tests of the worst tap, its point, and the most pixel tests of any tap of the
+// window (one that ends on a drawn picture included).
+
+#include <benchmark/benchmark.h>
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "HitDetectHelper.h"
+#include "ItemCatalogue.h"
+#include "PlayArea.h"
+#include "engine/app/EngineSetup.h"
+#include "engine/app/TouchInput.h"
+#include "engine/base/Random.h"
+#include "engine/base/Ref.h"
+#include "engine/input/Touch.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Slider.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+const engine::Size kWindow(1024, 768);
+
+struct Fixture {
+    std::filesystem::path home;
+    PlayArea* park = nullptr;
+    engine::TouchInput input;
+
+    Fixture() {
+        home = std::filesystem::temp_directory_path() / ("verdalo-tap-bench-" + std::to_string(getpid()));
+        std::filesystem::create_directories(home / "data");
+        setenv("HOME", home.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "none", 1);
+        auto* files = engine::FileUtils::getInstance();
+        files->setWritablePath((home / "data").string() + "/");
+        files->setBundleDirectory(VERDALO_BUILD_DIR "/Bundle");
+        files->setSearchPaths({VERDALO_BUILD_DIR "/Resources"});
+        engine::startEngine("tap bench", kWindow);
+        engine::UserDefault::getInstance()->setBoolForKey("ShowHInt", true);  // no help video
+        engine::seedRandom(12345);  // the same clouds every run
+        engine::Director* director = engine::Director::getInstance();
+        director->runWithScene(PlayArea::createScene());
+        park = dynamic_cast<PlayArea*>(director->getRunningScene()->getChildren().front());
+        settle(0.5f);
+    }
+    ~Fixture() {
+        engine::stopEngine();
+        engine::UserDefault::destroyInstance();
+        engine::FileUtils::destroyInstance();
+        std::filesystem::remove_all(home);
+    }
+
+    static void settle(float seconds) {
+        for (float t = 0; t < seconds; t += kFrame) engine::Director::getInstance()->mainLoop(kFrame);
+        glFinish();
+    }
+};
+
+// The sprites a tap tests, in the tap's order; playground part 3 takes its rectangle alone.
+struct Target {
+    engine::Sprite* sprite;
+    bool byBox;
+};
+
+std::vector<Target> tapOrder(const PlayArea* park) {
+    std::vector<Target> order;
+    for (engine::Sprite* cloud : park->getClouds()) order.push_back({cloud, false});
+    for (engine::Sprite* car : park->getCars()) order.push_back({car, false});
+    for (engine::Sprite* boat : park->getBoats()) order.push_back({boat, false});
+    for (const catalogue::TapRow& row : catalogue::tapRows())
+        for (const catalogue::TapSprites& group : row.sprites)
+            for (int piece = group.firstPiece; piece <= group.lastPiece; ++piece)
+                order.push_back({park->parkSprite({group.category, piece}), row.hitTest == catalogue::HitTest::BoundingBox});
+    return order;
+}
+
+// A tap at a point: how many rectangles hold it, and how many pixel tests it runs before the first
+// target that takes it (all of them when none does).
+struct Coverage {
+    int rectangles = 0;
+    int pixelTests = 0;
+    bool taken = false;
+};
+
+Coverage coverageAt(const std::vector<Target>& order, const engine::Vec2& point, bool withPixels) {
+    engine::RefPtr<engine::Touch> touch(engine::Touch::create(0, point));
+    Coverage coverage;
+    for (const Target& target : order) {
+        if (!HitDetectHelper::hitTestJustBounds(target.sprite, touch.get(), 0, 0)) continue;
+        ++coverage.rectangles;
+        if (!withPixels || coverage.taken) continue;
+        if (target.byBox) {
+            coverage.taken = true;
+            continue;
+        }
+        ++coverage.pixelTests;
+        coverage.taken = HitDetectHelper::hitTestJustPixels(target.sprite, touch.get());
+    }
+    return coverage;
+}
+
+// The point of a 4-point grid where a tap runs the most pixel tests and takes nothing (so that it
+// can be repeated); `anyTap` is the most pixel tests of any tap, taken or not.
+engine::Vec2 worstPoint(const PlayArea* park, Coverage& found, int& anyTap) {
+    const std::vector<Target> order = tapOrder(park);
+    std::vector<std::pair<int, engine::Vec2>> ranked;
+    for (float x = 2; x < kWindow.width; x += 4)
+        for (float y = 2; y < kWindow.height; y += 4)
+            ranked.push_back({coverageAt(order, {x, y}, false).rectangles, {x, y}});
+    std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    engine::Vec2 worst;
+    anyTap = 0;
+    for (const auto& [rectangles, point] : ranked) {
+        if (rectangles <= found.pixelTests) break;  // a tap runs at most one test per rectangle
+        const Coverage coverage = coverageAt(order, point, true);
+        anyTap = std::max(anyTap, coverage.pixelTests);
+        if (!coverage.taken && coverage.pixelTests > found.pixelTests) {
+            found = coverage;
+            worst = point;
+        }
+    }
+    return worst;
+}
+
+void WorstTap(benchmark::State& state) {
+    Fixture fixture;
+    Coverage coverage;
+    int anyTap = 0;
+    const engine::Vec2 point = worstPoint(fixture.park, coverage, anyTap);
+    for (auto _ : state) {
+        fixture.input.down(0, point);
+        fixture.input.up(0, point);
+        engine::AutoreleasePool::instance().drain();  // as the end of the frame does
+    }
+    state.counters["pixel_tests"] = coverage.pixelTests;
+    state.counters["most_of_any_tap"] = anyTap;
+    state.counters["x"] = point.x;
+    state.counters["y"] = point.y;
+    state.counters["selected"] = fixture.park->getSelectedCategory();  // stays 0: nothing reacted
+}
+BENCHMARK(WorstTap)->Unit(benchmark::kMillisecond);
+
+// One of the worst tap's pixel tests on its own, for comparison.
+void OnePixelTestInPark(benchmark::State& state) {
+    Fixture fixture;
+    Coverage coverage;
+    int anyTap = 0;
+    const engine::Vec2 point = worstPoint(fixture.park, coverage, anyTap);
+    engine::RefPtr<engine::Touch> touch(engine::Touch::create(0, point));
+    engine::Sprite* tree = fixture.park->parkSprite({29, 1});
+    for (auto _ : state) benchmark::DoNotOptimize(HitDetectHelper::hitTestJustPixels(tree, touch.get()));
+}
+BENCHMARK(OnePixelTestInPark)->Unit(benchmark::kMicrosecond);
+
+void SliderEvent(benchmark::State& state) {
+    Fixture fixture;
+    fixture.park->openPicker(int(state.range(0)));
+    Fixture::settle(0.6f);
+    engine::ui::Slider* slider = fixture.park->getHueSlider();
+    const auto along = [slider](int percent) {
+        const engine::Size size = slider->getContentSize();
+        return slider->convertToWorldSpace(engine::Vec2(size.width * float(percent) / 100, size.height / 2));
+    };
+    const engine::Vec2 low = along(40), high = along(60);
+    fixture.input.down(0, low);
+    bool up = false;
+    for (auto _ : state) {
+        fixture.input.move(0, up ? low : high);  // one percent change, one slider event
+        up = !up;
+        engine::AutoreleasePool::instance().drain();  // as the end of the frame does
+    }
+    fixture.input.up(0, low);
+    state.counters["percent"] = slider->getPercent();
+}
+BENCHMARK(SliderEvent)
+    ->Unit(benchmark::kMicrosecond)
+    ->ArgName("category")
+    ->Arg(6)
+    ->Arg(29)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();
