@@ -2,8 +2,9 @@
 // The park editor: the park map with its living scenery and every restylable park sprite restored
 // to the saved design, the pan-and-zoom layer around it, the picker panel with the thumbnails of
 // every category, the hue slider, the toolbar and the first-run help video. Built in one pass by
-// init(); split over PlayArea.cpp (assembly, touches, help video), PlayAreaScenery.cpp (the map),
-// PlayAreaPicker.cpp (the picker) and PlayAreaToolbar.cpp (the toolbar).
+// init(); split over PlayArea.cpp (assembly, help video), PlayAreaScenery.cpp (the map),
+// PlayAreaPicker.cpp (the picker), PlayAreaToolbar.cpp (the toolbar) and the three files of
+// touching the park (see that block below).
 
 #include <array>
 #include <bitset>
