@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test bench build clean
+.PHONY: run test soak bench build clean
 
 build:
 	./scripts/bootstrap
@@ -18,6 +18,14 @@ test:
 	cmake --build build/asan -j $(JOBS)
 	cd build/asan && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk_none_available \
 	  ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# The monkey for twenty simulated minutes (72,000 frames); VERDALO_SOAK_SEED replays a run.
+soak:
+	./scripts/bootstrap
+	cmake -S . -B build/asan -DVERDALO_SANITIZE=ON -DVERDALO_TESTS=ON $(CMAKE_FLAGS)
+	cmake --build build/asan -j $(JOBS) --target soak_monkey_test
+	cd build/asan && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=none VERDALO_SOAK_FRAMES=72000 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 ./tests/soak_monkey_test
 
 bench:
 	./scripts/bootstrap

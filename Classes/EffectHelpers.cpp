@@ -62,4 +62,15 @@ engine::Label* createLabelWithTTF(engine::Node* parent, const std::string& text,
     return label;
 }
 
+engine::Label* createLabelWithBMFont(engine::Node* parent, const std::string& text, const std::string& fontFile,
+                                     const engine::Vec2& position, float, const engine::Color3B& colour, int tag,
+                                     int zOrder) {
+    engine::Label* label = engine::Label::createWithBMFont(fontFile, text);
+    label->setPosition(position);
+    label->setColor(colour);
+    label->setTag(tag);
+    parent->addChild(label, zOrder);
+    return label;
+}
+
 std::string getFormatedString(const char* format, int value) { return engine::stringFormat(format, value); }

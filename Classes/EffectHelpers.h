@@ -32,4 +32,9 @@ void TapEffect(engine::Node* node);
 engine::Label* createLabelWithTTF(engine::Node* parent, const std::string& text, const std::string& fontFile,
                                   const engine::Vec2& position, float fontSize, const engine::Color3B& colour,
                                   int tag, int zOrder);
+// The same with a bitmap-font label (left alignment, no line-width limit, zero image offset); the
+// font size is not used.
+engine::Label* createLabelWithBMFont(engine::Node* parent, const std::string& text, const std::string& fontFile,
+                                     const engine::Vec2& position, float fontSize, const engine::Color3B& colour,
+                                     int tag, int zOrder);
 std::string getFormatedString(const char* format, int value);

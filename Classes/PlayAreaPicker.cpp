@@ -4,10 +4,11 @@
 
 #include "PlayArea.h"
 
+#include "EffectHelpers.h"
+
 #include "DesignFrame.h"
 #include "NativeInterface.h"
 #include "engine/action/Actions.h"
-#include "engine/audio/AudioEngine.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
@@ -138,7 +139,7 @@ bool PlayArea::isPanelOpenAndResting() const {
 void PlayArea::closePickerIfCloseButtonTouched(const engine::Vec2& location) {
     const engine::Vec2 inPanel = panelLayer->convertToNodeSpace(convertToWorldSpace(location));
     if (!closeButton->getBoundingBox().containsPoint(inPanel) || !isPanelOpenAndResting()) return;
-    engine::AudioEngine::getInstance()->playEffect("btn.mp3");
+    playSoundEffect("btn.mp3");
     selectedCategory = 0;
     panelLayer->runAction(engine::MoveTo::create(kPickerSlideSeconds, panelClosedPosition()));
     hueSlider->runAction(engine::MoveTo::create(kPickerSlideSeconds, sliderClosedPosition()));

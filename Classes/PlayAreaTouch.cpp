@@ -12,7 +12,6 @@
 #include "EffectHelpers.h"
 #include "HitDetectHelper.h"
 #include "engine/action/Actions.h"
-#include "engine/audio/AudioEngine.h"
 #include "engine/input/Touch.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/platform/Device.h"
@@ -31,7 +30,6 @@ constexpr int kBehindCloudZ = -1;
 constexpr float kVibrateSeconds = 0.4f;
 constexpr float kBounceStepSeconds = 0.1f;
 
-void playEffect(const char* file) { engine::AudioEngine::getInstance()->playEffect(file); }
 
 // Scenery reacts only while it is drawn as it is at rest.
 bool isRestingScenery(const engine::Sprite* sprite) {
@@ -96,7 +94,7 @@ bool PlayArea::tapsCloud(engine::Touch* touch) {
 
 void PlayArea::burstCloud(engine::Sprite* cloud) {
     engine::Device::vibrate(kVibrateSeconds);
-    playEffect("normal_clouds.mp3");
+    playSoundEffect("normal_clouds.mp3");
     cloud->setVisible(false);  // back when its drift starts the next pass
     engine::ParticleSystem* blast =
         AddParticle(layerMap, "CloudBlast.plist", cloud->getPosition(), false, true, kOverItemsZ);
@@ -118,7 +116,7 @@ bool PlayArea::tapsCar(engine::Touch* touch) {
     for (int i = 0; i < kCarCount; ++i) {
         engine::Sprite* car = cars[i];
         if (!isRestingScenery(car) || !runsOnlyItsOwnMotion(car) || !hits(car, touch)) continue;
-        playEffect(catalogue::scenery::kCarHorns[i]);
+        playSoundEffect(catalogue::scenery::kCarHorns[i]);
         return true;
     }
     return false;
@@ -128,7 +126,7 @@ bool PlayArea::tapsBoat(engine::Touch* touch) {
     for (int i = 0; i < kBoatCount; ++i) {
         engine::Sprite* boat = boats[i];
         if (!isRestingScenery(boat) || !runsOnlyItsOwnMotion(boat) || !hits(boat, touch)) continue;
-        playEffect(catalogue::scenery::kBoatHorn);
+        playSoundEffect(catalogue::scenery::kBoatHorn);
         const catalogue::scenery::Boat& data = catalogue::scenery::kBoats[i];
         if (data.takesTrip) {
             const engine::Vec2 trip(data.trip.x * Xfactor(), data.trip.y * Xfactor());
@@ -167,6 +165,6 @@ void PlayArea::reactToItemTap(const catalogue::TapRow& row, const catalogue::Tap
     if (row.particle)
         AddParticle(sprite, row.particle, pointOfContent(sprite, catalogue::contentFraction(row.particleSpot)), false,
                     true, kOverItemsZ);
-    playEffect("btn_game.mp3");
+    playSoundEffect("btn_game.mp3");
     openPicker(sprites.selects);  // shows the thumbnails of `sprites.opensPicker`
 }

@@ -11,7 +11,6 @@
 #include "NativeInterface.h"
 #include "engine/action/Actions.h"
 #include "engine/action/Eases.h"
-#include "engine/audio/AudioEngine.h"
 #include "engine/base/Random.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
@@ -78,10 +77,9 @@ void PlayArea::moveFountainWater() {
 }
 
 void PlayArea::playSoundStep() {
-    engine::AudioEngine* audio = engine::AudioEngine::getInstance();
     const int counted = praiseCounter;
     if (counted != 0 && counted % kPraiseEvery == 0)
-        audio->playEffect(kPraiseVoices[engine::randomInt(1, int(kPraiseVoices.size())) - 1]);
+        playSoundEffect(kPraiseVoices[engine::randomInt(1, int(kPraiseVoices.size())) - 1]);
     ++praiseCounter;
-    audio->playEffect("particle.mp3");
+    playSoundEffect("particle.mp3");
 }

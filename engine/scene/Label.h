@@ -1,6 +1,8 @@
 #pragma once
-// A line (or lines) of text drawn from a TTF file or a system font, white, tinted by the node colour.
+// A line (or lines) of text drawn from a TTF file, a system font or a bitmap font (AngelCode
+// BMFont text .fnt with its page pictures), tinted by the node colour.
 
+#include <memory>
 #include <string>
 
 #include "engine/scene/Sprite.h"
@@ -10,6 +12,8 @@ namespace engine {
 enum class TextHAlignment { LEFT, CENTER, RIGHT };
 enum class TextVAlignment { TOP, CENTER, BOTTOM };
 
+struct BitmapFont;
+
 class Label final : public Sprite {
 public:
     static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
@@ -17,9 +21,17 @@ public:
                                 TextHAlignment hAlignment = TextHAlignment::LEFT,
                                 TextVAlignment vAlignment = TextVAlignment::TOP);
     static Label* createWithSystemFont(const std::string& text, const std::string& font, float fontSize);
+    // Glyphs of the .fnt's pages laid out from the top left, one line of the font's line height
+    // per '\n'; a maxLineWidth > 0 wraps at spaces (or mid-word when a word is wider); imageOffset
+    // shifts where every glyph is read in its page. A missing or damaged font logs one line naming
+    // the file and gives an empty label (no texture, zero size), never nullptr.
+    static Label* createWithBMFont(const std::string& fntFile, const std::string& text,
+                                   TextHAlignment alignment = TextHAlignment::LEFT, int maxLineWidth = 0,
+                                   const Vec2& imageOffset = Vec2());
 
     void setString(const std::string& text);
     const std::string& getString() const { return _text; }
+    // The TTF or system font name, or the .fnt file as given.
     const std::string& getFont() const { return _font; }
     float getFontSize() const { return _fontSize; }
     void setTextColor(const Color4B& color) { setColor(Color3B(color.r, color.g, color.b)); }
@@ -27,10 +39,18 @@ public:
 private:
     Label() = default;
     bool initWithFont(const std::string& text, const std::string& font, float fontSize);
+    bool initWithBMFont(const std::string& fntFile, const std::string& text, TextHAlignment alignment,
+                        int maxLineWidth, const Vec2& imageOffset);
     void rebuild();
+    void rebuildBitmapText();
 
     std::string _text, _font;
     float _fontSize = 12;
+    bool _usesBitmapFont = false;
+    std::shared_ptr<const BitmapFont> _bitmapFont;  // null when the .fnt was missing or damaged
+    TextHAlignment _alignment = TextHAlignment::LEFT;
+    int _maxLineWidth = 0;
+    Vec2 _imageOffset;
 };
 
 }  // namespace engine

@@ -18,6 +18,7 @@
 #include "engine/app/ScriptRunner.h"
 #include "engine/app/TouchInput.h"
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/image/Image.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
@@ -30,11 +31,14 @@ struct Options {
     bool fast = false;
     long frames = -1;
     std::string script;
+    // Seeds the game's random draws (clouds, the gate's question...) so that a session replays.
+    bool seeded = false;
+    unsigned long seed = 0;
 };
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: verdalo [--size WxH] [--offscreen] [--fast] [--frames N] [--script FILE]\n");
+                 "usage: verdalo [--size WxH] [--offscreen] [--fast] [--frames N] [--script FILE] [--seed N]\n");
 }
 
 bool parseOptions(int argc, char** argv, Options& options) {
@@ -54,6 +58,11 @@ bool parseOptions(int argc, char** argv, Options& options) {
             const char* v = value();
             if (!v) return false;
             options.frames = std::strtol(v, nullptr, 10);
+        } else if (arg == "--seed") {
+            const char* v = value();
+            if (!v) return false;
+            options.seeded = true;
+            options.seed = std::strtoul(v, nullptr, 10);
         } else if (arg == "--script") {
             const char* v = value();
             if (!v) return false;
@@ -125,6 +134,10 @@ int main(int argc, char** argv) {
     host.imageDownloaded = nativeImageDownloaded;
     desktop::installDesktopHost(host);
 
+    if (options.seeded) {
+        engine::seedRandom(uint32_t(options.seed));
+        std::srand(unsigned(options.seed));
+    }
     AppDelegate* app = createApplication();
     app->initGLContextAttrs();
     if (!engine::startEngine("Verdalo", engine::Size(float(options.width), float(options.height)))) return 1;

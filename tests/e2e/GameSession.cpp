@@ -1,0 +1,286 @@
+#include "GameSession.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <sstream>
+
+#include "ArchiveUnpacker.h"
+#include "HueManger.h"
+#include "engine/base/Log.h"
+#include "engine/platform/UserDefault.h"
+
+extern char** environ;
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr float kFrame = 1.0f / 60;
+
+std::string readText(const std::string& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The archive unpacked once for the whole test program, into a cache home of its own.
+const std::string& sharedUnpackedCache() {
+    static testing_support::TempDir folder;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        desktop::UnpackOutcome outcome = desktop::unpackArchive(
+            VERDALO_BUILD_DIR "/resources.zip", VERDALO_ARCHIVE_PASSWORD_FOR_TESTS, folder.file("verdalo"));
+        if (!outcome.success) engine::log("e2e: the archive could not be unpacked: %s", outcome.reason.c_str());
+    });
+    return folder.path();
+}
+
+// The test's own environment with the session's folders; the sanitizers stay as ctest set them.
+std::vector<std::string> sessionEnvironment(const SessionHome& home) {
+    const std::map<std::string, std::string> overrides = {
+        {"HOME", home.path()},
+        {"XDG_CACHE_HOME", home.cacheHome()},
+        {"XDG_DATA_HOME", home.dataHome()},
+        {"XDG_CONFIG_HOME", home.file("config")},
+        {"SDL_VIDEODRIVER", "offscreen"},
+        {"SDL_AUDIODRIVER", "none"},
+    };
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry) {
+        std::string line = *entry;
+        if (!overrides.count(line.substr(0, line.find('=')))) environment.push_back(line);
+    }
+    for (const auto& [key, value] : overrides) environment.push_back(key + "=" + value);
+    return environment;
+}
+
+int spawnAndWait(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                 const std::string& logFile) {
+    std::vector<char*> args, env;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (const std::string& e : environment) env.push_back(const_cast<char*>(e.c_str()));
+    env.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    pid_t pid = -1;
+    int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string number(float value) {
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
+
+std::string screenPoint(const engine::Vec2& point) {
+    return number(std::round(point.x)) + " " + number(std::round(kWindow.height - point.y));
+}
+
+}  // namespace
+
+SessionHome::SessionHome() {
+    for (const char* sub : {"cache", "data", "config", "Pictures"}) fs::create_directories(file(sub));
+    _cacheHome = file("cache");
+}
+
+void SessionHome::useUnpackedArchive() { _cacheHome = sharedUnpackedCache(); }
+
+std::vector<std::string> SessionHome::albumFiles() const {
+    std::vector<std::string> files;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(album(), error)) files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+Script& Script::wait(float seconds) {
+    _text += "wait " + number(seconds) + "\n";
+    _seconds += seconds;
+    return *this;
+}
+
+Script& Script::tap(const engine::Vec2& point) {
+    _text += "tap " + screenPoint(point) + "\n";
+    _seconds += 2 * kFrame;
+    return *this;
+}
+
+Script& Script::drag(const engine::Vec2& from, const engine::Vec2& to, float seconds) {
+    _text += "drag " + screenPoint(from) + " " + screenPoint(to) + " " + number(seconds) + "\n";
+    _seconds += seconds + kFrame;
+    return *this;
+}
+
+Script& Script::pinch(const engine::Vec2& centre, float factor, float seconds) {
+    _text += "pinch " + screenPoint(centre) + " " + number(factor) + " " + number(seconds) + "\n";
+    _seconds += seconds + kFrame;
+    return *this;
+}
+
+Script& Script::shot(const std::string& file) {
+    _text += "shot " + file + "\n";
+    return wait(kFrame);
+}
+
+Script& Script::quit() {
+    _text += "quit\n";
+    return *this;
+}
+
+int GameRun::timesLogged(const std::string& text) const {
+    int count = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size())) ++count;
+    return count;
+}
+
+std::vector<std::string> GameRun::faultLines() const {
+    std::vector<std::string> faults;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("Assert failed") != std::string::npos || line.find("Sanitizer") != std::string::npos ||
+            line.find("runtime error:") != std::string::npos)
+            faults.push_back(line);
+    return faults;
+}
+
+GameRun runGame(const SessionHome& home, const Script& script, const std::string& name,
+                const std::vector<std::string>& options) {
+    const std::string scriptFile = home.file(name + ".txt"), logFile = home.file(name + ".log");
+    std::ofstream(scriptFile) << script.text();
+    // A bound on the frames, in case the script never reaches its quit: every frame is at least
+    // 1/60 s long, so this is the script's length and half a minute more.
+    const long frames = long((script.seconds() + 30) * 60);
+    std::vector<std::string> argv = {VERDALO_BUILD_DIR "/verdalo", "--offscreen", "--size",
+                                      number(kWindow.width) + "x" + number(kWindow.height), "--frames",
+                                      std::to_string(frames), "--script", scriptFile};
+    argv.insert(argv.end(), options.begin(), options.end());
+    GameRun run;
+    run.exitStatus = spawnAndWait(argv, sessionEnvironment(home), logFile);
+    run.log = readText(logFile);
+    return run;
+}
+
+StoredDesign readStore(const std::string& storeFile) {
+    StoredDesign design;
+    engine::UserDefault::destroyInstance();
+    engine::UserDefault::setStorePath(storeFile);
+    engine::UserDefault* store = engine::UserDefault::getInstance();
+    for (int c = 1; c <= catalogue::kCategoryCount; ++c) {
+        design.variant[c] = store->getIntegerForKey(engine::stringFormat("ItemNo%d", c).c_str(), 0);
+        design.hue[c] = store->getFloatForKey(engine::stringFormat("ItemNoHUE%d", c).c_str(), 0);
+    }
+    design.helpShown = store->getBoolForKey("ShowHInt", false);
+    engine::UserDefault::destroyInstance();
+    engine::UserDefault::setStorePath("");
+    return design;
+}
+
+void writeStore(const std::string& storeFile, const StoredDesign& design) {
+    fs::create_directories(fs::path(storeFile).parent_path());
+    engine::UserDefault::destroyInstance();
+    engine::UserDefault::setStorePath(storeFile);
+    engine::UserDefault* store = engine::UserDefault::getInstance();
+    for (int c = 1; c <= catalogue::kCategoryCount; ++c) {
+        if (design.variant[c] != 0)
+            store->setIntegerForKey(engine::stringFormat("ItemNo%d", c).c_str(), design.variant[c]);
+        if (design.hue[c] != 0) store->setFloatForKey(engine::stringFormat("ItemNoHUE%d", c).c_str(), design.hue[c]);
+    }
+    store->setBoolForKey("ShowHInt", design.helpShown);
+    store->flush();
+    engine::UserDefault::destroyInstance();
+    engine::UserDefault::setStorePath("");
+}
+
+engine::Image loadShot(const std::string& file) { return engine::loadImageFile(file); }
+
+engine::Color4B pixelAt(const engine::Image& image, const engine::Vec2& point) {
+    const int x = int(point.x), y = image.height - 1 - int(point.y);
+    if (x < 0 || y < 0 || x >= image.width || y >= image.height) return {};
+    const uint8_t* p = &image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
+    return engine::Color4B(p[0], p[1], p[2], p[3]);
+}
+
+int colourDistance(const engine::Color4B& a, const engine::Color4B& b) {
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+
+int pixelsNear(const engine::Image& image, const engine::Rect& area, const engine::Color4B& colour, int tolerance) {
+    int count = 0;
+    for (int y = int(area.getMinY()); y < int(area.getMaxY()); ++y)
+        for (int x = int(area.getMinX()); x < int(area.getMaxX()); ++x)
+            if (x >= 0 && y >= 0 && x < image.width && y < image.height &&
+                colourDistance(pixelAt(image, engine::Vec2(float(x), float(y))), colour) <= tolerance)
+                ++count;
+    return count;
+}
+
+float shareDiffering(const engine::Image& a, const engine::Image& b, const engine::Rect& area, int tolerance) {
+    int differing = 0, all = 0;
+    for (int y = int(area.getMinY()); y < int(area.getMaxY()); ++y)
+        for (int x = int(area.getMinX()); x < int(area.getMaxX()); ++x) {
+            const engine::Vec2 p{float(x), float(y)};
+            ++all;
+            if (colourDistance(pixelAt(a, p), pixelAt(b, p)) > tolerance) ++differing;
+        }
+    return all ? float(differing) / float(all) : 0;
+}
+
+engine::Color4B dominantColour(const engine::Image& art) {
+    // Colours binned by their top five bits; the winner is the mean of its bin.
+    std::map<int, std::array<long, 4>> bins;
+    for (size_t i = 0; i + 3 < art.rgba.size(); i += 4) {
+        if (art.rgba[i + 3] != 255) continue;
+        const int key = (art.rgba[i] >> 3) << 10 | (art.rgba[i + 1] >> 3) << 5 | (art.rgba[i + 2] >> 3);
+        auto& bin = bins[key];
+        for (int c = 0; c < 3; ++c) bin[c] += art.rgba[i + size_t(c)];
+        ++bin[3];
+    }
+    auto best = std::max_element(bins.begin(), bins.end(),
+                                 [](const auto& a, const auto& b) { return a.second[3] < b.second[3]; });
+    if (best == bins.end()) return {};
+    const auto& sum = best->second;
+    return engine::Color4B(uint8_t(sum[0] / sum[3]), uint8_t(sum[1] / sum[3]), uint8_t(sum[2] / sum[3]), 255);
+}
+
+engine::Color4B hueTurned(const engine::Color4B& colour, float degrees) {
+    HueManger::Matrix3 m;
+    HueManger::hueMatrix(m, degrees * kPi / 180);
+    const float rgb[3] = {colour.r / 255.0f, colour.g / 255.0f, colour.b / 255.0f};
+    uint8_t out[3];
+    for (int j = 0; j < 3; ++j) {
+        const float v = rgb[0] * m[0][j] + rgb[1] * m[1][j] + rgb[2] * m[2][j];
+        out[j] = uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+    }
+    return engine::Color4B(out[0], out[1], out[2], 255);
+}
+
+engine::Image resourceImage(const std::string& name) {
+    // What shows before unpacking lives in the bundle, the rest in the archive's folder.
+    const std::string bundled = VERDALO_BUILD_DIR "/Bundle/" + name;
+    return engine::loadImageFile(fs::exists(bundled) ? bundled : VERDALO_BUILD_DIR "/Resources/" + name);
+}
+
+}  // namespace e2e

@@ -1,0 +1,103 @@
+#pragma once
+// Whole sessions of the real game: the desktop binary of this build tree, run offscreen with a
+// script of taps and drags and screenshots, in a home folder of its own; afterwards the test reads
+// the store file the game wrote, the log it printed and the pixels of its screenshots.
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "ItemCatalogue.h"
+#include "engine/base/Color.h"
+#include "engine/base/Math.h"
+#include "engine/image/Image.h"
+#include "support/common/TempDir.h"
+
+namespace e2e {
+
+// The window every session uses; the design frame's factors are 1 on it.
+inline const engine::Size kWindow(1024, 768);
+
+// One player's computer: HOME with the desktop host's cache, data and pictures folders.
+class SessionHome {
+public:
+    SessionHome();
+    const std::string& path() const { return _dir.path(); }
+    std::string file(const std::string& name) const { return _dir.file(name); }
+    // XDG_CACHE_HOME: where the archive is unpacked into verdalo/.
+    const std::string& cacheHome() const { return _cacheHome; }
+    // Sessions that do not test the unpacking share an archive unpacked once (it is only read).
+    void useUnpackedArchive();
+    std::string dataHome() const { return file("data"); }
+    std::string storeFile() const { return dataHome() + "/verdalo/UserDefault.sqlite"; }
+    std::string writableFolder() const { return dataHome() + "/verdalo/"; }
+    // Where the desktop gallery puts saved pictures.
+    std::string album() const { return file("Pictures/Verdalo"); }
+    std::vector<std::string> albumFiles() const;
+
+private:
+    testing_support::TempDir _dir;
+    std::string _cacheHome;
+};
+
+// A script for the runner. Points are window points with the origin at the bottom left, as the
+// engine gives them; the script turns them into screenshot coordinates (origin top left).
+class Script {
+public:
+    Script& wait(float seconds);
+    Script& tap(const engine::Vec2& point);
+    Script& drag(const engine::Vec2& from, const engine::Vec2& to, float seconds);
+    Script& pinch(const engine::Vec2& centre, float factor, float seconds);
+    // The picture of the next drawn frame; the command after it waits one frame more, so that it
+    // cannot change the pictured frame.
+    Script& shot(const std::string& file);
+    Script& quit();
+
+    const std::string& text() const { return _text; }
+    float seconds() const { return _seconds; }
+
+private:
+    std::string _text;
+    float _seconds = 0;
+};
+
+struct GameRun {
+    int exitStatus = -1;
+    std::string log;  // everything the game printed
+    bool logged(const std::string& text) const { return log.find(text) != std::string::npos; }
+    int timesLogged(const std::string& text) const;
+    // Lines that report a failed engine assertion or a sanitizer's finding.
+    std::vector<std::string> faultLines() const;
+};
+
+// Runs `<build>/verdalo --offscreen --size 1024x768 --script` with real-time frames in `home`,
+// with `options` added. The script and the log are kept in the home as <name>.txt and <name>.log.
+GameRun runGame(const SessionHome& home, const Script& script, const std::string& name,
+                const std::vector<std::string>& options = {});
+
+// The saved design and the first-run flag as the next start of the game reads them.
+struct StoredDesign {
+    std::array<int, catalogue::kCategoryCount + 1> variant{};  // [category], 0 when never written
+    std::array<float, catalogue::kCategoryCount + 1> hue{};
+    bool helpShown = false;  // "ShowHInt"
+};
+StoredDesign readStore(const std::string& storeFile);
+// Writes into a store file before the game starts, as an earlier visit would have.
+void writeStore(const std::string& storeFile, const StoredDesign& design);
+
+engine::Image loadShot(const std::string& file);
+// A pixel in window points, origin bottom left.
+engine::Color4B pixelAt(const engine::Image& image, const engine::Vec2& point);
+int colourDistance(const engine::Color4B& a, const engine::Color4B& b);  // largest channel difference
+// Pixels of `area` (window points) within `tolerance` of `colour`.
+int pixelsNear(const engine::Image& image, const engine::Rect& area, const engine::Color4B& colour, int tolerance);
+// Share of the pixels in `area` that differ by more than `tolerance` between two pictures.
+float shareDiffering(const engine::Image& a, const engine::Image& b, const engine::Rect& area, int tolerance);
+// The most frequent colour among a picture's opaque pixels.
+engine::Color4B dominantColour(const engine::Image& art);
+// A colour turned about the grey axis as the hue shader turns it.
+engine::Color4B hueTurned(const engine::Color4B& colour, float degrees);
+// A picture of the build's generated resources (the bundle's or the archive's).
+engine::Image resourceImage(const std::string& name);
+
+}  // namespace e2e

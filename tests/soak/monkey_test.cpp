@@ -1,0 +1,330 @@
+// The monkey: the whole game from its start-up, played for VERDALO_SOAK_FRAMES frames (5000 by
+// default; `make soak` plays 72,000, twenty simulated minutes) by random taps, drags and
+// two-finger pinches anywhere, with a push onward whenever it lingers on one screen, so that
+// every screen is visited: title, parental gate, settings, loading screen, park, save popup.
+// No crash (the sanitizers end the process), no failed assertion in the log, no leak at exit
+// (LeakSanitizer, through the exit status under ctest), and, over a full soak, resident memory
+// flat within 10 % across the entries into the park after the fifth. The seed
+// (VERDALO_SOAK_SEED, printed at the start and with every failure) replays a run exactly.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "AppDelegate.h"
+#include "Globals.h"
+#include "LoadingScreen.h"
+#include "MainScreen.h"
+#include "NativeInterface.h"
+#include "PlayArea.h"
+#include "PopUpScene.h"
+#include "SavePopup.h"
+#include "SettingScreen.h"
+#include "engine/app/TouchInput.h"
+#include "engine/hostglue/HostGlue.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "support/Harness.h"
+#include "testSplash.h"
+
+namespace {
+
+using engine::Vec2;
+using testing_support::Harness;
+
+const engine::Size kWindow(800, 600);
+constexpr long kFullSoakFrames = 72000;
+constexpr int kFullSoakParkEntries = 30;
+constexpr int kWarmParkEntry = 5;  // the first entries warm caches
+constexpr float kMemoryTolerance = 0.10f;
+
+long environmentNumber(const char* name, long fallback) {
+    const char* value = std::getenv(name);
+    return value && *value ? std::strtol(value, nullptr, 10) : fallback;
+}
+
+long residentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+// The host's side, in process: the archive is already unpacked in the build tree (its Resources
+// folder is the second search path), links and the gallery are recorded, never opened.
+struct Host {
+    int unpackRequests = 0, links = 0, pictures = 0;
+    void install() {
+        auto glue = std::make_unique<engine::InProcessHostGlue>();
+        glue->registerString("getCashPath", "()Ljava/lang/String;", [](auto&) { return std::string(VERDALO_BUILD_DIR); });
+        glue->registerVoid("unzipResources", "(Ljava/lang/String;)V", [this](auto&) {
+            ++unpackRequests;
+            nativeUnzipCallBack(true);
+        });
+        glue->registerVoid("hideMoreButton", "()V", [](auto&) {});
+        glue->registerVoid("OpenURL", "(Ljava/lang/String;)V", [this](auto&) { ++links; });
+        glue->registerVoid("saveImageToLibrary", "()V", [this](auto&) { ++pictures; });
+        engine::HostGlue::setInstance(std::move(glue));
+    }
+};
+
+enum class Screen { Splash, Title, Gate, Settings, Loading, Park, Popup, Changing };
+const char* const kScreenNames[] = {"splash", "title", "gate", "settings", "loading", "park", "popup", "changing"};
+
+Screen screenNow() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene || scene->getChildren().empty()) return Screen::Changing;
+    engine::Node* layer = scene->getChildren().front();
+    if (dynamic_cast<testSplash*>(layer)) return Screen::Splash;
+    if (dynamic_cast<LoadingScreen*>(layer)) return Screen::Loading;
+    if (auto* title = dynamic_cast<MainScreen*>(layer)) {
+        engine::Node* popup = title->getChildByTag(MainScreen::kPopupTag);
+        if (dynamic_cast<PopUpScene*>(popup)) return Screen::Gate;
+        if (dynamic_cast<SettingScreen*>(popup)) return Screen::Settings;
+        return Screen::Title;
+    }
+    if (auto* park = dynamic_cast<PlayArea*>(layer))
+        return park->getChildByTag(PlayArea::kPopupTag) ? Screen::Popup : Screen::Park;
+    return Screen::Changing;
+}
+
+template <typename T>
+T* runningLayer() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    return scene && !scene->getChildren().empty() ? dynamic_cast<T*>(scene->getChildren().front()) : nullptr;
+}
+
+Vec2 worldPosition(const engine::Node* node) { return node->getParent()->convertToWorldSpace(node->getPosition()); }
+
+class Monkey {
+public:
+    Monkey(Harness& harness, uint32_t seed, long frames, int parkEntries)
+        : _harness(harness), _random(seed), _parkDwell(std::max(240L, frames / parkEntries - 600)) {}
+
+    void playFrame() {
+        const Screen screen = screenNow();
+        if (screen != _screen) enter(screen);
+        ++_framesOnScreen;
+        if (_gesture.empty() && _planned.empty() && _framesOnScreen > dwell(screen)) pushOnward(screen);
+        if (_gesture.empty() && !_planned.empty()) {
+            planTap(_planned.front());
+            _planned.pop_front();
+        } else if (_gesture.empty() && chance(0.15)) {
+            planRandomGesture();
+        }
+        if (!_gesture.empty()) {
+            _gesture.front()();
+            _gesture.pop_front();
+        }
+        _harness.step();
+    }
+
+    void releaseFingers() { _harness.input().cancelAll(); }
+
+    const std::vector<long>& parkMemory() const { return _parkMemory; }
+    const std::vector<int>& visits() const { return _visits; }
+    int forcedLeaves() const { return _forcedLeaves; }
+
+private:
+    float uniform(float low, float high) { return std::uniform_real_distribution<float>(low, high)(_random); }
+    bool chance(double p) { return std::bernoulli_distribution(p)(_random); }
+    Vec2 anywhere() { return Vec2(uniform(0, kWindow.width), uniform(0, kWindow.height)); }
+
+    void enter(Screen screen) {
+        _screen = screen;
+        _framesOnScreen = 0;
+        _pushes = 0;
+        _planned.clear();
+        ++_visits[size_t(screen)];
+        if (screen == Screen::Park) _parkMemory.push_back(residentBytes());
+    }
+
+    long dwell(Screen screen) const {
+        switch (screen) {
+            case Screen::Park: return _parkDwell;
+            case Screen::Popup: return 90;
+            case Screen::Settings: return 150;
+            default: return 120;
+        }
+    }
+
+    void planTap(const Vec2& at) {
+        _gesture.push_back([this, at] { _harness.touchDown(at); });
+        _gesture.push_back([this, at] { _harness.touchUp(at); });
+    }
+
+    void planRandomGesture() {
+        const int kind = std::uniform_int_distribution<int>(0, 9)(_random);
+        if (kind < 6) return planTap(anywhere());
+        const int frames = std::uniform_int_distribution<int>(5, 40)(_random);
+        if (kind < 9) {
+            const Vec2 from = anywhere(), to = anywhere();
+            _gesture.push_back([this, from] { _harness.touchDown(from, 0); });
+            for (int i = 1; i <= frames; ++i)
+                _gesture.push_back([this, from, to, i, frames] {
+                    _harness.touchMove(from + (to - from) * (float(i) / float(frames)), 0);
+                });
+            _gesture.push_back([this, to] { _harness.touchUp(to, 0); });
+            return;
+        }
+        const Vec2 centre = anywhere();
+        const float from = uniform(40, 200), to = uniform(40, 200);
+        auto fingers = [centre](float half) { return std::make_pair(centre - Vec2(half, 0), centre + Vec2(half, 0)); };
+        _gesture.push_back([this, fingers, from] {
+            _harness.touchDown(fingers(from).first, 0);
+            _harness.touchDown(fingers(from).second, 1);
+        });
+        for (int i = 1; i <= frames; ++i)
+            _gesture.push_back([this, fingers, from, to, i, frames] {
+                auto [a, b] = fingers(from + (to - from) * float(i) / float(frames));
+                _harness.input().move({{0, a}, {1, b}});
+            });
+        _gesture.push_back([this, fingers, to] {
+            _harness.touchUp(fingers(to).first, 0);
+            _harness.touchUp(fingers(to).second, 1);
+        });
+    }
+
+    // Taps the screen's own way onward at its real place.
+    void pushOnward(Screen screen) {
+        ++_pushes;
+        _framesOnScreen = dwell(screen) - 60;  // try again a second later if nothing changed
+        switch (screen) {
+            case Screen::Title: {
+                // Every third visit the gate; otherwise the park, every other time after a switch of
+                // the age group (the older children's toolbar saves pictures).
+                auto* title = runningLayer<MainScreen>();
+                const int visit = ++_titleVisits % 3;
+                if (visit == 0) {
+                    _planned.push_back(worldPosition(title->parentsButton()));
+                    break;
+                }
+                if (visit == 1) _planned.push_back(worldPosition(title->ageButton()));
+                _planned.push_back(worldPosition(title->playButton()));
+                break;
+            }
+            case Screen::Gate: answerGate(); break;
+            case Screen::Settings: {
+                auto* settings = dynamic_cast<SettingScreen*>(
+                    runningLayer<MainScreen>()->getChildByTag(MainScreen::kPopupTag));
+                if (chance(0.3)) _planned.push_back(worldPosition(settings->howToPlayButton()));
+                _planned.push_back(worldPosition(settings->closeButton()));
+                break;
+            }
+            case Screen::Park: leavePark(); break;
+            case Screen::Popup: {
+                auto* popup = dynamic_cast<SavePopup*>(runningLayer<PlayArea>()->getChildByTag(PlayArea::kPopupTag));
+                _planned.push_back(worldPosition(popup->closeItem()));
+                break;
+            }
+            default: break;
+        }
+    }
+
+    // Right (to the settings) one time in two, else closed.
+    void answerGate() {
+        auto* gate = dynamic_cast<PopUpScene*>(runningLayer<MainScreen>()->getChildByTag(MainScreen::kPopupTag));
+        if (chance(0.5)) {
+            _planned.push_back(worldPosition(gate->closeButton()));
+            return;
+        }
+        const int a = std::stoi(gate->firstOperandLabel()->getString());
+        const int b = std::stoi(gate->secondOperandLabel()->getString());
+        const int answer = gate->operatorLabel()->getString() == "+" ? a + b : a * b;
+        auto key = [gate](int digit) { return worldPosition(gate->keypadButton(digit == 0 ? 10 : digit)); };
+        _planned.push_back(worldPosition(gate->keypadButton(PopUpScene::kClearTag)));
+        if (answer >= 10) _planned.push_back(key(answer / 10));
+        _planned.push_back(key(answer % 10));
+        _planned.push_back(worldPosition(gate->keypadButton(PopUpScene::kSubmitTag)));
+    }
+
+    // Older children save a picture now and then; everyone leaves by the back button. A park whose
+    // back button does not answer (the help video plays) is left after a few tries.
+    void leavePark() {
+        PlayArea* park = runningLayer<PlayArea>();
+        if (_pushes > 4) {
+            ++_forcedLeaves;
+            engine::Director::getInstance()->replaceScene(MainScreen::createScene());
+            return;
+        }
+        if (AgeGroup == 5 && !park->isToolbarOpen()) {
+            _planned.push_back(worldPosition(park->getSettingsItem()));
+            return;
+        }
+        _planned.push_back(worldPosition(chance(0.3) ? park->getSaveItem() : park->getBackItem()));
+    }
+
+    Harness& _harness;
+    std::mt19937 _random;
+    long _parkDwell;
+    Screen _screen = Screen::Changing;
+    long _framesOnScreen = 0;
+    int _pushes = 0, _titleVisits = 0, _forcedLeaves = 0;
+    std::deque<std::function<void()>> _gesture;
+    std::deque<Vec2> _planned;
+    std::vector<long> _parkMemory;
+    std::vector<int> _visits = std::vector<int>(std::size(kScreenNames));
+};
+
+TEST(MonkeySoak, RandomTouchesOnEveryScreenNoCrashNoAssertionNoLeakFlatMemory) {
+    const uint32_t seed = uint32_t(environmentNumber("VERDALO_SOAK_SEED", 20240611));
+    const long frames = environmentNumber("VERDALO_SOAK_FRAMES", 5000);
+    const int parkEntries = int(std::max(8L, frames * kFullSoakParkEntries / kFullSoakFrames));
+    std::printf("monkey soak: seed %u (VERDALO_SOAK_SEED), %ld frames, aiming at %d park entries\n", seed, frames,
+                parkEntries);
+    SCOPED_TRACE("replay with VERDALO_SOAK_SEED=" + std::to_string(seed) +
+                 " VERDALO_SOAK_FRAMES=" + std::to_string(frames));
+
+    Harness harness(kWindow, seed);
+    Host host;
+    host.install();
+    zipFlag = 0;
+    AppDelegate* app = createApplication();
+    app->initGLContextAttrs();
+    ASSERT_TRUE(app->applicationDidFinishLaunching());
+
+    Monkey monkey(harness, seed, frames, parkEntries);
+    for (long frame = 0; frame < frames && !testing::Test::HasFatalFailure(); ++frame) monkey.playFrame();
+    monkey.releaseFingers();
+    harness.step();
+
+    std::printf("monkey soak: visits");
+    for (size_t i = 0; i < std::size(kScreenNames); ++i) std::printf(" %s %d", kScreenNames[i], monkey.visits()[i]);
+    std::printf("; parks left without their back button %d; pictures %d, links %d\n", monkey.forcedLeaves(),
+                host.pictures, host.links);
+    std::printf("monkey soak: resident MB at each park entry:");
+    for (long bytes : monkey.parkMemory()) std::printf(" %.1f", double(bytes) / (1024.0 * 1024.0));
+    std::printf("\n");
+
+    destroyApplication();
+    engine::HostGlue::setInstance(nullptr);
+    zipFlag = 0;
+
+    EXPECT_EQ(harness.logs().count("Assert failed"), 0);
+    for (Screen screen : {Screen::Title, Screen::Gate, Screen::Settings, Screen::Loading, Screen::Park})
+        EXPECT_GT(monkey.visits()[size_t(screen)], 0) << kScreenNames[size_t(screen)] << " never visited";
+    // Memory is judged over a full soak's entries; a short run only reports it (under the
+    // sanitizers the allocator's caches are still filling during the first dozen entries).
+    const std::vector<long>& memory = monkey.parkMemory();
+    if (memory.size() < size_t(kFullSoakParkEntries)) return;
+    const long warm = memory[kWarmParkEntry - 1];
+    for (size_t entry = kWarmParkEntry; entry < memory.size(); ++entry)
+        EXPECT_LE(std::abs(double(memory[entry] - warm)), kMemoryTolerance * double(warm))
+            << "park entry " << entry + 1 << ": " << memory[entry] << " bytes resident, " << warm << " at entry "
+            << kWarmParkEntry;
+}
+
+}  // namespace
