@@ -25,16 +25,8 @@ std::array<float, catalogue::kCategoryCount + 1> storedTints() {
     return stored;
 }
 
-class HueSlider : public ::testing::Test {
+class HueSlider : public ParkTest {
 protected:
-    Harness harness;
-    PlayArea* park = nullptr;
-
-    void SetUp() override {
-        park = enterPark(harness);
-        ASSERT_NE(park, nullptr);
-    }
-    engine::Sprite* sprite(int category, int piece = 1) const { return park->parkSprite({category, piece}); }
     void openPicker(int category) {
         park->openPicker(category);
         harness.advance(0.6f);  // the slider is in

@@ -27,16 +27,8 @@ std::string particleArtOf(const char* plist) {
     return art.at(plist);
 }
 
-class ParkTaps : public ::testing::Test {
+class ParkTaps : public ParkTest {
 protected:
-    Harness harness;
-    PlayArea* park = nullptr;
-
-    void SetUp() override {
-        park = enterPark(harness);
-        ASSERT_NE(park, nullptr);
-    }
-    engine::Sprite* sprite(int category, int piece = 1) const { return park->parkSprite({category, piece}); }
     engine::Vec2 onlyOn(int category, int piece = 1) {
         const auto point = pointOnlyOn(park, sprite(category, piece));
         EXPECT_TRUE(point) << "no point on category " << category << " piece " << piece << " alone";

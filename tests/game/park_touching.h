@@ -331,4 +331,17 @@ inline void expectDrawnTurnedBy(Harness& harness, const PlayArea* park, const st
     if (::testing::Test::HasFailure()) harness.saveForInspection(shot, "park_turned_" + std::to_string(int(degrees)));
 }
 
+// A park entered with the help video already seen, and its sprites by category and piece.
+class ParkTest : public ::testing::Test {
+protected:
+    Harness harness;
+    PlayArea* park = nullptr;
+
+    void SetUp() override {
+        park = enterPark(harness);
+        ASSERT_NE(park, nullptr);
+    }
+    engine::Sprite* sprite(int category, int piece = 1) const { return park->parkSprite({category, piece}); }
+};
+
 }  // namespace park_touching

@@ -27,16 +27,8 @@ std::array<int, catalogue::kCategoryCount + 1> storedVariants() {
     return stored;
 }
 
-class Variants : public ::testing::Test {
+class Variants : public ParkTest {
 protected:
-    Harness harness;
-    PlayArea* park = nullptr;
-
-    void SetUp() override {
-        park = enterPark(harness);
-        ASSERT_NE(park, nullptr);
-    }
-    engine::Sprite* sprite(int category, int piece = 1) const { return park->parkSprite({category, piece}); }
     void openPicker(int category) {
         park->openPicker(category);
         harness.advance(1.6f);  // the panel is in and the column has scrolled to its bottom
