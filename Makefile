@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test soak bench build clean
+.PHONY: run test soak bench build screenshots clean
 
 build:
 	./scripts/bootstrap
@@ -34,6 +34,10 @@ bench:
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DVERDALO_TESTS=OFF -DVERDALO_BENCH=ON $(CMAKE_FLAGS)
 	cmake --build build/bench -j $(JOBS)
 	cd build/bench && for b in bench/*_bench; do echo "== $$b"; SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=none ./$$b || exit 1; done
+
+# The README's pictures, docs/park.png and docs/picker.png, taken from the game itself.
+screenshots: build
+	./scripts/screenshots
 
 clean:
 	rm -rf build
