@@ -15,6 +15,7 @@ namespace catalogue {
 constexpr int kCategoryCount = 33;
 
 struct MapPoint { float x, y; };  // park map units, 3200 x 2000, origin bottom-left
+inline constexpr MapPoint kMapSize{3200, 2000};
 
 // Anchor point of a sprite as fractions of its content size.
 struct Anchor { float x, y; };

@@ -79,7 +79,7 @@ void PlayArea::update(float) {}
 
 void PlayArea::computeScreenFit() {
     const engine::Size window = engine::Director::getInstance()->getWinSize();
-    mapScale = engine::Vec2(window.width / 3200, window.height / 2000);
+    mapScale = engine::Vec2(window.width / catalogue::kMapSize.x, window.height / catalogue::kMapSize.y);
     itemScale = (mapScale.x + mapScale.y) / 2;
 }
 

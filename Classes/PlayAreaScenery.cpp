@@ -80,7 +80,7 @@ void PlayArea::createLayerMap() {
 
 void PlayArea::createWind() {
     engine::ParticleSystem* wind =
-        AddParticle(layerMap, "WindBg.plist", engine::Vec2(3200 * mapScale.x, 1000 * mapScale.y), false, false, kWindZ);
+        AddParticle(layerMap, "WindBg.plist", engine::Vec2(catalogue::kMapSize.x * mapScale.x, catalogue::kMapSize.y / 2 * mapScale.y), false, false, kWindZ);
     wind->setScale(mapScale.y);
 }
 
