@@ -6,6 +6,9 @@
 
 #include "engine/base/Color.h"
 #include "engine/base/Math.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
+#include "engine/scene/Director.h"
 
 namespace engine {
 class Label;
@@ -38,3 +41,18 @@ engine::Label* createLabelWithBMFont(engine::Node* parent, const std::string& te
                                      const engine::Vec2& position, float fontSize, const engine::Color3B& colour,
                                      int tag, int zOrder);
 std::string getFormatedString(const char* format, int value);
+
+// Hands one finger's touches on a screen to its onTouchesBegan/Moved/Ended, in the order the
+// screen is drawn, and turns touch dispatch back on after a scene change that held it.
+template <class Screen>
+void listenToOneFinger(Screen* screen) {
+    auto* listener = engine::EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [screen](engine::Touch* touch, engine::Event* event) {
+        return screen->onTouchesBegan(touch, event);
+    };
+    listener->onTouchMoved = [screen](engine::Touch* touch, engine::Event* event) { screen->onTouchesMoved(touch, event); };
+    listener->onTouchEnded = [screen](engine::Touch* touch, engine::Event* event) { screen->onTouchesEnded(touch, event); };
+    auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    dispatcher->addEventListenerWithSceneGraphPriority(listener, screen);
+    dispatcher->setEnabled(true);
+}

@@ -15,7 +15,6 @@
 #include "engine/action/Eases.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
-#include "engine/input/EventDispatcher.h"
 #include "engine/input/Touch.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Director.h"
@@ -79,7 +78,7 @@ bool MainScreen::init() {
     audio->playBackgroundMusic("title_bg.mp3", true);
     playSoundEffect("verdalo_title.mp3");
 
-    registerTouchListener();
+    listenToOneFinger(this);
     buildPictures();
     startAnimations();
     showToggleStates();
@@ -87,18 +86,6 @@ bool MainScreen::init() {
 }
 
 engine::Vec2 MainScreen::screenPoint(float x, float y) const { return engine::Vec2(x * _sx, y * _sy); }
-
-void MainScreen::registerTouchListener() {
-    auto* listener = engine::EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [this](engine::Touch* touch, engine::Event* event) {
-        return onTouchesBegan(touch, event);
-    };
-    listener->onTouchMoved = [this](engine::Touch* touch, engine::Event* event) { onTouchesMoved(touch, event); };
-    listener->onTouchEnded = [this](engine::Touch* touch, engine::Event* event) { onTouchesEnded(touch, event); };
-    auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
-    dispatcher->addEventListenerWithSceneGraphPriority(listener, this);
-    dispatcher->setEnabled(true);
-}
 
 void MainScreen::buildPictures() {
     const float m = meanFactor();

@@ -39,7 +39,6 @@ public:
 
 private:
     MainScreen() = default;
-    void registerTouchListener();
     void buildPictures();
     void startAnimations();
     void showToggleStates();

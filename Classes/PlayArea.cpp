@@ -1,12 +1,12 @@
 #include "PlayArea.h"
 
 #include "DesignFrame.h"
+#include "EffectHelpers.h"
 #include "HueManger.h"
 #include "engine/action/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
-#include "engine/input/EventDispatcher.h"
 #include "engine/input/Touch.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Director.h"
@@ -41,7 +41,7 @@ bool PlayArea::init() {
     computeScreenFit();
     computeToolbarSlots();
     playBackgroundMusic();
-    listenToTouches();
+    listenToOneFinger(this);
     createHueManagers();
 
     createLayerMap();
@@ -86,18 +86,6 @@ void PlayArea::computeScreenFit() {
 void PlayArea::playBackgroundMusic() {
     const char* track = engine::randomInt(1, 2) == 1 ? "game_bg_1.mp3" : "game_bg_2.mp3";
     engine::AudioEngine::getInstance()->playBackgroundMusic(track, true);
-}
-
-void PlayArea::listenToTouches() {
-    auto* listener = engine::EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [this](engine::Touch* touch, engine::Event* event) {
-        return onTouchesBegan(touch, event);
-    };
-    listener->onTouchMoved = [this](engine::Touch* touch, engine::Event* event) { onTouchesMoved(touch, event); };
-    listener->onTouchEnded = [this](engine::Touch* touch, engine::Event* event) { onTouchesEnded(touch, event); };
-    auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
-    dispatcher->addEventListenerWithSceneGraphPriority(listener, this);
-    dispatcher->setEnabled(true);
 }
 
 void PlayArea::createHueManagers() {

@@ -114,7 +114,6 @@ private:
     // Assembly steps (PlayArea.cpp).
     void computeScreenFit();
     void playBackgroundMusic();
-    void listenToTouches();
     void createHueManagers();
     void createHelpVideo();
     void videoEventCallback(engine::Ref* sender, engine::ui::VideoPlayer::EventType type);

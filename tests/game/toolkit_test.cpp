@@ -93,8 +93,12 @@ TEST_P(Shake, JittersWithinItsStrengthAndRestsWhereItWas) {
     }
     EXPECT_LE(maxX, c.strengthX);
     EXPECT_LE(maxY, c.strengthY);
-    if (c.strengthX > 0) EXPECT_GT(maxX, c.strengthX * 0.5f);
-    if (c.strengthY > 0) EXPECT_GT(maxY, c.strengthY * 0.5f);
+    if (c.strengthX > 0) {
+        EXPECT_GT(maxX, c.strengthX * 0.5f);
+    }
+    if (c.strengthY > 0) {
+        EXPECT_GT(maxY, c.strengthY * 0.5f);
+    }
     EXPECT_FLOAT_EQ(node->getPositionX(), 200);
     EXPECT_FLOAT_EQ(node->getPositionY(), 300);
 }

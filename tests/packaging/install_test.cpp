@@ -104,7 +104,9 @@ TEST_F(Installed, RunsFromThePrefixToTheTitleScreen) {
         return pixel[2] > 220 && pixel[0] < 160;
     };
     ASSERT_TRUE(runInstalledGame());
-    if (!showsSky(engine::loadImageFile(shot.string()), 512, 10)) ASSERT_TRUE(runInstalledGame());
+    if (!showsSky(engine::loadImageFile(shot.string()), 512, 10)) {
+        ASSERT_TRUE(runInstalledGame());
+    }
 
     EXPECT_TRUE(fs::is_directory(home / ".cache/verdalo/Resources")) << "the archive was not unpacked";
     const engine::Image title = engine::loadImageFile(shot.string());
