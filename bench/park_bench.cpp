@@ -11,17 +11,11 @@
 
 #include <GLES2/gl2.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#include <unistd.h>
-
+#include "ParkBenchHome.h"
 #include "PlayArea.h"
 #include "engine/action/ActionManager.h"
-#include "engine/app/EngineSetup.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/platform/UserDefault.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
@@ -30,31 +24,11 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60;
-const engine::Size kWindow(1024, 768);
+constexpr float kFrame = ParkBenchHome::kFrame;
+const engine::Size kWindow = ParkBenchHome::kWindow;
 
 struct Fixture {
-    std::filesystem::path home;
-
-    Fixture() {
-        home = std::filesystem::temp_directory_path() / ("verdalo-park-bench-" + std::to_string(getpid()));
-        std::filesystem::create_directories(home / "data");
-        setenv("HOME", home.c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "none", 1);
-        auto* files = engine::FileUtils::getInstance();
-        files->setWritablePath((home / "data").string() + "/");
-        files->setBundleDirectory(VERDALO_BUILD_DIR "/Bundle");
-        files->setSearchPaths({VERDALO_BUILD_DIR "/Resources"});
-        engine::startEngine("park bench", kWindow);
-        engine::UserDefault::getInstance()->setBoolForKey("ShowHInt", true);  // no help video
-    }
-    ~Fixture() {
-        engine::stopEngine();
-        engine::UserDefault::destroyInstance();
-        engine::FileUtils::destroyInstance();
-        std::filesystem::remove_all(home);
-    }
+    ParkBenchHome home{"park-bench"};
 
     static engine::Director* director() { return engine::Director::getInstance(); }
 

@@ -13,23 +13,17 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "HitDetectHelper.h"
 #include "ItemCatalogue.h"
+#include "ParkBenchHome.h"
 #include "PlayArea.h"
-#include "engine/app/EngineSetup.h"
 #include "engine/app/TouchInput.h"
 #include "engine/base/Random.h"
 #include "engine/base/Ref.h"
 #include "engine/input/Touch.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/platform/UserDefault.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -37,39 +31,21 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60;
-const engine::Size kWindow(1024, 768);
+constexpr float kFrame = ParkBenchHome::kFrame;
+const engine::Size kWindow = ParkBenchHome::kWindow;
 
 struct Fixture {
-    std::filesystem::path home;
+    ParkBenchHome home{"tap-bench"};
     PlayArea* park = nullptr;
     engine::TouchInput input;
 
     Fixture() {
-        home = std::filesystem::temp_directory_path() / ("verdalo-tap-bench-" + std::to_string(getpid()));
-        std::filesystem::create_directories(home / "data");
-        setenv("HOME", home.c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "none", 1);
-        auto* files = engine::FileUtils::getInstance();
-        files->setWritablePath((home / "data").string() + "/");
-        files->setBundleDirectory(VERDALO_BUILD_DIR "/Bundle");
-        files->setSearchPaths({VERDALO_BUILD_DIR "/Resources"});
-        engine::startEngine("tap bench", kWindow);
-        engine::UserDefault::getInstance()->setBoolForKey("ShowHInt", true);  // no help video
         engine::seedRandom(12345);  // the same clouds every run
         engine::Director* director = engine::Director::getInstance();
         director->runWithScene(PlayArea::createScene());
         park = dynamic_cast<PlayArea*>(director->getRunningScene()->getChildren().front());
         settle(0.5f);
     }
-    ~Fixture() {
-        engine::stopEngine();
-        engine::UserDefault::destroyInstance();
-        engine::FileUtils::destroyInstance();
-        std::filesystem::remove_all(home);
-    }
-
     static void settle(float seconds) {
         for (float t = 0; t < seconds; t += kFrame) engine::Director::getInstance()->mainLoop(kFrame);
         glFinish();
