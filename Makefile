@@ -26,7 +26,7 @@ soak:
 	./scripts/bootstrap
 	cmake -S . -B build/asan -DVERDALO_SANITIZE=ON -DVERDALO_TESTS=ON $(CMAKE_FLAGS)
 	cmake --build build/asan -j $(JOBS) --target soak_monkey_test
-	cd build/asan && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=none VERDALO_SOAK_FRAMES=72000 \
+	cd build/asan && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=none LP_NUM_THREADS=0 VERDALO_SOAK_FRAMES=72000 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 ./tests/soak_monkey_test
 
 bench:

@@ -78,7 +78,13 @@ GLView::~GLView() {
 
 void GLView::makeCurrent() { SDL_GL_MakeCurrent(_impl->window, _impl->context); }
 
-void GLView::swapBuffers() { SDL_GL_SwapWindow(_impl->window); }
+// A window's swap hands the frame to the driver. The offscreen driver's surface is a pbuffer whose
+// swap does not, and Mesa's rasteriser would keep a growing backlog of frames, with the vertex
+// data and the deleted textures they draw; the flush hands each frame over as a swap would.
+void GLView::swapBuffers() {
+    glFlush();
+    SDL_GL_SwapWindow(_impl->window);
+}
 
 bool GLView::pollEvent(ViewEvent& event) {
     SDL_Event e;

@@ -4,11 +4,13 @@
 // every screen is visited: title, parental gate, settings, loading screen, park, save popup.
 // No crash (the sanitizers end the process), no failed assertion in the log, no leak at exit
 // (LeakSanitizer, through the exit status under ctest), and, over a full soak, resident memory
-// flat within 10 % across the entries into the park after the fifth. The seed
-// (VERDALO_SOAK_SEED, printed at the start and with every failure) replays a run exactly.
+// flat within 10 % across the entries into the park after the fifth: the game keeps no more per
+// visit. The seed (VERDALO_SOAK_SEED, printed at the start and with every failure) replays a run
+// exactly.
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -56,7 +58,17 @@ long environmentNumber(const char* name, long fallback) {
     return value && *value ? std::strtol(value, nullptr, 10) : fallback;
 }
 
-long residentBytes() {
+// Only the AddressSanitizer runtime has it.
+extern "C" __attribute__((weak)) void __sanitizer_purge_allocator();
+
+// Resident memory of what the process holds. The allocator first hands back the free memory it
+// keeps for reuse (AddressSanitizer's quarantine and free lists, glibc's free pages): it gives
+// that back on its own schedule, so two samples of the same state would differ by a fifth.
+long heldResidentBytes() {
+    if (__sanitizer_purge_allocator)
+        __sanitizer_purge_allocator();
+    else
+        malloc_trim(0);
     std::ifstream statm("/proc/self/statm");
     long size = 0, resident = 0;
     statm >> size >> resident;
@@ -144,12 +156,14 @@ private:
     Vec2 anywhere() { return Vec2(uniform(0, kWindow.width), uniform(0, kWindow.height)); }
 
     void enter(Screen screen) {
+        const Screen previous = _screen;
         _screen = screen;
         _framesOnScreen = 0;
         _pushes = 0;
         _planned.clear();
         ++_visits[size_t(screen)];
-        if (screen == Screen::Park) _parkMemory.push_back(residentBytes());
+        // Back from the save popup is the same visit, with what the child has built in it so far.
+        if (screen == Screen::Park && previous != Screen::Popup) _parkMemory.push_back(heldResidentBytes());
     }
 
     long dwell(Screen screen) const {
@@ -316,8 +330,7 @@ TEST(MonkeySoak, RandomTouchesOnEveryScreenNoCrashNoAssertionNoLeakFlatMemory) {
     EXPECT_EQ(harness.logs().count("Assert failed"), 0);
     for (Screen screen : {Screen::Title, Screen::Gate, Screen::Settings, Screen::Loading, Screen::Park})
         EXPECT_GT(monkey.visits()[size_t(screen)], 0) << kScreenNames[size_t(screen)] << " never visited";
-    // Memory is judged over a full soak's entries; a short run only reports it (under the
-    // sanitizers the allocator's caches are still filling during the first dozen entries).
+    // Memory is judged over a full soak's entries; a short run only reports it.
     const std::vector<long>& memory = monkey.parkMemory();
     if (memory.size() < size_t(kFullSoakParkEntries)) return;
     const long warm = memory[kWarmParkEntry - 1];
