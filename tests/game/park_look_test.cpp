@@ -15,17 +15,12 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "park_touching.h"
 #include "support/Harness.h"
 
 using testing_support::Harness;
 
 namespace {
-
-PlayArea* runningPark() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene || scene->getChildren().empty()) return nullptr;
-    return dynamic_cast<PlayArea*>(scene->getChildren().front());
-}
 
 size_t distinctColours(const engine::Image& image, const engine::Size& window) {
     std::set<uint32_t> colours;
@@ -61,16 +56,9 @@ protected:
     Harness harness{GetParam()};
 
     PlayArea* enterPark() {
-        engine::UserDefault::getInstance()->setBoolForKey("ShowHInt", true);
-        engine::Director* director = engine::Director::getInstance();
-        if (director->getRunningScene()) {
-            director->replaceScene(PlayArea::createScene());
-            harness.step();
-        } else {
-            harness.run(PlayArea::createScene());
-        }
+        PlayArea* park = park_touching::enterPark(harness);
         harness.advance(1.5f);  // the picker's column settles, the wind and the water get going
-        return runningPark();
+        return park;
     }
 };
 

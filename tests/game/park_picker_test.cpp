@@ -21,17 +21,12 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
+#include "park_touching.h"
 #include "support/Harness.h"
 
 using testing_support::Harness;
 
 namespace {
-
-PlayArea* runningPark() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene || scene->getChildren().empty()) return nullptr;
-    return dynamic_cast<PlayArea*>(scene->getChildren().front());
-}
 
 // Categories whose thumbnails are on screen now.
 std::vector<int> shownColumns(const PlayArea* park) {
@@ -58,15 +53,7 @@ protected:
     void SetUp() override { enterPark(true); }
 
     void enterPark(bool helpAlreadyShown) {
-        engine::UserDefault::getInstance()->setBoolForKey("ShowHInt", helpAlreadyShown);
-        engine::Director* director = engine::Director::getInstance();
-        if (director->getRunningScene()) {
-            director->replaceScene(PlayArea::createScene());
-            harness.step();
-        } else {
-            harness.run(PlayArea::createScene());
-        }
-        park = runningPark();
+        park = park_touching::enterPark(harness, helpAlreadyShown);
         ASSERT_NE(park, nullptr);
     }
     void openAndSettle(int category) {
