@@ -12,21 +12,19 @@ build:
 run: build
 	./build/verdalo
 
-# A failed test runs once more before it counts: LeakSanitizer's own tracer now and then crashes
-# while it stops a process with many GL threads at exit. A real failure fails twice.
 test:
 	./scripts/bootstrap
 	cmake -S . -B build/asan -DVERDALO_SANITIZE=ON -DVERDALO_TESTS=ON $(CMAKE_FLAGS)
 	cmake --build build/asan -j $(JOBS)
 	cd build/asan && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk_none_available \
-	  ctest --output-on-failure -j $(JOBS) --timeout 600 --repeat until-pass:2
+	  ctest --output-on-failure -j $(JOBS) --timeout 600
 
 # The monkey for twenty simulated minutes (72,000 frames); VERDALO_SOAK_SEED replays a run.
 soak:
 	./scripts/bootstrap
 	cmake -S . -B build/asan -DVERDALO_SANITIZE=ON -DVERDALO_TESTS=ON $(CMAKE_FLAGS)
 	cmake --build build/asan -j $(JOBS) --target soak_monkey_test
-	cd build/asan && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=none LP_NUM_THREADS=0 VERDALO_SOAK_FRAMES=72000 \
+	cd build/asan && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=none LP_NUM_THREADS=0 VERDALO_SOAK_FRAMES=72000 ASAN_OPTIONS=intercept_tls_get_addr=0 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 ./tests/soak_monkey_test
 
 bench:
