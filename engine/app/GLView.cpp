@@ -86,6 +86,20 @@ void GLView::swapBuffers() {
     SDL_GL_SwapWindow(_impl->window);
 }
 
+bool GLView::syncSwapsToDisplay() {
+    if (_offscreen) return false;
+    if (SDL_GL_SetSwapInterval(-1) == 0) return true;
+    if (SDL_GL_SetSwapInterval(1) == 0) return true;
+    log("GLView: swaps cannot wait for the display: %s", SDL_GetError());
+    SDL_GL_SetSwapInterval(0);
+    return false;
+}
+
+bool GLView::waitForEvent(int milliseconds) {
+    if (_offscreen || milliseconds <= 0) return false;
+    return SDL_WaitEventTimeout(nullptr, milliseconds) == 1;
+}
+
 bool GLView::pollEvent(ViewEvent& event) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -127,11 +141,14 @@ bool GLView::pollEvent(ViewEvent& event) {
                 event.y = e.tfinger.y * _size.height;
                 return true;
             case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN)
+                    _redrawRequested = true;
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                     event.type = ViewEvent::Type::Minimized;
                     return true;
                 }
                 if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                    _redrawRequested = true;
                     event.type = ViewEvent::Type::Restored;
                     return true;
                 }
@@ -147,6 +164,12 @@ bool GLView::pollEvent(ViewEvent& event) {
         }
     }
     return false;
+}
+
+bool GLView::takeRedrawRequest() {
+    bool requested = _redrawRequested;
+    _redrawRequested = false;
+    return requested;
 }
 
 Image GLView::readPixels() const {

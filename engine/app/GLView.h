@@ -40,9 +40,19 @@ public:
     Size getFrameSize() const { return _size; }
     void makeCurrent();
     void swapBuffers();
+    // Swaps wait for the display: adaptively (a late frame is shown at once rather than a whole
+    // refresh later) where the driver offers it, else at every refresh. False when swaps cannot
+    // wait (the offscreen driver, a driver without swap control); they then do not.
+    bool syncSwapsToDisplay();
     bool pollEvent(ViewEvent& event);
+    // Waits until an event is waiting (true) or the milliseconds have passed (false); false at
+    // once on the offscreen driver, which has no events to wait for.
+    bool waitForEvent(int milliseconds);
     // The pixels of the frame just drawn (read before the swap), rows top to bottom.
     Image readPixels() const;
+    // True once after the windowing system lost the window's picture (uncovered, restored): the
+    // next frame must be drawn even if nothing in it changed.
+    bool takeRedrawRequest();
     bool isOffscreen() const { return _offscreen; }
 
 private:
@@ -51,6 +61,7 @@ private:
     std::unique_ptr<Impl> _impl;
     Size _size;
     bool _offscreen = false;
+    bool _redrawRequested = true;
 };
 
 }  // namespace engine

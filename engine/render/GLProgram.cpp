@@ -109,7 +109,21 @@ GLProgram::~GLProgram() {
     if (_program) glDeleteProgram(_program);
 }
 
+namespace {
+std::vector<uint8_t>* uniformRecorder = nullptr;
+}
+
+void GLProgram::setUniformRecorder(std::vector<uint8_t>* recorder) { uniformRecorder = recorder; }
+
 void GLProgram::setUniformMatrix3(int location, const float* values9, bool transpose) {
+    if (uniformRecorder) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(values9);
+        uniformRecorder->insert(uniformRecorder->end(), reinterpret_cast<const uint8_t*>(&location),
+                                reinterpret_cast<const uint8_t*>(&location) + sizeof location);
+        uniformRecorder->push_back(transpose ? 1 : 0);
+        uniformRecorder->insert(uniformRecorder->end(), bytes, bytes + 9 * sizeof(float));
+        return;
+    }
     if (location >= 0) glUniformMatrix3fv(location, 1, transpose ? GL_TRUE : GL_FALSE, values9);
 }
 

@@ -2,8 +2,10 @@
 // A linked GLSL ES program. Attribute locations are fixed: a_position 0, a_color 1, a_texCoord 2.
 // The renderer fills u_PMatrix (projection) and u_texture (texture unit 0) itself.
 
+#include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/base/Ref.h"
 
@@ -18,6 +20,9 @@ public:
     int getUniformLocation(const std::string& name) const;
     // Uploads to a uniform of this program while it is in use (inside a uniform callback).
     static void setUniformMatrix3(int location, const float* values9, bool transpose);
+    // While a recorder is set, what uniform callbacks upload is appended to it instead of going to
+    // GL: the renderer compares these bytes to tell whether a state would draw differently.
+    static void setUniformRecorder(std::vector<uint8_t>* recorder);
 
     // The built-in sprite shaders: vertices already in world space, so the vertex shader only
     // multiplies by the projection; colour is a varying v_fragmentColor, texture coordinate v_texCoord.

@@ -9,10 +9,22 @@
 
 namespace engine {
 
+namespace {
+
+template <typename T>
+void appendBytes(std::vector<uint8_t>& out, const T& value) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
+    out.insert(out.end(), bytes, bytes + sizeof value);
+}
+
+}  // namespace
+
 GLProgramState* GLProgramState::create(GLProgram* program) {
+    static uint64_t serials = 0;
     if (!program) return nullptr;
     auto* state = new GLProgramState();
     state->_program = program;
+    state->_serial = ++serials;
     state->autorelease();
     return state;
 }
@@ -72,6 +84,23 @@ void GLProgramState::applyUniforms() {
             case Value::Kind::Callback:
                 if (value.callback) value.callback(_program.get(), &value.uniform);
                 break;
+        }
+    }
+}
+
+void GLProgramState::appendRecord(std::vector<uint8_t>& out) {
+    appendBytes(out, _serial);
+    appendBytes(out, _program->getProgram());
+    for (auto& entry : _values) {
+        Value& value = entry.second;
+        appendBytes(out, value.uniform.location);
+        appendBytes(out, value.kind);
+        if (value.kind != Value::Kind::Callback) {
+            appendBytes(out, value.data);
+        } else if (value.callback) {
+            GLProgram::setUniformRecorder(&out);
+            value.callback(_program.get(), &value.uniform);
+            GLProgram::setUniformRecorder(nullptr);
         }
     }
 }

@@ -2,6 +2,7 @@
 // A program with the values of its uniforms. Uniform callbacks are called at every draw, so a
 // state can draw with values that change after it was made.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -39,6 +40,9 @@ public:
 
     // Uploads the uniform values and runs the callbacks; the program must be in use.
     void applyUniforms();
+    // Appends what this state draws with: the program and every uniform value, the callbacks'
+    // values as they would be uploaded now. Equal bytes, equal drawing.
+    void appendRecord(std::vector<uint8_t>& out);
 
 private:
     GLProgramState() = default;
@@ -52,6 +56,7 @@ private:
         Uniform uniform;
     };
     RefPtr<GLProgram> _program;
+    uint64_t _serial = 0;  // tells states apart whose uniforms look alike but may diverge
     std::map<std::string, Value> _values;
     const void* _batchKey = nullptr;
 };

@@ -94,6 +94,7 @@ void RenderTexture::onBegin() {
 }
 
 void RenderTexture::onEnd() {
+    _texture->markContentChanged();
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(_oldFramebuffer));
     glViewport(_oldViewport[0], _oldViewport[1], _oldViewport[2], _oldViewport[3]);
     Director::getInstance()->getRenderer()->setProjection(_oldProjection);

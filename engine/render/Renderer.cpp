@@ -3,10 +3,12 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "engine/base/Log.h"
 #include "engine/render/GLProgram.h"
+#include "engine/render/GLProgramCache.h"
 #include "engine/render/GLProgramState.h"
 #include "engine/render/Texture2D.h"
 
@@ -22,6 +24,7 @@ struct Renderer::Command {
     float globalZ;
     size_t order;
     Command(Kind k, float z, size_t o) : kind(k), globalZ(z), order(o) {}
+    const void* node = nullptr;  // whose drawing it is
     // Quads
     Texture2D* texture = nullptr;
     GLProgramState* state = nullptr;
@@ -29,6 +32,7 @@ struct Renderer::Command {
     size_t firstQuad = 0, quadCount = 0;
     // Custom
     std::function<void()> custom;
+    std::string customKey;
     // Group
     size_t group = 0;
 };
@@ -38,7 +42,27 @@ struct Renderer::Queue {
     std::vector<Quad> quads;
     // Textures and states are retained while queued: a node may go before the queue is drawn.
     std::vector<RefPtr<Ref>> keepAlive;
+    bool sorted = false;
 };
+
+namespace {
+
+template <typename T>
+void appendBytes(std::vector<uint8_t>& out, const T& value) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
+    out.insert(out.end(), bytes, bytes + sizeof value);
+}
+
+// An axis-aligned quad whose rectangle holds the whole `width` x `height` target.
+bool coversTarget(const Quad& q, const Mat4& projection, const Size& pixels) {
+    if (q.tl.x != q.bl.x || q.tr.x != q.br.x || q.tl.y != q.tr.y || q.bl.y != q.br.y) return false;
+    Vec2 a = projection.transformPoint(Vec2(q.bl.x, q.bl.y)), b = projection.transformPoint(Vec2(q.tr.x, q.tr.y));
+    float x0 = (std::min(a.x, b.x) + 1) * 0.5f * pixels.width, x1 = (std::max(a.x, b.x) + 1) * 0.5f * pixels.width;
+    float y0 = (std::min(a.y, b.y) + 1) * 0.5f * pixels.height, y1 = (std::max(a.y, b.y) + 1) * 0.5f * pixels.height;
+    return x0 <= 0 && y0 <= 0 && x1 >= pixels.width && y1 >= pixels.height;
+}
+
+}  // namespace
 
 Renderer::Renderer() : _queues(1) {}
 
@@ -60,11 +84,14 @@ void Renderer::readPixel(int x, int y, uint8_t rgba[4]) {
 
 void Renderer::resetStatistics() { _drawCallsTotal = 0; }
 
+void Renderer::setStillCacheEnabled(bool enabled) { _stillCacheEnabled = enabled; }
+
 void Renderer::addQuads(float globalZ, Texture2D* texture, GLProgramState* state, const BlendFunc& blend,
                         const Quad* quads, size_t count) {
     if (count == 0 || !state) return;
     Queue& queue = _queues[_groupStack.empty() ? 0 : _groupStack.back()];
     Command command{Command::Kind::Quads, globalZ, queue.commands.size()};
+    command.node = _currentNode;
     command.texture = texture;
     command.state = state;
     command.blend = blend;
@@ -76,10 +103,12 @@ void Renderer::addQuads(float globalZ, Texture2D* texture, GLProgramState* state
     queue.commands.push_back(std::move(command));
 }
 
-void Renderer::addCustomCommand(float globalZ, std::function<void()> function) {
+void Renderer::addCustomCommand(float globalZ, std::function<void()> function, std::string key) {
     Queue& queue = _queues[_groupStack.empty() ? 0 : _groupStack.back()];
     Command command{Command::Kind::Custom, globalZ, queue.commands.size()};
+    command.node = _currentNode;
     command.custom = std::move(function);
+    command.customKey = std::move(key);
     queue.commands.push_back(std::move(command));
 }
 
@@ -105,53 +134,268 @@ void Renderer::render() {
     _drawnQuads = 0;
     if (_vbo) renderQueue(0);
     flushBatch();
-    _queues.clear();
-    _queues.resize(1);
-    _groupStack.clear();
+    clearQueues();
     _rendering = false;
 }
 
-void Renderer::renderQueue(size_t queueIndex) {
+bool Renderer::renderFrame(const Size& pixels, const Color4F& clear, bool force) {
+    if (_rendering) return false;
+    _rendering = true;
+    sortQueue(0);
+    const std::vector<Command>& commands = _queues[0].commands;
+    size_t prefixEnd = 0;
+    while (prefixEnd < commands.size() && commands[prefixEnd].kind == Command::Kind::Quads) ++prefixEnd;
+    size_t first = firstVisibleCommand(prefixEnd, pixels);
+    bool changed = recordFrame(pixels, clear, first) || !_frameDrawnBefore;
+    if (!changed && !force) {
+        clearQueues();
+        _rendering = false;
+        return false;
+    }
+    _drawCalls = 0;
+    _drawnQuads = 0;
+    if (_vbo) {
+        glViewport(0, 0, GLsizei(pixels.width), GLsizei(pixels.height));
+        glClearColor(clear.r, clear.g, clear.b, clear.a);
+        glClear(GL_COLOR_BUFFER_BIT);
+        drawPrefix(first, prefixEnd, pixels);
+        renderQueue(0, prefixEnd);
+    }
+    flushBatch();
+    _lastFrameRecord.swap(_frameRecord);
+    _frameDrawnBefore = true;
+    clearQueues();
+    _rendering = false;
+    return true;
+}
+
+void Renderer::clearQueues() {
+    _queues.clear();
+    _queues.resize(1);
+    _groupStack.clear();
+}
+
+void Renderer::sortQueue(size_t queueIndex) {
+    Queue& queue = _queues[queueIndex];
+    if (queue.sorted) return;
+    std::stable_sort(queue.commands.begin(), queue.commands.end(),
+                     [](const Command& a, const Command& b) { return a.globalZ < b.globalZ; });
+    queue.sorted = true;
+}
+
+void Renderer::renderQueue(size_t queueIndex, size_t first) {
+    sortQueue(queueIndex);
     // Commands are not moved out: a custom command may render a nested frame of its own only
     // through its group, never by adding to this queue while it is drawn.
-    std::vector<Command>& commands = _queues[queueIndex].commands;
-    std::stable_sort(commands.begin(), commands.end(),
-                     [](const Command& a, const Command& b) { return a.globalZ < b.globalZ; });
-    for (size_t i = 0; i < _queues[queueIndex].commands.size(); ++i) {
-        const Command& command = _queues[queueIndex].commands[i];
-        switch (command.kind) {
-            case Command::Kind::Quads: {
-                drawQuadCommand(command, _queues[queueIndex].quads.data() + command.firstQuad);
-                break;
-            }
-            case Command::Kind::Custom: {
-                flushBatch();
-                auto function = command.custom;
-                function();
-                break;
-            }
-            case Command::Kind::Group: {
-                flushBatch();
-                renderQueue(command.group);
-                break;
-            }
+    for (size_t i = first; i < _queues[queueIndex].commands.size(); ++i)
+        runCommand(queueIndex, _queues[queueIndex].commands[i]);
+}
+
+void Renderer::runCommand(size_t queueIndex, const Command& command) {
+    switch (command.kind) {
+        case Command::Kind::Quads:
+            drawQuadCommand(command, _queues[queueIndex].quads.data() + command.firstQuad, command.quadCount);
+            break;
+        case Command::Kind::Custom: {
+            flushBatch();
+            auto function = command.custom;
+            function();
+            break;
+        }
+        case Command::Kind::Group: {
+            flushBatch();
+            size_t group = command.group;
+            renderQueue(group);
+            break;
         }
     }
 }
 
-void Renderer::drawQuadCommand(const Command& command, const Quad* quads) {
-    bool sameState = command.state == _batchState ||
-                     (_batchState && command.state->getBatchKey() &&
-                      command.state->getBatchKey() == _batchState->getBatchKey() &&
-                      command.state->getGLProgram() == _batchState->getGLProgram());
-    if (!_batchOpen || command.texture != _batchTexture || !sameState || command.blend != _batchBlend) {
+// Everything under the last unblended quad that covers the window is painted over: the frame
+// starts there.
+size_t Renderer::firstVisibleCommand(size_t prefixEnd, const Size& pixels) const {
+    const Queue& queue = _queues[0];
+    for (size_t i = prefixEnd; i-- > 0;) {
+        const Command& command = queue.commands[i];
+        if (command.blend != BlendFunc::DISABLE) continue;
+        for (size_t q = 0; q < command.quadCount; ++q)
+            if (coversTarget(queue.quads[command.firstQuad + q], _projection, pixels)) return i;
+    }
+    return 0;
+}
+
+// The frame's bytes: its target, then every command from `first` as what it draws. True when
+// they differ from the last drawn frame's, or when a command's effect cannot be told from bytes.
+bool Renderer::recordFrame(const Size& pixels, const Color4F& clear, size_t first) {
+    const Queue& queue = _queues[0];
+    _frameRecord.clear();
+    _recordOffsets.clear();
+    appendBytes(_frameRecord, pixels);
+    appendBytes(_frameRecord, clear);
+    appendBytes(_frameRecord, _projection.m);
+    bool unknown = false;
+    for (size_t i = first; i < queue.commands.size(); ++i) {
+        const Command& command = queue.commands[i];
+        _recordOffsets.push_back(_frameRecord.size());
+        switch (command.kind) {
+            case Command::Kind::Quads: {
+                appendBytes(_frameRecord, command.texture);
+                appendBytes(_frameRecord, command.texture ? command.texture->getRevision() : 0);
+                command.state->appendRecord(_frameRecord);
+                appendBytes(_frameRecord, command.blend);
+                const auto* quads = reinterpret_cast<const uint8_t*>(queue.quads.data() + command.firstQuad);
+                _frameRecord.insert(_frameRecord.end(), quads, quads + command.quadCount * sizeof(Quad));
+                break;
+            }
+            case Command::Kind::Custom:
+                if (command.customKey.empty()) unknown = true;
+                appendBytes(_frameRecord, command.customKey.size());
+                _frameRecord.insert(_frameRecord.end(), command.customKey.begin(), command.customKey.end());
+                break;
+            case Command::Kind::Group: unknown = true; break;
+        }
+        _recordOffsets.push_back(_frameRecord.size());
+    }
+    return unknown || _frameRecord != _lastFrameRecord;
+}
+
+PixelRect Renderer::quadPixels(const Quad& quad, const Size& pixels) const {
+    float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    for (const V3F_C4B_T2F* v : {&quad.tl, &quad.bl, &quad.tr, &quad.br}) {
+        Vec2 p = _projection.transformPoint(Vec2(v->x, v->y));
+        float x = (p.x + 1) * 0.5f * pixels.width, y = (p.y + 1) * 0.5f * pixels.height;
+        minX = std::min(minX, x), maxX = std::max(maxX, x);
+        minY = std::min(minY, y), maxY = std::max(maxY, y);
+    }
+    // One pixel more on each side than the corners reach: nothing the rasteriser fills is left out.
+    auto clampTo = [](float value, float limit) { return int(std::max(0.0f, std::min(value, limit))); };
+    PixelRect rect{clampTo(std::floor(minX) - 1, pixels.width), clampTo(std::floor(minY) - 1, pixels.height),
+                   clampTo(std::ceil(maxX) + 1, pixels.width), clampTo(std::ceil(maxY) + 1, pixels.height)};
+    return rect.empty() ? PixelRect{} : rect;
+}
+
+void Renderer::describeStillItems(size_t first, size_t prefixEnd, const Size& pixels) {
+    const Queue& queue = _queues[0];
+    _stillItems.clear();
+    _quadBounds.clear();
+    for (size_t i = first; i < prefixEnd; ++i) {
+        const Command& command = queue.commands[i];
+        StillCache::Item item;
+        item.node = command.node;
+        item.recordBegin = _recordOffsets[2 * (i - first)];
+        item.recordEnd = _recordOffsets[2 * (i - first) + 1];
+        item.firstQuad = _quadBounds.size();
+        item.quadCount = command.quadCount;
+        item.bounds = PixelRect{};
+        for (size_t q = 0; q < command.quadCount; ++q) {
+            PixelRect bounds = quadPixels(queue.quads[command.firstQuad + q], pixels);
+            _quadBounds.push_back(bounds);
+            if (!bounds.empty()) item.bounds = item.bounds.empty() ? bounds : item.bounds.united(bounds);
+        }
+        item.coversTarget = i == first && command.blend == BlendFunc::DISABLE &&
+                            std::any_of(queue.quads.begin() + long(command.firstQuad),
+                                        queue.quads.begin() + long(command.firstQuad + command.quadCount),
+                                        [&](const Quad& q) { return coversTarget(q, _projection, pixels); });
+        _stillItems.push_back(item);
+    }
+}
+
+// The frame's quads up to its first other command: from the still cache where it can serve them.
+void Renderer::drawPrefix(size_t first, size_t prefixEnd, const Size& pixels) {
+    if (!_stillCacheEnabled || first == prefixEnd || glIsEnabled(GL_SCISSOR_TEST)) {
+        drawCommands(first, prefixEnd, nullptr, 0);
+        return;
+    }
+    describeStillItems(first, prefixEnd, pixels);
+    StillCache::Target target{int(pixels.width), int(pixels.height), _projection};
+    StillCache::Plan plan = _stillCache.plan(_stillItems, _quadBounds, _frameRecord, target);
+    if (!plan.fromCache) {
+        drawCommands(first, prefixEnd, nullptr, 0);
+        return;
+    }
+    // The cache is what the window shows after the held commands alone: drawn there and taken,
+    // every one of its pixels is the very pixel the window would get.
+    if (plan.rebuild && _stillCache.prepareTarget()) {
+        drawCommands(first, prefixEnd, &plan, 1);
+        flushBatch();
+        _stillCache.takeFramebuffer();
+    } else if (plan.rebuild) {
+        drawCommands(first, prefixEnd, nullptr, 0);
+        return;
+    } else {
+        drawStillCache(pixels);
+    }
+    drawCommands(first, prefixEnd, &plan, 0);
+    flushBatch();
+    for (const PixelRect& region : plan.regions) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(region.x0, region.y0, region.x1 - region.x0, region.y1 - region.y0);
+        drawRegion(first, prefixEnd, region);
+        flushBatch();
+        glDisable(GL_SCISSOR_TEST);
+    }
+}
+
+// Commands [first, end); with a plan, only those the cache holds (held 1) or not (held 0).
+void Renderer::drawCommands(size_t first, size_t end, const StillCache::Plan* plan, char held) {
+    const Queue& queue = _queues[0];
+    for (size_t i = first; i < end; ++i) {
+        if (plan && plan->held[i - first] != held) continue;
+        const Command& command = queue.commands[i];
+        drawQuadCommand(command, queue.quads.data() + command.firstQuad, command.quadCount);
+    }
+}
+
+// Every quad of [first, end) that reaches into the region, in order (the scissor keeps to it).
+void Renderer::drawRegion(size_t first, size_t end, const PixelRect& region) {
+    const Queue& queue = _queues[0];
+    for (size_t i = first; i < end; ++i) {
+        const StillCache::Item& item = _stillItems[i - first];
+        if (!item.bounds.intersects(region)) continue;
+        const Command& command = queue.commands[i];
+        _scratchQuads.clear();
+        for (size_t q = 0; q < command.quadCount; ++q)
+            if (_quadBounds[item.firstQuad + q].intersects(region))
+                _scratchQuads.push_back(queue.quads[command.firstQuad + q]);
+        if (!_scratchQuads.empty()) drawQuadCommand(command, _scratchQuads.data(), _scratchQuads.size());
+    }
+}
+
+// The cache's pixels onto the window's, one for one: copied where the context can, else drawn as
+// a window-sized quad that samples each texel at its own pixel.
+void Renderer::drawStillCache(const Size& pixels) {
+    flushBatch();
+    if (_stillCache.copyToFramebuffer()) return;
+    const Color4B white(255, 255, 255, 255);
+    float w = pixels.width, h = pixels.height;
+    Quad quad{{0, h, 0, white, 0, 1}, {0, 0, 0, white, 0, 0}, {w, h, 0, white, 1, 1}, {w, 0, 0, white, 1, 0}};
+    Mat4 frameProjection = _projection;
+    _projection = Mat4::orthographic(0, w, 0, h, -1024, 1024);
+    _batchOpen = true;
+    _batchTextureName = _stillCache.getTextureName();
+    _batchState = GLProgramState::getOrCreateWithGLProgram(
+        GLProgramCache::getInstance()->getGLProgram(GLProgramCache::SHADER_POSITION_TEXTURE_COLOR));
+    _batchBlend = BlendFunc::DISABLE;
+    for (const V3F_C4B_T2F& v : {quad.tl, quad.bl, quad.tr, quad.br}) _vertices.push_back(v);
+    flushBatch();
+    _projection = frameProjection;
+}
+
+void Renderer::drawQuadCommand(const Command& command, const Quad* quads, size_t count) {
+    uint32_t textureName = command.texture ? command.texture->getName() : 0;
+    // The state of a closed batch may be gone already: it is compared only while its batch is open.
+    bool sameState = _batchOpen && (command.state == _batchState ||
+                                    (command.state->getBatchKey() &&
+                                     command.state->getBatchKey() == _batchState->getBatchKey() &&
+                                     command.state->getGLProgram() == _batchState->getGLProgram()));
+    if (!_batchOpen || textureName != _batchTextureName || !sameState || command.blend != _batchBlend) {
         flushBatch();
         _batchOpen = true;
-        _batchTexture = command.texture;
+        _batchTextureName = textureName;
         _batchState = command.state;
         _batchBlend = command.blend;
     }
-    for (size_t q = 0; q < command.quadCount; ++q) {
+    for (size_t q = 0; q < count; ++q) {
         const Quad& quad = quads[q];
         _vertices.push_back(quad.tl);
         _vertices.push_back(quad.bl);
@@ -163,6 +407,8 @@ void Renderer::drawQuadCommand(const Command& command, const Quad* quads) {
 void Renderer::flushBatch() {
     if (!_batchOpen) return;
     _batchOpen = false;
+    GLProgramState* state = _batchState;
+    _batchState = nullptr;
     size_t quadCount = _vertices.size() / 4;
     if (quadCount == 0 || !_vbo) {
         _vertices.clear();
@@ -186,16 +432,16 @@ void Renderer::flushBatch() {
         _indexCapacity = capacity;
     }
 
-    GLProgram* program = _batchState->getGLProgram();
+    GLProgram* program = state->getGLProgram();
     glUseProgram(program->getProgram());
     int projection = program->getUniformLocation("u_PMatrix");
     if (projection >= 0) glUniformMatrix4fv(projection, 1, GL_FALSE, _projection.m);
     int sampler = program->getUniformLocation("u_texture");
     if (sampler >= 0) glUniform1i(sampler, 0);
-    _batchState->applyUniforms();
+    state->applyUniforms();
 
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, _batchTexture ? _batchTexture->getName() : 0);
+    glBindTexture(GL_TEXTURE_2D, _batchTextureName);
     if (_batchBlend == BlendFunc::DISABLE) {
         glDisable(GL_BLEND);
     } else {

@@ -3,12 +3,19 @@
 // ties keep the visiting order), batches consecutive quads that share texture, program state and
 // blend into one draw, and runs custom commands in place. A render texture opens a group: its
 // commands form their own queue, drawn into its target.
+//
+// The window's frame goes through renderFrame(), which also knows what it drew last: a frame that
+// would come out the same is not drawn at all, everything under an opaque quad covering the
+// window is skipped, and the still part of the frame is served from the still cache.
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "engine/base/Color.h"
 #include "engine/base/Math.h"
+#include "engine/render/StillCache.h"
 #include "engine/render/Types.h"
 
 namespace engine {
@@ -26,10 +33,15 @@ public:
     // Quads with world-space vertices.
     void addQuads(float globalZ, Texture2D* texture, GLProgramState* state, const BlendFunc& blend,
                   const Quad* quads, size_t count);
-    void addCustomCommand(float globalZ, std::function<void()> command);
+    // Custom commands with the same non-empty key do the same thing; a frame holding one without
+    // a key is always drawn.
+    void addCustomCommand(float globalZ, std::function<void()> command, std::string key = {});
     // Group of commands drawn as one unit at its place in the current queue.
     void pushGroup(float globalZ);
     void popGroup();
+    // The node whose drawing is queued next (Node::visit sets it); the still cache judges the
+    // drawing of each node on its own.
+    void setCurrentNode(const void* node) { _currentNode = node; }
 
     // Nodes skip queueing what lies outside the window; inside a render texture's group nothing is
     // culled (the target may see any part of the scene).
@@ -39,6 +51,10 @@ public:
 
     // Executes every queued command now and empties the queues.
     void render();
+    // The window's frame: clears the `pixels`-sized target with `clear` and draws the queue. When
+    // the queued frame is the one drawn last (same commands, same target) nothing is drawn, the
+    // queue is emptied and the result is false, unless `force` is set.
+    bool renderFrame(const Size& pixels, const Color4F& clear, bool force);
 
     // The projection used for the quads; changed by render textures while they draw.
     void setProjection(const Mat4& projection) { _projection = projection; }
@@ -54,6 +70,12 @@ public:
     unsigned getDrawCallsTotal() const { return _drawCallsTotal; }
     void resetStatistics();
 
+    // Off: every frame is drawn in full (tests compare both ways of drawing). What the cache holds
+    // is kept, and checked again when it is back on.
+    void setStillCacheEnabled(bool enabled);
+    const StillCache& getStillCache() const { return _stillCache; }
+    StillCache& getStillCache() { return _stillCache; }
+
     // The GL resources live with the context; called once it exists.
     void initGL();
     bool isGLReady() const { return _vbo != 0; }
@@ -61,21 +83,45 @@ public:
 private:
     struct Command;
     struct Queue;
-    void renderQueue(size_t queueIndex);
+    void sortQueue(size_t queueIndex);
+    void renderQueue(size_t queueIndex, size_t first = 0);
+    void runCommand(size_t queueIndex, const Command& command);
+    void clearQueues();
     void flushBatch();
-    void drawQuadCommand(const Command& command, const Quad* quads);
+    void drawQuadCommand(const Command& command, const Quad* quads, size_t count);
+
+    // The window frame's parts.
+    size_t firstVisibleCommand(size_t prefixEnd, const Size& pixels) const;
+    bool recordFrame(const Size& pixels, const Color4F& clear, size_t first);
+    void describeStillItems(size_t first, size_t prefixEnd, const Size& pixels);
+    void drawPrefix(size_t first, size_t prefixEnd, const Size& pixels);
+    void drawCommands(size_t first, size_t end, const StillCache::Plan* plan, char held);
+    void drawRegion(size_t first, size_t end, const PixelRect& region);
+    void drawStillCache(const Size& pixels);
+    PixelRect quadPixels(const Quad& quad, const Size& pixels) const;
 
     std::vector<Queue> _queues;
     std::vector<size_t> _groupStack;
     Mat4 _projection;
     Rect _cullRect;
+    const void* _currentNode = nullptr;
 
     // The batch being built.
     std::vector<V3F_C4B_T2F> _vertices;
-    Texture2D* _batchTexture = nullptr;
+    uint32_t _batchTextureName = 0;
     GLProgramState* _batchState = nullptr;
     BlendFunc _batchBlend{};
     bool _batchOpen = false;
+
+    // What the last drawn window frame was made of, and this frame's.
+    std::vector<uint8_t> _lastFrameRecord, _frameRecord;
+    std::vector<size_t> _recordOffsets;  // per command of the main queue, from `first`: begin, end
+    bool _frameDrawnBefore = false;
+    StillCache _stillCache;
+    bool _stillCacheEnabled = true;
+    std::vector<StillCache::Item> _stillItems;
+    std::vector<PixelRect> _quadBounds;
+    std::vector<Quad> _scratchQuads;
 
     uint32_t _vbo = 0, _ibo = 0;
     size_t _indexCapacity = 0;

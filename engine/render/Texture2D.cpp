@@ -11,6 +11,11 @@ namespace engine {
 
 namespace {
 
+uint64_t nextRevision() {
+    static uint64_t revisions = 0;
+    return ++revisions;
+}
+
 struct PixelFacts {
     bool opaque = true;
     int minX, minY, maxX, maxY;
@@ -61,6 +66,7 @@ Texture2D* Texture2D::createFromFile(const std::string& path) {
     texture->_width = width;
     texture->_height = height;
     texture->_deferred = true;
+    texture->_revision = nextRevision();
     texture->autorelease();
     return texture;
 }
@@ -101,6 +107,7 @@ bool Texture2D::upload(const uint8_t* rgba, int width, int height) {
     if (width <= 0 || height <= 0) return false;
     _width = width;
     _height = height;
+    _revision = nextRevision();
     glGenTextures(1, &_name);
     glBindTexture(GL_TEXTURE_2D, _name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -124,13 +131,17 @@ bool Texture2D::upload(const uint8_t* rgba, int width, int height) {
     return glGetError() == GL_NO_ERROR;
 }
 
+void Texture2D::markContentChanged() { _revision = nextRevision(); }
+
 void Texture2D::updatePixels(const uint8_t* rgba) {
+    _revision = nextRevision();
     glBindTexture(GL_TEXTURE_2D, _name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
 }
 
 void Texture2D::setLinearFilter(bool linear) {
+    _revision = nextRevision();
     glBindTexture(GL_TEXTURE_2D, _name);
     GLint filter = linear ? GL_LINEAR : GL_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);

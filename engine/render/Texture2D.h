@@ -46,6 +46,12 @@ public:
     size_t getMemoryBytes() const { return _name ? size_t(_width) * size_t(_height) * 4 : 0; }
     bool isLoaded() const { return !_deferred; }
 
+    // Another value whenever the pixels change, and unlike any other texture's: two draws of a
+    // texture at one revision show the same pixels.
+    uint64_t getRevision() const { return _revision; }
+    // The pixels were changed by drawing into the texture (a render target).
+    void markContentChanged();
+
     // Replaces the pixels (straight RGBA, same size), e.g. a video frame.
     void updatePixels(const uint8_t* rgba);
     void setLinearFilter(bool linear);
@@ -65,6 +71,7 @@ private:
     bool _deferred = false;
     Rect _opaqueBounds;
     std::string _path;
+    uint64_t _revision = 0;
 };
 
 }  // namespace engine

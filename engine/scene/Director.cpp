@@ -1,7 +1,5 @@
 #include "engine/scene/Director.h"
 
-#include <GLES2/gl2.h>
-
 #include "engine/action/ActionManager.h"
 #include "engine/app/GLView.h"
 #include "engine/base/Log.h"
@@ -116,6 +114,7 @@ void Director::setNextScene() {
 }
 
 void Director::mainLoop(float dt) {
+    _frameDrawn = false;
     if (_animating) {
         std::vector<std::function<void()>> tasks;
         tasks.swap(_nextFrame);
@@ -130,19 +129,21 @@ void Director::mainLoop(float dt) {
     AutoreleasePool::instance().drain();
 }
 
-void Director::drawScene() {
+bool Director::drawScene() {
     if (_view) _view->makeCurrent();
-    glViewport(0, 0, GLsizei(getWinSizeInPixels().width), GLsizei(getWinSizeInPixels().height));
-    glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
-    glClear(GL_COLOR_BUFFER_BIT);
     _renderer->setProjection(getProjection());
     _renderer->setCullRect(Rect(Vec2(), getWinSize()));
     if (_runningScene) _runningScene->visit(_renderer.get(), Mat4::identity(), 0);
-    _renderer->render();
+    // A task waiting for the frame (a screenshot, a saved picture) reads what is drawn now.
+    bool force = !_skipsUnchangedFrames || !_afterFrame.empty() || (_view && _view->takeRedrawRequest());
+    _frameDrawn = _renderer->renderFrame(getWinSizeInPixels(), _clearColor, force);
+    if (!_frameDrawn) return false;
+    ++_drawnFrames;
     std::vector<std::function<void()>> tasks;
     tasks.swap(_afterFrame);
     for (auto& task : tasks) task();
     if (_view) _view->swapBuffers();
+    return true;
 }
 
 }  // namespace engine

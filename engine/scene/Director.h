@@ -52,9 +52,17 @@ public:
 
     // One frame: pending scene change, scheduler, actions, drawing, autorelease pool.
     void mainLoop(float dt);
-    // Draws the running scene into the current target (the view's back buffer).
-    void drawScene();
+    // Draws the running scene into the current target (the view's back buffer) and shows it;
+    // false, with nothing drawn or shown, when it would look exactly as the frame shown last.
+    bool drawScene();
     unsigned getTotalFrames() const { return _totalFrames; }
+    // Frames drawn and shown; a frame in which nothing changed is counted by getTotalFrames only.
+    unsigned getDrawnFrames() const { return _drawnFrames; }
+    // Whether the last frame was drawn (the desktop host sleeps after one that was not).
+    bool wasFrameDrawn() const { return _frameDrawn; }
+    // Off: every frame is drawn, changed or not (frames stepped back to back, whose cost stands in
+    // for the time they take).
+    void setSkipsUnchangedFrames(bool skips) { _skipsUnchangedFrames = skips; }
 
     Scheduler* getScheduler() const { return _scheduler.get(); }
     ActionManager* getActionManager() const { return _actionManager.get(); }
@@ -87,7 +95,9 @@ private:
     double _animationInterval = 1.0 / 60;
     bool _displayStats = false;
     bool _animating = true;
-    unsigned _totalFrames = 0;
+    unsigned _totalFrames = 0, _drawnFrames = 0;
+    bool _frameDrawn = false;
+    bool _skipsUnchangedFrames = true;
     Color4F _clearColor{0, 0, 0, 1};
     std::vector<std::function<void()>> _afterFrame, _nextFrame, _shutdown;
     std::unique_ptr<Scheduler> _scheduler;

@@ -9,6 +9,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/Touch.h"
 #include "engine/render/GLProgramState.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
@@ -422,6 +423,7 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
     size_t i = 0;
     for (; i < _children.size() && _children[i]->_localZOrder < 0; ++i)
         _children[i]->visit(renderer, transform, parentFlags);
+    renderer->setCurrentNode(this);
     draw(renderer, transform, parentFlags);
     for (; i < _children.size(); ++i) _children[i]->visit(renderer, transform, parentFlags);
 }

@@ -1,17 +1,16 @@
 // The desktop runner: a window (or an offscreen context), the mouse as touch 0, real fingers,
 // the wheel as a pinch around the cursor, and scripted sessions for replaying and capturing.
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include <unistd.h>
 
 #include "AppDelegate.h"
 #include "DesktopHost.h"
+#include "FramePacer.h"
 #include "NativeInterface.h"
 #include "engine/app/EngineSetup.h"
 #include "engine/app/GLView.h"
@@ -143,13 +142,15 @@ int main(int argc, char** argv) {
     if (!engine::startEngine("Verdalo", engine::Size(float(options.width), float(options.height)))) return 1;
     if (!app->applicationDidFinishLaunching()) return 1;
     auto* director = engine::Director::getInstance();
+    // Back-to-back frames stand for real time by their cost: a still screen is drawn all the same.
+    if (options.fast) director->setSkipsUnchangedFrames(false);
 
     engine::TouchInput input;
-    using Clock = std::chrono::steady_clock;
-    const float frameTime = 1.0f / 60;
-    auto last = Clock::now();
+    desktop::FramePacer pacer =
+        desktop::FramePacer::forView(*director->getOpenGLView(), options.fast, director->getAnimationInterval());
     bool running = true;
     for (long frame = 0; running && (options.frames < 0 || frame < options.frames); ++frame) {
+        float dt = pacer.waitForFrame(director->wasFrameDrawn(), director->isAnimating());
         engine::GLView* view = director->getOpenGLView();
         float height = view->getFrameSize().height;
         engine::ViewEvent event;
@@ -158,14 +159,6 @@ int main(int argc, char** argv) {
             if (event.type == engine::ViewEvent::Type::Minimized) app->applicationDidEnterBackground();
             if (event.type == engine::ViewEvent::Type::Restored) app->applicationWillEnterForeground();
             handleEvent(event, input, height);
-        }
-        float dt = frameTime;
-        if (!options.fast) {
-            auto next = last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(frameTime));
-            std::this_thread::sleep_until(next);
-            auto now = Clock::now();
-            dt = std::min(0.25f, std::chrono::duration<float>(now - last).count());
-            last = now;
         }
         script.advance(dt, input, height);
         for (const std::string& file : script.takePendingShots())

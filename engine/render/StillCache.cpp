@@ -1,0 +1,240 @@
+#include "engine/render/StillCache.h"
+
+#include <EGL/egl.h>
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/base/Log.h"
+
+namespace engine {
+
+namespace {
+
+// Regions redrawn in full over more than this share of the window cost more than drawing the
+// frame as usual.
+constexpr long long kMostRegionShare = 2;  // one half
+
+// glBlitFramebuffer where the context is GL ES 3 or later; nullptr on a GL ES 2 context.
+PFNGLBLITFRAMEBUFFERPROC framebufferBlit() {
+    static PFNGLBLITFRAMEBUFFERPROC blit = [] {
+        const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        const char* prefix = "OpenGL ES ";
+        if (!version || std::strncmp(version, prefix, std::strlen(prefix)) != 0) return PFNGLBLITFRAMEBUFFERPROC{};
+        if (std::atoi(version + std::strlen(prefix)) < 3) return PFNGLBLITFRAMEBUFFERPROC{};
+        return reinterpret_cast<PFNGLBLITFRAMEBUFFERPROC>(eglGetProcAddress("glBlitFramebuffer"));
+    }();
+    return blit;
+}
+
+bool sameProjection(const Mat4& a, const Mat4& b) { return std::memcmp(a.m, b.m, sizeof a.m) == 0; }
+
+void addMerged(std::vector<PixelRect>& regions, PixelRect rect) {
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < regions.size(); ++i) {
+            if (!regions[i].intersects(rect)) continue;
+            rect = rect.united(regions[i]);
+            regions[i] = regions.back();
+            regions.pop_back();
+            merged = true;
+            break;
+        }
+    }
+    regions.push_back(rect);
+}
+
+}  // namespace
+
+PixelRect PixelRect::intersection(const PixelRect& o) const {
+    return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+}
+
+PixelRect PixelRect::united(const PixelRect& o) const {
+    return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+}
+
+StillCache::~StillCache() { drop(); }
+
+StillCache::Plan StillCache::plan(const std::vector<Item>& items, const std::vector<PixelRect>& quadBounds,
+                                  const std::vector<uint8_t>& record, const Target& target) {
+    Plan plan;
+    trackSegments(items, record);
+    _lastFromCache = false;
+    _lastRegions = 0;
+    if (items.empty() || !items.front().coversTarget) {
+        drop();
+        return plan;
+    }
+    // While the background itself moves (the map is dragged or zoomed) everything is drawn.
+    if (_segments[items.front().node].stableFrames < kSettleFrames) return plan;
+
+    bool newlySettled = false;
+    for (const auto& [node, segment] : _segments)
+        if (segment.stableFrames >= kSettleFrames && !_held.count(node)) newlySettled = true;
+    if (newlySettled || !heldStillMatch(items, record, target)) {
+        holdSettled(items, record, target);
+        plan.rebuild = true;
+    }
+    plan.held.resize(items.size());
+    for (size_t i = 0; i < items.size(); ++i) plan.held[i] = _held.count(items[i].node) ? 1 : 0;
+    plan.regions = overlapRegions(items, quadBounds, plan.held);
+    long long regionArea = 0;
+    for (const PixelRect& region : plan.regions) regionArea += region.area();
+    if (regionArea * kMostRegionShare > (long long)target.width * target.height) {
+        plan.rebuild = false;
+        plan.regions.clear();
+        return plan;
+    }
+    plan.fromCache = true;
+    _lastFromCache = true;
+    _lastRegions = plan.regions.size();
+    return plan;
+}
+
+void StillCache::trackSegments(const std::vector<Item>& items, const std::vector<uint8_t>& record) {
+    for (auto& entry : _segments) {
+        entry.second.current.clear();
+        entry.second.seen = false;
+    }
+    for (const Item& item : items) {
+        Segment& segment = _segments[item.node];
+        segment.seen = true;
+        segment.current.insert(segment.current.end(), record.begin() + long(item.recordBegin),
+                               record.begin() + long(item.recordEnd));
+    }
+    for (auto it = _segments.begin(); it != _segments.end();) {
+        Segment& segment = it->second;
+        if (!segment.seen) {
+            it = _segments.erase(it);
+            continue;
+        }
+        if (segment.current == segment.previous) {
+            if (segment.stableFrames < kSettleFrames) ++segment.stableFrames;
+        } else {
+            segment.stableFrames = 0;
+            segment.previous.swap(segment.current);
+        }
+        ++it;
+    }
+}
+
+// The cache shows this frame's held commands only if they are the very bytes it was drawn from,
+// in the same order, on a target of the same size and projection.
+bool StillCache::heldStillMatch(const std::vector<Item>& items, const std::vector<uint8_t>& record,
+                                const Target& target) const {
+    if (!_built || _builtWidth != target.width || _builtHeight != target.height) return false;
+    if (!sameProjection(_builtProjection, target.projection) || !_held.count(items.front().node)) return false;
+    size_t offset = 0;
+    for (const Item& item : items) {
+        if (!_held.count(item.node)) continue;
+        size_t length = item.recordEnd - item.recordBegin;
+        if (offset + length > _heldRecord.size() ||
+            std::memcmp(_heldRecord.data() + offset, record.data() + item.recordBegin, length) != 0)
+            return false;
+        offset += length;
+    }
+    return offset == _heldRecord.size();
+}
+
+void StillCache::holdSettled(const std::vector<Item>& items, const std::vector<uint8_t>& record,
+                             const Target& target) {
+    _held.clear();
+    for (const auto& [node, segment] : _segments)
+        if (segment.stableFrames >= kSettleFrames) _held.insert(node);
+    _heldRecord.clear();
+    for (const Item& item : items)
+        if (_held.count(item.node))
+            _heldRecord.insert(_heldRecord.end(), record.begin() + long(item.recordBegin),
+                               record.begin() + long(item.recordEnd));
+    _built = false;
+    _builtWidth = target.width;
+    _builtHeight = target.height;
+    _builtProjection = target.projection;
+}
+
+// Where a moving command lies under a held one, the cache cannot show the pixels: those overlaps
+// are drawn again from the background up.
+std::vector<PixelRect> StillCache::overlapRegions(const std::vector<Item>& items,
+                                                  const std::vector<PixelRect>& quadBounds,
+                                                  const std::vector<char>& held) const {
+    std::vector<PixelRect> regions;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (held[i]) continue;
+        for (size_t j = i + 1; j < items.size(); ++j) {
+            if (!held[j] || !items[i].bounds.intersects(items[j].bounds)) continue;
+            for (size_t a = 0; a < items[i].quadCount; ++a) {
+                const PixelRect& moving = quadBounds[items[i].firstQuad + a];
+                for (size_t b = 0; b < items[j].quadCount; ++b) {
+                    PixelRect overlap = moving.intersection(quadBounds[items[j].firstQuad + b]);
+                    if (!overlap.empty()) addMerged(regions, overlap);
+                }
+            }
+        }
+    }
+    return regions;
+}
+
+bool StillCache::ensureTarget(int width, int height) {
+    if (_framebuffer && width == _width && height == _height) return true;
+    if (_framebuffer) glDeleteFramebuffers(1, &_framebuffer);
+    if (_texture) glDeleteTextures(1, &_texture);
+    _framebuffer = _texture = 0;
+    _width = width;
+    _height = height;
+    glGenTextures(1, &_texture);
+    glBindTexture(GL_TEXTURE_2D, _texture);
+    // Drawn 1:1 onto the window: each pixel takes exactly its own texel.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    GLint frame = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frame);
+    glGenFramebuffers(1, &_framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _texture, 0);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(frame));
+    if (!complete) {
+        log("StillCache: a %d x %d target is incomplete; frames are drawn in full", width, height);
+        drop();
+    }
+    return complete;
+}
+
+bool StillCache::prepareTarget() { return ensureTarget(_builtWidth, _builtHeight); }
+
+void StillCache::takeFramebuffer() {
+    glBindTexture(GL_TEXTURE_2D, _texture);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, _width, _height);
+    _built = true;
+    ++_rebuilds;
+}
+
+bool StillCache::copyToFramebuffer() {
+    PFNGLBLITFRAMEBUFFERPROC blit = _copyAllowed ? framebufferBlit() : nullptr;
+    if (!blit) return false;
+    GLint target = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(target));
+    blit(0, 0, _width, _height, 0, 0, _width, _height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
+    return true;
+}
+
+void StillCache::drop() {
+    if (_framebuffer) glDeleteFramebuffers(1, &_framebuffer);
+    if (_texture) glDeleteTextures(1, &_texture);
+    _framebuffer = _texture = 0;
+    _width = _height = 0;
+    _held.clear();
+    _heldRecord.clear();
+    _built = false;
+}
+
+}  // namespace engine
