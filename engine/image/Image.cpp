@@ -78,7 +78,7 @@ std::string writeThroughTemporary(const std::string& path, const std::vector<uin
 std::string malformedReason(const Image& image) {
     char reason[120];
     if (!image_codecs::sizeAllowed(image.width, image.height, reason, sizeof reason)) return reason;
-    if (image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4)
+    if (image.channels != 4 || image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4)
         return stringFormat("%zu bytes of pixels for %d x %d RGBA", image.rgba.size(), image.width, image.height);
     return {};
 }
@@ -97,29 +97,38 @@ bool saveEncoded(const Image& image, const std::string& path, Encode encode) {
 
 }  // namespace
 
-Image decodeImage(const uint8_t* data, size_t size, const std::string& nameForLog) {
+Image decodeImage(const uint8_t* data, size_t size, const std::string& nameForLog, const DecodeOptions& options) {
     std::string reason;
     Image image;
     if (!data || size == 0)
         reason = "no data (empty file)";
     else if (image_codecs::isPng(data, size))
-        image = image_codecs::decodePng(data, size, &reason);
+        image = image_codecs::decodePng(data, size, options, &reason);
     else if (image_codecs::isJpeg(data, size))
-        image = image_codecs::decodeJpeg(data, size, &reason);
+        image = image_codecs::decodeJpeg(data, size, options, &reason);
     else
         reason = "neither a PNG nor a JPEG picture";
     if (image.empty()) log("Image: cannot decode %s: %s", nameForLog.c_str(), reason.c_str());
     return image;
 }
 
-Image loadImageFile(const std::string& path) {
+Image loadImageFile(const std::string& path, const DecodeOptions& options) {
     std::vector<uint8_t> bytes;
     std::string reason = readWholeFile(path, &bytes);
     if (!reason.empty()) {
         log("Image: cannot read %s: %s", path.c_str(), reason.c_str());
         return {};
     }
-    return decodeImage(bytes.data(), bytes.size(), path);
+    return decodeImage(bytes.data(), bytes.size(), path, options);
+}
+
+bool isJpegFile(const std::string& path) {
+    uint8_t start[3] = {};
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    size_t read = std::fread(start, 1, sizeof start, file);
+    std::fclose(file);
+    return image_codecs::isJpeg(start, read);
 }
 
 bool saveJpeg(const Image& image, const std::string& path, int quality) {

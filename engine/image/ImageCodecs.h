@@ -14,8 +14,8 @@ bool isJpeg(const uint8_t* data, size_t size);
 // A plain buffer because the codecs call it where a longjmp may follow.
 bool sizeAllowed(long long width, long long height, char* reason, size_t capacity);
 
-Image decodePng(const uint8_t* data, size_t size, std::string* reason);
-Image decodeJpeg(const uint8_t* data, size_t size, std::string* reason);
+Image decodePng(const uint8_t* data, size_t size, const DecodeOptions& options, std::string* reason);
+Image decodeJpeg(const uint8_t* data, size_t size, const DecodeOptions& options, std::string* reason);
 std::vector<uint8_t> encodePng(const Image& image, std::string* reason);
 std::vector<uint8_t> encodeJpeg(const Image& image, int quality, std::string* reason);
 

@@ -4,6 +4,7 @@
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <new>
 
 #include "engine/image/ImageCodecs.h"
@@ -58,18 +59,19 @@ void installErrorHandler(jpeg_common_struct* cinfo, JpegErrors& errors) {
     std::longjmp(errors.jump, 1);
 }
 
-bool allocatePixels(Image& image, JDIMENSION width, JDIMENSION height) {
+bool allocatePixels(Image& image, JDIMENSION width, JDIMENSION height, int channels) {
     try {
-        image.rgba.resize(static_cast<size_t>(width) * height * 4);
+        image.rgba.resize(static_cast<size_t>(width) * height * size_t(channels));
     } catch (const std::bad_alloc&) {
         return false;
     }
     image.width = static_cast<int>(width);
     image.height = static_cast<int>(height);
+    image.channels = channels;
     return true;
 }
 
-bool runDecode(DecodeJob& job, const uint8_t* data, size_t size) {
+bool runDecode(DecodeJob& job, const uint8_t* data, size_t size, const DecodeOptions& options) {
     jpeg_decompress_struct& cinfo = job.cinfo;
     installErrorHandler(reinterpret_cast<jpeg_common_struct*>(&cinfo), job.errors);
     if (setjmp(job.errors.jump)) {
@@ -81,11 +83,15 @@ bool runDecode(DecodeJob& job, const uint8_t* data, size_t size) {
     jpeg_read_header(&cinfo, TRUE);
     char refusal[120];
     if (!sizeAllowed(cinfo.image_width, cinfo.image_height, refusal, sizeof refusal)) refuse(job.errors, refusal);
-    cinfo.out_color_space = JCS_EXT_RGBA;
+    const int channels = options.rgbWhenOpaque ? 3 : 4;
+    cinfo.out_color_space = channels == 3 ? JCS_RGB : JCS_EXT_RGBA;
+    cinfo.scale_num = static_cast<unsigned>(std::clamp(options.eighths, 1, 8));
+    cinfo.scale_denom = 8;
     jpeg_start_decompress(&cinfo);
-    if (cinfo.output_components != 4) refuse(job.errors, "unexpected colour layout");
-    if (!allocatePixels(job.image, cinfo.output_width, cinfo.output_height)) refuse(job.errors, "out of memory");
-    const size_t stride = static_cast<size_t>(cinfo.output_width) * 4;
+    if (cinfo.output_components != channels) refuse(job.errors, "unexpected colour layout");
+    if (!allocatePixels(job.image, cinfo.output_width, cinfo.output_height, channels))
+        refuse(job.errors, "out of memory");
+    const size_t stride = static_cast<size_t>(cinfo.output_width) * size_t(channels);
     while (cinfo.output_scanline < cinfo.output_height) {
         JSAMPROW row = job.image.rgba.data() + cinfo.output_scanline * stride;
         jpeg_read_scanlines(&cinfo, &row, 1);
@@ -132,9 +138,9 @@ bool isJpeg(const uint8_t* data, size_t size) {
     return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
 }
 
-Image decodeJpeg(const uint8_t* data, size_t size, std::string* reason) {
+Image decodeJpeg(const uint8_t* data, size_t size, const DecodeOptions& options, std::string* reason) {
     DecodeJob job;
-    if (runDecode(job, data, size)) return std::move(job.image);
+    if (runDecode(job, data, size, options)) return std::move(job.image);
     *reason = job.errors.message;
     return {};
 }

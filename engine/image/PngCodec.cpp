@@ -51,19 +51,23 @@ void writeToMemory(png_structp png, png_bytep bytes, png_size_t length) {
 
 void flushMemory(png_structp) {}
 
-// Asks libpng for 8-bit RGBA whatever the file holds.
-void requestRgba8(png_structp png, png_infop info) {
+// Asks libpng for 8-bit RGBA whatever the file holds, or RGB for an opaque picture when allowed;
+// returns the bytes a pixel.
+int requestRgb8(png_structp png, png_infop info, bool rgbWhenOpaque) {
     int colorType = png_get_color_type(png, info);
     int bitDepth = png_get_bit_depth(png, info);
     bool hasTransparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    bool opaque = !(colorType & PNG_COLOR_MASK_ALPHA) && !hasTransparency;
     if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
     if (colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(png);
     if (hasTransparency) png_set_tRNS_to_alpha(png);
     if (bitDepth == 16) png_set_scale_16(png);
     if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
-    if (!(colorType & PNG_COLOR_MASK_ALPHA) && !hasTransparency) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    const bool rgb = opaque && rgbWhenOpaque;
+    if (opaque && !rgb) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
+    return rgb ? 3 : 4;
 }
 
 void checkPictureSize(png_structp png, png_infop info, const PngJob& job) {
@@ -76,20 +80,22 @@ void checkPictureSize(png_structp png, png_infop info, const PngJob& job) {
 }
 
 // Returns false when the rows cannot be allocated.
-bool allocatePixels(PngJob& job, png_uint_32 width, png_uint_32 height) {
+bool allocatePixels(PngJob& job, png_uint_32 width, png_uint_32 height, int channels) {
+    const size_t stride = static_cast<size_t>(width) * size_t(channels);
     try {
-        job.image.rgba.resize(static_cast<size_t>(width) * height * 4);
+        job.image.rgba.resize(stride * height);
         job.rows.resize(height);
     } catch (const std::bad_alloc&) {
         return false;
     }
-    for (png_uint_32 y = 0; y < height; ++y) job.rows[y] = job.image.rgba.data() + static_cast<size_t>(y) * width * 4;
+    for (png_uint_32 y = 0; y < height; ++y) job.rows[y] = job.image.rgba.data() + y * stride;
     job.image.width = static_cast<int>(width);
     job.image.height = static_cast<int>(height);
+    job.image.channels = channels;
     return true;
 }
 
-bool runDecode(PngJob& job) {
+bool runDecode(PngJob& job, const DecodeOptions& options) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job, onError, onWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
@@ -104,11 +110,12 @@ bool runDecode(PngJob& job) {
     png_set_read_fn(png, &job, readFromMemory);
     png_read_info(png, info);
     checkPictureSize(png, info, job);
-    requestRgba8(png, info);
+    const int channels = requestRgb8(png, info, options.rgbWhenOpaque);
     png_uint_32 width = png_get_image_width(png, info);
     png_uint_32 height = png_get_image_height(png, info);
-    if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) png_error(png, "unexpected row layout");
-    if (!allocatePixels(job, width, height)) png_error(png, "out of memory");
+    if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * size_t(channels))
+        png_error(png, "unexpected row layout");
+    if (!allocatePixels(job, width, height, channels)) png_error(png, "out of memory");
     png_read_image(png, job.rows.data());
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
@@ -142,11 +149,11 @@ bool runEncode(PngJob& job, const Image& image) {
 
 bool isPng(const uint8_t* data, size_t size) { return size >= 8 && png_sig_cmp(data, 0, 8) == 0; }
 
-Image decodePng(const uint8_t* data, size_t size, std::string* reason) {
+Image decodePng(const uint8_t* data, size_t size, const DecodeOptions& options, std::string* reason) {
     PngJob job;
     job.data = data;
     job.size = size;
-    if (runDecode(job)) return std::move(job.image);
+    if (runDecode(job, options)) return std::move(job.image);
     *reason = job.error;
     return {};
 }

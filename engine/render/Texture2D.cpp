@@ -2,6 +2,8 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -11,6 +13,9 @@ namespace engine {
 
 namespace {
 
+// Straight pixels are premultiplied this many bytes at a time on their way up.
+constexpr size_t kUploadChunkBytes = 256 * 1024;
+
 uint64_t nextRevision() {
     static uint64_t revisions = 0;
     return ++revisions;
@@ -19,6 +24,9 @@ uint64_t nextRevision() {
 struct PixelFacts {
     bool opaque = true;
     int minX, minY, maxX, maxY;
+    Rect bounds() const {
+        return maxX < 0 ? Rect() : Rect(float(minX), float(minY), float(maxX - minX + 1), float(maxY - minY + 1));
+    }
 };
 
 PixelFacts examine(const uint8_t* rgba, int width, int height) {
@@ -38,24 +46,47 @@ PixelFacts examine(const uint8_t* rgba, int width, int height) {
     return facts;
 }
 
-std::vector<uint8_t> premultiplied(const uint8_t* rgba, size_t pixels) {
-    std::vector<uint8_t> out(rgba, rgba + pixels * 4);
-    for (size_t i = 0; i < pixels; ++i) {
-        uint8_t* p = &out[i * 4];
+void premultiply(uint8_t* p, size_t pixels) {
+    for (size_t i = 0; i < pixels; ++i, p += 4) {
         unsigned a = p[3];
         if (a == 255) continue;
         p[0] = uint8_t((p[0] * a + 127) / 255);
         p[1] = uint8_t((p[1] * a + 127) / 255);
         p[2] = uint8_t((p[2] * a + 127) / 255);
     }
-    return out;
 }
+
+// RGBA to RGB within the same buffer, front to back.
+void dropAlpha(uint8_t* pixels, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        pixels[i * 3] = pixels[i * 4];
+        pixels[i * 3 + 1] = pixels[i * 4 + 1];
+        pixels[i * 3 + 2] = pixels[i * 4 + 2];
+    }
+}
+
+// libjpeg's scaled decoding rounds each side up.
+int heldSide(int side, int eighths) { return (side * eighths + 7) / 8; }
 
 }  // namespace
 
 Texture2D* Texture2D::createWithImage(const Image& image, const std::string& name) {
     if (image.empty()) return nullptr;
-    return createWithRGBA(image.rgba.data(), image.width, image.height, name);
+    if (image.channels == 4) return createWithRGBA(image.rgba.data(), image.width, image.height, name);
+    auto* texture = new Texture2D();
+    texture->_path = name;
+    if (!texture->beginUpload(image.width, image.height)) {
+        texture->release();
+        return nullptr;
+    }
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, image.width, image.height, 0, GL_RGB, GL_UNSIGNED_BYTE, image.rgba.data());
+    texture->setPictureFacts(true, Rect(0, 0, float(image.width), float(image.height)));
+    if (glGetError() != GL_NO_ERROR) {
+        texture->release();
+        return nullptr;
+    }
+    texture->autorelease();
+    return texture;
 }
 
 Texture2D* Texture2D::createFromFile(const std::string& path) {
@@ -63,9 +94,10 @@ Texture2D* Texture2D::createFromFile(const std::string& path) {
     if (!probeImageSize(path, width, height)) return nullptr;
     auto* texture = new Texture2D();
     texture->_path = path;
-    texture->_width = width;
-    texture->_height = height;
+    texture->_width = texture->_heldWidth = width;
+    texture->_height = texture->_heldHeight = height;
     texture->_deferred = true;
+    texture->_scalable = isJpegFile(path);
     texture->_revision = nextRevision();
     texture->autorelease();
     return texture;
@@ -73,19 +105,36 @@ Texture2D* Texture2D::createFromFile(const std::string& path) {
 
 void Texture2D::loadDeferred() {
     _deferred = false;
-    Image image = loadImageFile(_path);
-    if (image.empty()) return;
-    if (image.width != _width || image.height != _height) {
+    loadFile(_scalable && _wantedEighths > 0 ? _wantedEighths : 8);
+}
+
+bool Texture2D::loadFile(int eighths) {
+    Image image = loadImageFile(_path, DecodeOptions{true, eighths});
+    if (image.empty()) return false;
+    if (!_scalable) eighths = 8;
+    if (image.width != heldSide(_width, eighths) || image.height != heldSide(_height, eighths)) {
         log("Texture: \"%s\" changed its size while the game ran", _path.c_str());
+        return false;
+    }
+    _heldEighths = eighths;
+    return uploadImage(image);
+}
+
+void Texture2D::showAtScale(float scale) {
+    if (!_scalable) return;
+    const int needed = std::clamp(int(std::ceil(scale * 8 - 1e-3f)), 1, 8);
+    if (_deferred) {
+        _wantedEighths = std::max(_wantedEighths, needed);
         return;
     }
-    upload(image.rgba.data(), image.width, image.height);
+    // One decode at the whole size, however far the picture is zoomed in afterwards.
+    if (needed > _heldEighths) loadFile(8);
 }
 
 Texture2D* Texture2D::createWithRGBA(const uint8_t* rgba, int width, int height, const std::string& name) {
     auto* texture = new Texture2D();
     texture->_path = name;
-    if (!texture->upload(rgba, width, height)) {
+    if (!texture->uploadStraightRgba(rgba, width, height)) {
         texture->release();
         return nullptr;
     }
@@ -95,7 +144,13 @@ Texture2D* Texture2D::createWithRGBA(const uint8_t* rgba, int width, int height,
 
 Texture2D* Texture2D::createEmpty(int width, int height) {
     auto* texture = new Texture2D();
-    if (!texture->upload(nullptr, width, height)) {
+    if (!texture->beginUpload(width, height)) {
+        texture->release();
+        return nullptr;
+    }
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    texture->setPictureFacts(false, Rect(0, 0, float(width), float(height)));
+    if (glGetError() != GL_NO_ERROR) {
         texture->release();
         return nullptr;
     }
@@ -103,32 +158,69 @@ Texture2D* Texture2D::createEmpty(int width, int height) {
     return texture;
 }
 
-bool Texture2D::upload(const uint8_t* rgba, int width, int height) {
+// A GL name bound with the texture's filters, for pixels of the given size; the picture's size
+// stays what it is once set.
+bool Texture2D::beginUpload(int width, int height) {
     if (width <= 0 || height <= 0) return false;
-    _width = width;
-    _height = height;
+    if (_width == 0) _width = width, _height = height;
+    _heldWidth = width;
+    _heldHeight = height;
     _revision = nextRevision();
-    glGenTextures(1, &_name);
+    if (!_name) glGenTextures(1, &_name);
     glBindTexture(GL_TEXTURE_2D, _name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    if (rgba) {
-        PixelFacts facts = examine(rgba, width, height);
-        _opaque = facts.opaque;
-        _opaqueBounds = facts.maxX < 0 ? Rect() : Rect(float(facts.minX), float(facts.minY),
-                                                      float(facts.maxX - facts.minX + 1),
-                                                      float(facts.maxY - facts.minY + 1));
-        std::vector<uint8_t> pixels = premultiplied(rgba, size_t(width) * size_t(height));
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    } else {
-        _opaque = false;
-        _opaqueBounds = Rect(0, 0, float(width), float(height));
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    return true;
+}
+
+// The decoded picture is changed in place on its way up: premultiplied, or made RGB when opaque.
+bool Texture2D::uploadImage(Image& image) {
+    if (!beginUpload(image.width, image.height)) return false;
+    const size_t pixels = size_t(image.width) * size_t(image.height);
+    PixelFacts facts{true, 0, 0, image.width - 1, image.height - 1};
+    if (image.channels == 4) {
+        facts = examine(image.rgba.data(), image.width, image.height);
+        if (facts.opaque) dropAlpha(image.rgba.data(), pixels);
+        else premultiply(image.rgba.data(), pixels);
     }
+    GLenum format = facts.opaque ? GL_RGB : GL_RGBA;
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), image.width, image.height, 0, format, GL_UNSIGNED_BYTE,
+                 image.rgba.data());
+    setPictureFacts(facts.opaque, facts.bounds());
     return glGetError() == GL_NO_ERROR;
+}
+
+// Pixels the texture does not own go up a few premultiplied rows at a time.
+bool Texture2D::uploadStraightRgba(const uint8_t* rgba, int width, int height) {
+    if (!beginUpload(width, height)) return false;
+    PixelFacts facts = examine(rgba, width, height);
+    const size_t rowBytes = size_t(width) * 4;
+    if (facts.opaque) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        const int chunkRows = int(std::max<size_t>(1, kUploadChunkBytes / rowBytes));
+        std::vector<uint8_t> chunk(size_t(std::min(chunkRows, height)) * rowBytes);
+        for (int y = 0; y < height; y += chunkRows) {
+            const int rows = std::min(chunkRows, height - y);
+            std::copy_n(rgba + size_t(y) * rowBytes, size_t(rows) * rowBytes, chunk.data());
+            premultiply(chunk.data(), size_t(rows) * size_t(width));
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, rows, GL_RGBA, GL_UNSIGNED_BYTE, chunk.data());
+        }
+    }
+    setPictureFacts(facts.opaque, facts.bounds());
+    return glGetError() == GL_NO_ERROR;
+}
+
+// Bounds found on the pixels held, in the picture's pixels.
+void Texture2D::setPictureFacts(bool opaque, const Rect& heldBounds) {
+    _opaque = opaque;
+    const float sx = float(_width) / float(_heldWidth), sy = float(_height) / float(_heldHeight);
+    _opaqueBounds = Rect(heldBounds.origin.x * sx, heldBounds.origin.y * sy, heldBounds.size.width * sx,
+                         heldBounds.size.height * sy);
 }
 
 void Texture2D::markContentChanged() { _revision = nextRevision(); }

@@ -1,5 +1,8 @@
 #pragma once
-// A GL texture made from a decoded picture. Colours are premultiplied by alpha on upload.
+// A GL texture made from a decoded picture. Colours are premultiplied by alpha on upload, in the
+// decoded pixels themselves or a few rows at a time, never in a copy of the whole picture; opaque
+// pictures go up as RGB. The texture's size is always its picture's: a JPEG drawn smaller than
+// its size may hold fewer pixels (see showAtScale), drawn through the same coordinates.
 
 #include <cstdint>
 #include <string>
@@ -27,6 +30,7 @@ public:
         ensureLoaded();
         return _name;
     }
+    // The picture's size (not the pixels held, which may be fewer).
     int getPixelsWide() const { return _width; }
     int getPixelsHigh() const { return _height; }
     Size getContentSize() const { return Size(float(_width), float(_height)); }
@@ -35,16 +39,24 @@ public:
         ensureLoaded();
         return _opaque;
     }
-    // The smallest rectangle (pixels, origin top left) holding every pixel with alpha > 0;
+    // The smallest rectangle (picture pixels, origin top left) holding every pixel with alpha > 0;
     // quads are trimmed to it so transparent margins cost no fill.
     const Rect& getOpaqueBounds() const {
         ensureLoaded();
         return _opaqueBounds;
     }
     const std::string& getPath() const { return _path; }
-    // GL memory the pixels take; 0 until a deferred picture is loaded.
-    size_t getMemoryBytes() const { return _name ? size_t(_width) * size_t(_height) * 4 : 0; }
+    // GL memory the pixels take (four bytes a pixel held); 0 until a deferred picture is loaded.
+    size_t getMemoryBytes() const { return _name ? size_t(_heldWidth) * size_t(_heldHeight) * 4 : 0; }
     bool isLoaded() const { return !_deferred; }
+
+    // Told by whatever draws the texture, before it draws: window pixels per picture pixel. A
+    // JPEG file is decoded at the eighth of its size that its first drawing needs (the park's
+    // background, drawn at about a third of its size, holds a ninth of its pixels); drawn larger
+    // afterwards, it is decoded again whole, once.
+    void showAtScale(float scale);
+    // The picture's eighths the pixels held amount to (8: all of them).
+    int getHeldEighths() const { return _heldEighths; }
 
     // Another value whenever the pixels change, and unlike any other texture's: two draws of a
     // texture at one revision show the same pixels.
@@ -59,14 +71,22 @@ public:
 private:
     Texture2D() = default;
     ~Texture2D() override;
-    bool upload(const uint8_t* rgba, int width, int height);
     void ensureLoaded() const {
         if (_deferred) const_cast<Texture2D*>(this)->loadDeferred();
     }
     void loadDeferred();
+    bool loadFile(int eighths);
+    bool beginUpload(int width, int height);
+    bool uploadImage(Image& image);
+    bool uploadStraightRgba(const uint8_t* rgba, int width, int height);
+    void setPictureFacts(bool opaque, const Rect& heldBounds);
 
     uint32_t _name = 0;
-    int _width = 0, _height = 0;
+    int _width = 0, _height = 0;          // the picture
+    int _heldWidth = 0, _heldHeight = 0;  // the pixels held
+    int _heldEighths = 8;
+    int _wantedEighths = 0;  // asked for before a deferred JPEG is loaded; 0: not asked
+    bool _scalable = false;  // a JPEG file, which can be decoded smaller
     bool _opaque = false;
     bool _deferred = false;
     Rect _opaqueBounds;

@@ -1,6 +1,7 @@
 #include "engine/scene/Sprite.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/render/GLProgramCache.h"
 #include "engine/render/GLProgramState.h"
@@ -139,9 +140,15 @@ static bool coversAnything(Renderer* renderer, const Mat4& transform, const Size
            renderer->getCullRect().intersectsRect(Rect(minX, minY, maxX - minX, maxY - minY));
 }
 
+// Window pixels per pixel of the picture: the longer of the transformed axes.
+static float drawnScale(const Mat4& transform) {
+    return std::max(std::hypot(transform.m[0], transform.m[1]), std::hypot(transform.m[4], transform.m[5]));
+}
+
 void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
     if (!_texture || (_displayedOpacity == 0 && !_programState)) return;
     if (!coversAnything(renderer, transform, _contentSize)) return;
+    _texture->showAtScale(drawnScale(transform));
     Quad quad;
     if (!buildQuad(transform, quad) || _texture->getName() == 0) return;
     GLProgramState* state = _programState.get();

@@ -182,6 +182,55 @@ TEST(ImageFiles, JpegRoundTripStaysCloseAndOpaque) {
     EXPECT_EQ(folderEntries(temp.path()), std::vector<std::string>{"my_image.jpg"});
 }
 
+// As a texture takes them: opaque pictures as RGB, translucent ones as RGBA, a JPEG at a fraction
+// of its size with each side rounded up.
+TEST(ImageFiles, DecodeOptionsGiveRgbForOpaquePicturesAndSmallerJpegs) {
+    testing_support::TempDir temp;
+    const std::string jpeg = temp.file("blocks.jpg");
+    ASSERT_TRUE(engine::saveJpeg(fourBlocks(), jpeg, 95));
+    const std::string opaquePng = temp.file("opaque.png");
+    ASSERT_TRUE(engine::savePng(fourBlocks(), opaquePng));
+    const std::string keyedPng = temp.file("keyed.png");
+    PngFixture keyed = fixture(2, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 4, 5, 6});
+    keyed.colourKey = true;
+    keyed.key.red = 4, keyed.key.green = 5, keyed.key.blue = 6;
+    writeBytes(keyedPng, encodeFixture(keyed));
+    const std::string rgbPng = temp.file("rgb.png");
+    writeBytes(rgbPng, encodeFixture(fixture(2, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 4, 5, 6})));
+    struct Case {
+        const char* name;
+        std::string file;
+        engine::DecodeOptions options;
+        int width, height, channels;
+    } cases[] = {
+        {"JPEG whole as RGB", jpeg, {true, 8}, 32, 32, 3},
+        {"JPEG at three eighths", jpeg, {true, 3}, 12, 12, 3},
+        {"JPEG at one eighth as RGBA", jpeg, {false, 1}, 4, 4, 4},
+        {"RGB PNG as RGB", rgbPng, {true, 8}, 2, 1, 3},
+        {"RGBA PNG stays RGBA", opaquePng, {true, 8}, 32, 32, 4},
+        {"a transparent colour keeps alpha", keyedPng, {true, 8}, 2, 1, 4},
+        {"a PNG comes whole", rgbPng, {true, 2}, 2, 1, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image image = engine::loadImageFile(c.file, c.options);
+        EXPECT_EQ(image.width, c.width);
+        EXPECT_EQ(image.height, c.height);
+        EXPECT_EQ(image.channels, c.channels);
+        EXPECT_EQ(image.rgba.size(), size_t(c.width * c.height * c.channels));
+    }
+    Image rgb = engine::loadImageFile(rgbPng, {true, 8});
+    EXPECT_EQ(rgb.rgba, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6}));
+    // A smaller JPEG is the picture, averaged: each eighth-size pixel is its block's colour.
+    Image small = engine::loadImageFile(jpeg, {true, 1});
+    const uint8_t* bottomRight = &small.rgba[(3 * 4 + 3) * 3];
+    EXPECT_NEAR(bottomRight[0], 240, 12);
+    EXPECT_NEAR(bottomRight[2], 230, 12);
+    EXPECT_TRUE(engine::isJpegFile(jpeg));
+    EXPECT_FALSE(engine::isJpegFile(rgbPng));
+    EXPECT_FALSE(engine::isJpegFile(temp.file("missing.jpg")));
+}
+
 TEST(ImageFiles, SavingAgainReplacesTheEarlierPicture) {
     testing_support::TempDir temp;
     const std::string path = temp.file("my_image.jpg");
@@ -253,7 +302,9 @@ TEST(ImageFiles, BrokenFilesGiveNothingAndOneLogLineNamingTheFile) {
 
 TEST(ImageFiles, AMalformedPictureIsNotSaved) {
     testing_support::TempDir temp;
-    const Image cases[] = {makeImage(0, 0, {}), makeImage(2, 2, {1, 2, 3, 4})};
+    Image rgb = makeImage(1, 1, {1, 2, 3, 4});
+    rgb.channels = 3;  // the bytes of one RGBA pixel, said to be RGB
+    const Image cases[] = {makeImage(0, 0, {}), makeImage(2, 2, {1, 2, 3, 4}), rgb};
     for (const auto& image : cases) {
         testing_support::LogCapture logs;
         EXPECT_FALSE(engine::savePng(image, temp.file("bad.png")));
