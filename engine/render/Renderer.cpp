@@ -145,7 +145,8 @@ bool Renderer::renderFrame(const Size& pixels, const Color4F& clear, bool force)
     const std::vector<Command>& commands = _queues[0].commands;
     size_t prefixEnd = 0;
     while (prefixEnd < commands.size() && commands[prefixEnd].kind == Command::Kind::Quads) ++prefixEnd;
-    size_t first = firstVisibleCommand(prefixEnd, pixels);
+    const size_t cover = lastCover(prefixEnd, pixels);
+    const size_t first = cover < prefixEnd ? cover : 0;
     bool changed = recordFrame(pixels, clear, first) || !_frameDrawnBefore;
     if (!changed && !force) {
         clearQueues();
@@ -156,8 +157,11 @@ bool Renderer::renderFrame(const Size& pixels, const Color4F& clear, bool force)
     _drawnQuads = 0;
     if (_vbo) {
         glViewport(0, 0, GLsizei(pixels.width), GLsizei(pixels.height));
-        glClearColor(clear.r, clear.g, clear.b, clear.a);
-        glClear(GL_COLOR_BUFFER_BIT);
+        // A frame that starts with a quad over the whole window paints every pixel anyway.
+        if (cover == prefixEnd) {
+            glClearColor(clear.r, clear.g, clear.b, clear.a);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
         drawPrefix(first, prefixEnd, pixels);
         renderQueue(0, prefixEnd);
     }
@@ -212,8 +216,8 @@ void Renderer::runCommand(size_t queueIndex, const Command& command) {
 }
 
 // Everything under the last unblended quad that covers the window is painted over: the frame
-// starts there.
-size_t Renderer::firstVisibleCommand(size_t prefixEnd, const Size& pixels) const {
+// starts there. `prefixEnd` when there is none.
+size_t Renderer::lastCover(size_t prefixEnd, const Size& pixels) const {
     const Queue& queue = _queues[0];
     for (size_t i = prefixEnd; i-- > 0;) {
         const Command& command = queue.commands[i];
@@ -221,7 +225,7 @@ size_t Renderer::firstVisibleCommand(size_t prefixEnd, const Size& pixels) const
         for (size_t q = 0; q < command.quadCount; ++q)
             if (coversTarget(queue.quads[command.firstQuad + q], _projection, pixels)) return i;
     }
-    return 0;
+    return prefixEnd;
 }
 
 // The frame's bytes: its target, then every command from `first` as what it draws. True when

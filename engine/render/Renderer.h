@@ -91,7 +91,7 @@ private:
     void drawQuadCommand(const Command& command, const Quad* quads, size_t count);
 
     // The window frame's parts.
-    size_t firstVisibleCommand(size_t prefixEnd, const Size& pixels) const;
+    size_t lastCover(size_t prefixEnd, const Size& pixels) const;
     bool recordFrame(const Size& pixels, const Color4F& clear, size_t first);
     void describeStillItems(size_t first, size_t prefixEnd, const Size& pixels);
     void drawPrefix(size_t first, size_t prefixEnd, const Size& pixels);

@@ -2,6 +2,8 @@
 
 #include <EGL/egl.h>
 #include <GLES3/gl3.h>
+// After gl3.h: the extension header needs its types.
+#include <GLES2/gl2ext.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -29,13 +31,31 @@ PFNGLBLITFRAMEBUFFERPROC framebufferBlit() {
     return blit;
 }
 
+// A texture of the window's own pixel layout, where the context has one: copies between the
+// window and the cache are then plain copies of memory.
+bool bgraTexturesAvailable() {
+    static bool available = [] {
+        const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+        return extensions && std::strstr(extensions, "GL_EXT_texture_format_BGRA8888") != nullptr;
+    }();
+    return available;
+}
+
 bool sameProjection(const Mat4& a, const Mat4& b) { return std::memcmp(a.m, b.m, sizeof a.m) == 0; }
+
+// Regions are drawn one by one, each a few draws; two close ones are cheaper drawn as the one
+// rectangle around them while it adds no more than this many pixels.
+constexpr long long kMergeSlackPixels = 64 * 64;
+
+bool worthMerging(const PixelRect& a, const PixelRect& b) {
+    return a.intersects(b) || a.united(b).area() <= a.area() + b.area() + kMergeSlackPixels;
+}
 
 void addMerged(std::vector<PixelRect>& regions, PixelRect rect) {
     for (bool merged = true; merged;) {
         merged = false;
         for (size_t i = 0; i < regions.size(); ++i) {
-            if (!regions[i].intersects(rect)) continue;
+            if (!worthMerging(regions[i], rect)) continue;
             rect = rect.united(regions[i]);
             regions[i] = regions.back();
             regions.pop_back();
@@ -191,7 +211,9 @@ bool StillCache::ensureTarget(int width, int height) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    _copied = copier() != nullptr;
+    const GLenum format = _copied && bgraTexturesAvailable() ? GL_BGRA_EXT : GL_RGBA;
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), width, height, 0, format, GL_UNSIGNED_BYTE, nullptr);
     GLint frame = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frame);
     glGenFramebuffers(1, &_framebuffer);
@@ -208,24 +230,36 @@ bool StillCache::ensureTarget(int width, int height) {
 
 bool StillCache::prepareTarget() { return ensureTarget(_builtWidth, _builtHeight); }
 
+// Copied between framebuffers, the cache holds the window's rows top row first, as Mesa keeps a
+// window's pixels: both copies are then copies of memory, a hundredth of a drawn quad's cost.
 void StillCache::takeFramebuffer() {
-    glBindTexture(GL_TEXTURE_2D, _texture);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, _width, _height);
+    if (_copied) {
+        GLint window = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &window);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(window));
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _framebuffer);
+        copier()(0, 0, _width, _height, 0, _height, _width, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(window));
+    } else {
+        glBindTexture(GL_TEXTURE_2D, _texture);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, _width, _height);
+    }
     _built = true;
     ++_rebuilds;
 }
 
 bool StillCache::copyToFramebuffer() {
-    PFNGLBLITFRAMEBUFFERPROC blit = _copyAllowed ? framebufferBlit() : nullptr;
-    if (!blit) return false;
+    if (!_copied) return false;
     GLint target = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, _framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(target));
-    blit(0, 0, _width, _height, 0, 0, _width, _height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    copier()(0, _height, _width, 0, 0, 0, _width, _height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
     return true;
 }
+
+StillCache::Copier StillCache::copier() const { return _copyAllowed ? framebufferBlit() : nullptr; }
 
 void StillCache::drop() {
     if (_framebuffer) glDeleteFramebuffers(1, &_framebuffer);

@@ -72,7 +72,8 @@ public:
     bool prepareTarget();
     void takeFramebuffer();
     // Copies the cache onto the bound framebuffer's pixels [0, width) x [0, height); false when
-    // the context cannot copy between framebuffers (the caller then draws the texture).
+    // the context cannot copy between framebuffers: the caller then draws the texture, whose
+    // rows run bottom-up.
     bool copyToFramebuffer();
     uint32_t getTextureName() const { return _texture; }
     int getWidth() const { return _width; }
@@ -80,7 +81,10 @@ public:
     // Forgets everything held and frees the target (the frame could not use it).
     void drop();
     // Off: the cache is drawn as a quad even where the context could copy it (as on GL ES 2).
-    void setFramebufferCopyAllowed(bool allowed) { _copyAllowed = allowed; }
+    void setFramebufferCopyAllowed(bool allowed) {
+        if (allowed != _copyAllowed) drop();
+        _copyAllowed = allowed;
+    }
 
     // Figures, for tests and benchmarks.
     bool wasLastFrameFromCache() const { return _lastFromCache; }
@@ -101,6 +105,9 @@ private:
     std::vector<PixelRect> overlapRegions(const std::vector<Item>& items, const std::vector<PixelRect>& quadBounds,
                                           const std::vector<char>& held) const;
     bool ensureTarget(int width, int height);
+    // glBlitFramebuffer where the context has it and copies are allowed, else nullptr.
+    using Copier = void (*)(int, int, int, int, int, int, int, int, unsigned, unsigned);
+    Copier copier() const;
 
     std::unordered_map<const void*, Segment> _segments;
     std::unordered_set<const void*> _held;
@@ -112,6 +119,7 @@ private:
     uint32_t _texture = 0, _framebuffer = 0;
     int _width = 0, _height = 0;
     bool _copyAllowed = true;
+    bool _copied = false;  // the target was made for copies between framebuffers
 
     bool _lastFromCache = false;
     unsigned _rebuilds = 0;
