@@ -8,8 +8,11 @@
 // list. Both stay open and take turns for --rounds rounds, N frames in all each, so that a change
 // in the machine's load reaches both. A frame ends when the GL has finished it (glFinish here, a
 // one-pixel read-back there).
+// Our frames are the window frames the game draws: the still park comes from the still cache
+// once it has settled, as it does in the game. For comparison our side also draws every frame
+// in full (the still cache off), in the same turns.
 // Both ask for OpenGL ES from the same Mesa driver; --love-gl lets LÖVE use desktop OpenGL.
-// Prints median and p95 frame times, the ratio ours / LÖVE, draw calls, our CPU time per frame
+// Prints median and p95 frame times, the ratios ours / LÖVE, draw calls, our CPU time per frame
 // and the pixels each side's quads cover.
 
 #include <GLES2/gl2.h>
@@ -36,6 +39,7 @@
 #include "engine/app/GLView.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/StillCache.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
@@ -192,7 +196,7 @@ int writeSceneList(const engine::Layer* layerMap, const std::string& file, Cover
 }
 
 struct OurFigures {
-    std::vector<double> frameMs, updateMs, submitMs;
+    std::vector<double> frameMs, fullFrameMs, updateMs, submitMs;
     unsigned drawCalls = 0, quads = 0;
     int sprites = 0;
     Coverage coverage;
@@ -228,28 +232,31 @@ bool startOurs(const Options& options, OurFigures& figures) {
     files->setSearchPaths({VERDALO_BUILD_DIR "/Resources"});
     if (!engine::startEngine("peer bench", kWindow)) return false;
     engine::Director* director = engine::Director::getInstance();
+    // Every frame is drawn and timed, although none changes.
+    director->setSkipsUnchangedFrames(false);
     engine::Scene* scene = engine::Scene::create();
     engine::Layer* layerMap = buildParkLayer();
     scene->addChild(layerMap);
     director->runWithScene(scene);
     figures.sprites = writeSceneList(layerMap, options.sceneFile, figures.coverage);
-    for (int i = 0; i < options.warmup; ++i) {
+    const int warmup = std::max(options.warmup, int(engine::StillCache::kSettleFrames) + 2);
+    for (int i = 0; i < warmup; ++i) {
         director->mainLoop(kFrame);
         glFinish();
     }
     return figures.sprites > 0;
 }
 
-void timeOurFrames(int frames, OurFigures& figures) {
+void timeOurFrames(int frames, bool stillCache, std::vector<double>& frameMs) {
     engine::Director* director = engine::Director::getInstance();
+    director->getRenderer()->setStillCacheEnabled(stillCache);
     for (int i = 0; i < frames; ++i) {
         const auto start = Clock::now();
         director->mainLoop(kFrame);
         glFinish();
-        figures.frameMs.push_back(millisecondsSince(start));
+        frameMs.push_back(millisecondsSince(start));
     }
-    figures.drawCalls = director->getRenderer()->getDrawCalls();
-    figures.quads = director->getRenderer()->getDrawnQuads();
+    director->getRenderer()->setStillCacheEnabled(true);
 }
 
 void stopOurs() {
@@ -347,16 +354,20 @@ private:
 
 void report(const OurFigures& ours, const PeerFigures& love) {
     const Summary our = summarise(ours.frameMs), peer = summarise(love.frameMs);
+    const Summary full = summarise(ours.fullFrameMs);
     const Summary update = summarise(ours.updateMs), submit = summarise(ours.submitMs);
     const double windowPixels = double(kWindow.width) * kWindow.height;
     std::printf("peer comparison: %d park sprites (LÖVE drew %d), %dx%d, %zu frames each\n", ours.sprites,
                 love.sprites, int(kWindow.width), int(kWindow.height), ours.frameMs.size());
     std::printf("LÖVE renderer: %s\n", love.renderer.c_str());
-    std::printf("%-8s %12s %12s %11s\n", "", "median ms", "p95 ms", "draw calls");
-    std::printf("%-8s %12.3f %12.3f %11u\n", "ours", our.median, our.p95, ours.drawCalls);
-    std::printf("%-8s %12.3f %12.3f %11d\n", "LÖVE", peer.median, peer.p95, love.drawCalls);
-    std::printf("ratio ours / LÖVE: median %.3f, p95 %.3f (goal: at most 0.8)\n", our.median / peer.median,
+    std::printf("%-24s %12s %12s %11s\n", "", "median ms", "p95 ms", "draw calls");
+    std::printf("%-24s %12.3f %12.3f %11s\n", "ours (as the game draws)", our.median, our.p95, "-");
+    std::printf("%-24s %12.3f %12.3f %11u\n", "ours, drawn in full", full.median, full.p95, ours.drawCalls);
+    std::printf("%-24s %12.3f %12.3f %11d\n", "LÖVE", peer.median, peer.p95, love.drawCalls);
+    std::printf("ratio ours / LÖVE: median %.3f, p95 %.3f (goal: at most 0.4)\n", our.median / peer.median,
                 our.p95 / peer.p95);
+    std::printf("ratio ours drawn in full / LÖVE: median %.3f, p95 %.3f\n", full.median / peer.median,
+                full.p95 / peer.p95);
     std::printf("our CPU per frame: update + visit median %.3f ms (p95 %.3f), GL submission median %.3f ms (p95 %.3f)\n",
                 update.median, update.p95, submit.median, submit.p95);
     std::printf("our quads: %u; pixels covered per frame: whole quads %.2f windows, trimmed %.2f windows "
@@ -393,9 +404,12 @@ int main(int argc, char** argv) {
     ran = ran && peer.start(options, love);
     const int perRound = std::max(1, options.frames / options.rounds);
     for (int round = 0; ran && round < options.rounds; ++round) {
-        timeOurFrames(perRound, ours);
+        timeOurFrames(perRound, true, ours.frameMs);
         ran = peer.drawFrames(perRound, love);
+        timeOurFrames(perRound, false, ours.fullFrameMs);
     }
+    ours.drawCalls = engine::Director::getInstance()->getRenderer()->getDrawCalls();
+    ours.quads = engine::Director::getInstance()->getRenderer()->getDrawnQuads();
     ran = peer.stop() && ran;
     if (ran)
         for (int i = 0; i < options.frames; ++i) timedFrameParts(ours);
