@@ -98,6 +98,19 @@ TEST_F(StillFrames, AFrameLikeTheLastIsNotDrawnButAnyChangeIs) {
     }
 }
 
+TEST_F(StillFrames, WhileNothingIsDrawnTimeGoesOnForWhatWillMove) {
+    engine::Sprite* sprite = addSprite(scene, pattern(32, 32, 1, false), Vec2(100, 200), 0);
+    sprite->runAction(engine::Sequence::create(engine::DelayTime::create(1),
+                                               engine::MoveBy::create(0.5f, Vec2(100, 0))));
+    harness.step(2);
+    const unsigned before = drawn();
+    harness.advance(0.9f);
+    EXPECT_EQ(drawn(), before) << "the sprite waits: nothing to draw";
+    harness.advance(0.7f);
+    EXPECT_GT(drawn(), before + 20);
+    EXPECT_FLOAT_EQ(sprite->getPositionX(), 200);
+}
+
 TEST_F(StillFrames, AUniformThatChangesUnderTheSameStateIsAChange) {
     engine::GLProgram* program =
         engine::GLProgramCache::getInstance()->getGLProgram(engine::GLProgramCache::SHADER_POSITION_TEXTURE_COLOR);
