@@ -8,7 +8,6 @@
 #include "PlayArea.h"
 
 #include "CustomActions.h"
-#include "DesignFrame.h"
 #include "EffectHelpers.h"
 #include "HitDetectHelper.h"
 #include "engine/action/Actions.h"
@@ -98,7 +97,7 @@ void PlayArea::burstCloud(engine::Sprite* cloud) {
     cloud->setVisible(false);  // back when its drift starts the next pass
     engine::ParticleSystem* blast =
         AddParticle(layerMap, "CloudBlast.plist", cloud->getPosition(), false, true, kOverItemsZ);
-    blast->setScale(Xfactor());
+    blast->setScale(mapXfactor());
 }
 
 void PlayArea::rainFrom(engine::Sprite* cloud) {
@@ -129,7 +128,7 @@ bool PlayArea::tapsBoat(engine::Touch* touch) {
         playSoundEffect(catalogue::scenery::kBoatHorn);
         const catalogue::scenery::Boat& data = catalogue::scenery::kBoats[i];
         if (data.takesTrip) {
-            const engine::Vec2 trip(data.trip.x * Xfactor(), data.trip.y * Xfactor());
+            const engine::Vec2 trip(data.trip.x * mapXfactor(), data.trip.y * mapXfactor());
             boat->runAction(engine::Sequence::create(engine::MoveBy::create(kBoatTripLegSeconds, trip),
                                                      engine::MoveBy::create(kBoatTripLegSeconds, -trip)));
         }

@@ -22,23 +22,15 @@ testSplash* testSplash::create() { return engine::createAndInit(new testSplash()
 
 bool testSplash::init() {
     if (!Layer::init()) return false;
-    engine::Size size = engine::Director::getInstance()->getWinSize();
-    engine::Vec2 centre(size.width / 2, size.height / 2);
-
-    auto* first = engine::Sprite::create("SplashAndroid-01.png");
-    first->setPosition(centre);
-    first->setScale(Xfactor());
-    addChild(first);
-    auto* second = engine::Sprite::create("SplashAndroid-02.png");
-    second->setPosition(centre);
-    second->setScale(Yfactor());
-    addChild(second);
+    _back = engine::Sprite::create("SplashAndroid-01.png");
+    addChild(_back);
+    _front = engine::Sprite::create("SplashAndroid-02.png");
+    addChild(_front);
 
     _label = engine::Label::createWithSystemFont(kLoadingText, "Arial", 50);
-    _label->setPosition(designPoint(512, 100));
-    _label->setScale(Yfactor());
     _label->setColor(engine::Color3B::WHITE);
     addChild(_label);
+    placeNodes();
 
     engine::log("getCashPath = %s", NativeInterface::getCashPath().c_str());
 
@@ -51,6 +43,26 @@ bool testSplash::init() {
     scheduleUpdate();
     return true;
 }
+
+void testSplash::onWindowResized(const engine::Size& windowSize) {
+    setContentSize(windowSize);
+    placeNodes();
+    Layer::onWindowResized(windowSize);
+}
+
+// The back picture fills the width, the front one the height.
+void testSplash::placeNodes() {
+    const engine::Size size = engine::Director::getInstance()->getWinSize();
+    const engine::Vec2 centre(size.width / 2, size.height / 2);
+    _back->setPosition(centre);
+    _back->setScale(Xfactor());
+    _front->setPosition(centre);
+    _front->setScale(Yfactor());
+    _label->setPosition(designPoint(512, 100));
+    _label->setScale(Yfactor());
+}
+
+bool testSplash::showsPopup() const { return getChildByTag(MainScreen::kPopupTag) != nullptr; }
 
 void testSplash::requestUnpacking(float) { NativeInterface::unzipResources(VERDALO_ARCHIVE_PASSWORD); }
 
@@ -69,10 +81,21 @@ void testSplash::update(float) {
 
 void testSplash::onTouchEnded(const engine::Vec2& location) {
     engine::log("Vec2(%.0f,%.0f)", location.x, location.y);
-    if (!_waitingForRetry) return;
+    if (!_waitingForRetry || showsPopup()) return;
     _waitingForRetry = false;
     _label->setString(kLoadingText);
     requestUnpacking(0);
 }
 
-void testSplash::RedirectLevel(float) { engine::Director::getInstance()->replaceScene(MainScreen::createScene()); }
+// A grown-up answering the gate or in the panel keeps the splash up until they are done.
+void testSplash::RedirectLevel(float) {
+    if (showsPopup()) {
+        schedule([this](float dt) {
+            if (showsPopup()) return;
+            unschedule("redirectAfterPopup");
+            RedirectLevel(dt);
+        }, 0.2f, "redirectAfterPopup");
+        return;
+    }
+    engine::Director::getInstance()->replaceScene(MainScreen::createScene());
+}
