@@ -82,9 +82,11 @@ void PlayArea::update(float) {}
 void PlayArea::onWindowResized(const engine::Size& windowSize) {
     const engine::Size before = getContentSize();
     const engine::Vec2 shownAtCentre = layerMap->convertToNodeSpace(engine::Vec2(before.width / 2, before.height / 2));
+    // The zoom counts from the smallest one, which the window's shape decides.
+    const float zoom = panZoomLayer->getScale() / panZoomLayer->GetMinScale();
     setContentSize(windowSize);
     fitMapToWindow();
-    panZoomLayer->setScale(panZoomLayer->getScale());  // within the new bounds of the zoom
+    panZoomLayer->setScale(zoom * panZoomLayer->GetMinScale());
     lookAt(shownAtCentre);
     placePicker();
     placeToolbar();

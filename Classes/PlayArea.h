@@ -68,6 +68,8 @@ public:
     // Xfactor in `layerMap`'s coordinates, which keep the size the park was built for while the
     // layer as a whole follows the window.
     float mapXfactor() const;
+    // The fountain water's scale in `layerMap`'s coordinates: the window's width over the map's.
+    float waterScale() const;
 
     // What the park is made of, for the other parts of the park editor and for tests.
     engine::Layer* getLayerMap() const { return layerMap; }

@@ -61,6 +61,10 @@ engine::Vec2 PlayArea::mapToLayer(const catalogue::MapPoint& point) const {
 
 float PlayArea::mapXfactor() const { return Xfactor() / layerMap->getScaleX(); }
 
+float PlayArea::waterScale() const {
+    return engine::Director::getInstance()->getWinSize().width / catalogue::kMapSize.x / layerMap->getScaleX();
+}
+
 engine::Sprite* PlayArea::parkSprite(catalogue::SpriteRef sprite) const {
     const std::vector<engine::Sprite*>& sprites = spritesOf(sprite.category);
     if (sprite.piece < 1 || sprite.piece > static_cast<int>(sprites.size())) return nullptr;
@@ -224,7 +228,7 @@ void PlayArea::createFountainWater() {
     for (size_t i = 0; i < fountainSpouts.size(); ++i)
         fountainSpouts[i] = mapToLayer(catalogue::scenery::kFountainSpouts[i]);
     fountainWater = AddParticle(layerMap, "Fountain1.plist", fountainSpouts[0], false, false, 0);
-    fountainWater->setScale(mapScale.x);
+    fountainWater->setScale(waterScale());
     fountainWater->setPositionType(engine::ParticleSystem::PositionType::RELATIVE);
     fountainWater->setLocalZOrder(catalogue::piece({18, 1}).z);
     const int variant = shownVariant(18);
@@ -272,6 +276,8 @@ void PlayArea::fitMapToWindow() {
 
     layerMap->setScale(k);
     layerMap->setPosition(offset - engine::Vec2(left, bottom));
+    fountainWater->stopAllActions();  // a pop would end at the old scale
+    fountainWater->setScale(waterScale());
     panZoomLayer->setContentSize(window);
     panZoomLayer->SetPanBoundsRect(engine::Rect(-seen.width / 2, -seen.height / 2, seen.width, seen.height));
     panZoomLayer->SetMaxScale(3.0f);
