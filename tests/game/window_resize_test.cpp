@@ -199,9 +199,21 @@ TEST_F(Resize, TheParkKeepsItsOpenPickerItsZoomTheViewCentreAndTheUnfoldedToolba
     EXPECT_EQ(park->getSaveItem()->getPosition(), park->toolbarSlot(4));
     EXPECT_EQ(park->getBackItem()->getOpacity(), 255);
 
-    // The relaid picker still takes a finger.
+    // The relaid picker still takes a finger, and so do the park's pictures on the scaled map.
     park_touching::pressThumbnail(harness, park, 3);
     EXPECT_EQ(NativeInterface::GetItemNumber(29), 3);
+    harness.advance(1.0f);
+    // Zoomed in, some of the park's middle: the statue, the fountain, the bridge.
+    bool tapped = false;
+    for (int category : {32, 18, 33}) {
+        const std::optional<engine::Vec2> point = park_touching::pointOnlyOn(park, park->parkSprite({category, 1}));
+        if (!point) continue;
+        harness.tap(*point);
+        EXPECT_EQ(park->getSelectedCategory(), category);
+        tapped = true;
+        break;
+    }
+    EXPECT_TRUE(tapped) << "none of the park's middle shows";
 }
 
 TEST_F(Resize, AnUnfoldingUnderWayEndsWhereItWasGoing) {
