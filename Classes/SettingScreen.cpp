@@ -58,7 +58,8 @@ bool SettingScreen::init() {
     registerTouchListener();
 
     createSprite(this, "overlay.png", designPoint(512, 384), engine::Node::INVALID_TAG, 0)->setScale(Xfactor());
-    engine::Sprite* background = createSprite(this, "bg_setting.png", designPoint(512, 361), engine::Node::INVALID_TAG, 0);
+    engine::Sprite* background =
+        createSprite(this, "bg_setting.png", designPoint(512, 361), engine::Node::INVALID_TAG, 0);
     background->setScale(Xfactor());
 
     _howToPlay = addButton(this, "btn_how_to_play.png", 512, 418.5f);

@@ -1,6 +1,6 @@
 #pragma once
 // The grown-ups' panel behind the parental gate: the how-to-play video, the review prompt, the
-// maker's other apps and close, and a line when the park could not be saved. Its buttons are tested independently: a tap where two overlap
+// maker's other apps and close. Its buttons are tested independently: a tap where two overlap
 // triggers both, in the order close, rate, more apps, how-to-play.
 
 #include "engine/scene/Layer.h"
