@@ -7,7 +7,9 @@
 //   store_bench [--frames N] [--rounds N]
 // Prints, per round and as the median over the rounds: the median, p99 and max of the time a
 // frame spent inside the store (the store's own figure, waits included), the most busy waits in a
-// frame, and the median and max of the whole frame (writes and mainLoop, an empty scene drawn).
+// frame, and the median and max of the whole frame (writes and mainLoop, an empty scene drawn),
+// all over every frame but the last, which is shown apart: in the held drag it is the frame after
+// the other process let go, which writes everything that waited.
 // Two-core figures: taskset -c 0,1 build/bench/bench/store_bench
 
 #include <algorithm>
@@ -39,8 +41,9 @@ constexpr float kFrame = 1.0f / 60;
 constexpr int kTrees[] = {28, 29, 30};
 
 struct Figures {
-    double storeMedian = 0, storeP99 = 0, storeMax = 0;  // ms
-    double frameMedian = 0, frameMax = 0;                // ms
+    double storeMedian = 0, storeP99 = 0, storeMax = 0;  // ms, every frame but the last
+    double frameMedian = 0, frameMax = 0;                // ms, every frame but the last
+    double lastFrameInStore = 0;                         // ms; when held, the frame that writes it all
     int mostWaits = 0;
     bool landed = false;
 };
@@ -70,10 +73,15 @@ Figures drag(int frames, testing_support::StoreHolder* holder) {
         const Clock::time_point start = Clock::now();
         for (int tree : kTrees) NativeInterface::SetHUEPercentage(tree, tint);
         director->mainLoop(kFrame);
-        whole.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        const double frameMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         const engine::UserDefault::FrameCost cost = engine::UserDefault::getInstance()->lastFrameCost();
-        inStore.push_back(cost.seconds * 1000);
         figures.mostWaits = std::max(figures.mostWaits, cost.busyWaits);
+        if (frame == frames - 1) {
+            figures.lastFrameInStore = cost.seconds * 1000;
+            break;
+        }
+        whole.push_back(frameMs);
+        inStore.push_back(cost.seconds * 1000);
     }
     figures.storeMedian = median(inStore);
     figures.storeP99 = percentile(inStore, 0.99);
@@ -90,9 +98,9 @@ Figures drag(int frames, testing_support::StoreHolder* holder) {
 
 void print(const char* what, const Figures& f) {
     std::printf("  %-5s in store: median %6.3f ms  p99 %6.3f ms  max %6.3f ms  busy waits/frame <= %d | "
-                "frame: median %6.3f ms  max %6.3f ms | %s\n",
+                "frame: median %6.3f ms  max %6.3f ms | last frame in store %6.3f ms, %s\n",
                 what, f.storeMedian, f.storeP99, f.storeMax, f.mostWaits, f.frameMedian, f.frameMax,
-                f.landed ? "landed" : "NOT ON STORAGE");
+                f.lastFrameInStore, f.landed ? "landed" : "NOT ON STORAGE");
 }
 
 Figures medianOf(const std::vector<Figures>& rounds) {
@@ -107,6 +115,7 @@ Figures medianOf(const std::vector<Figures>& rounds) {
     figures.storeMax = pick(&Figures::storeMax);
     figures.frameMedian = pick(&Figures::frameMedian);
     figures.frameMax = pick(&Figures::frameMax);
+    figures.lastFrameInStore = pick(&Figures::lastFrameInStore);
     figures.landed = true;
     for (const Figures& round : rounds) {
         figures.mostWaits = std::max(figures.mostWaits, round.mostWaits);

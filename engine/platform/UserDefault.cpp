@@ -213,13 +213,15 @@ private:
     Database() = default;
 
     // Every wait on a store that another process holds goes through here: the owner's
-    // allowance of short waits, renewed each frame.
+    // allowance of waiting time, renewed each frame.
     static int onBusy(void* owner, int) {
         auto* store = static_cast<UserDefault*>(owner);
-        if (store->_waitsLeft <= 0) return 0;
-        --store->_waitsLeft;
-        ++store->_thisFrame.busyWaits;
+        if (store->_waitAllowanceMicroseconds <= 0) return 0;
+        const auto start = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(std::chrono::microseconds(kBusyWaitMicroseconds));
+        const auto slept = std::chrono::steady_clock::now() - start;
+        store->_waitAllowanceMicroseconds -= long(std::chrono::duration_cast<std::chrono::microseconds>(slept).count());
+        ++store->_thisFrame.busyWaits;
         return 1;
     }
 
@@ -402,7 +404,7 @@ bool UserDefault::reopenForWriting(Failure* failure) {
 UserDefault::~UserDefault() {
     std::lock_guard<std::mutex> lock(_mutex);
     if (_pending.empty()) return;
-    _waitsLeft = kBusyWaitsAtExit;
+    _waitAllowanceMicroseconds = long(kBusyWaitsAtExit) * kBusyWaitMicroseconds;
     if (writePending(nullptr)) return;
     std::string keys;
     for (const auto& entry : _pending) keys += " " + entry.first;
@@ -445,7 +447,7 @@ void UserDefault::startFrame() {
     _worstFrame.seconds = std::max(_worstFrame.seconds, _thisFrame.seconds);
     _worstFrame.busyWaits = std::max(_worstFrame.busyWaits, _thisFrame.busyWaits);
     _thisFrame = FrameCost();
-    _waitsLeft = kBusyWaitsPerFrame;
+    _waitAllowanceMicroseconds = long(kBusyWaitsPerFrame) * kBusyWaitMicroseconds;
     if (_problem != SaveProblem::StoreBusy) return;
     Timed timed(*this);
     writePending(nullptr);

@@ -20,10 +20,11 @@ enum class SaveProblem { None, StoreBusy, NoSpace, NoPermission, WriteError };
 
 class UserDefault final {
 public:
-    // A frame waits for a store held by another process at most this many times, 1 ms each; at
+    // A frame waits for a store held by another process 3 ms at most (by the clock, so a wait
+    // the system lets oversleep ends the waiting), in waits of 1 ms: never more than 3 waits. At
     // exit, where no frame waits, up to two seconds.
-    static constexpr int kBusyWaitsPerFrame = 3;
     static constexpr int kBusyWaitMicroseconds = 1000;
+    static constexpr int kBusyWaitsPerFrame = 3;
     static constexpr int kBusyWaitsAtExit = 2000;
 
     // What store calls took between two frame ticks, measured for tests and benchmarks only.
@@ -86,7 +87,7 @@ private:
     std::unique_ptr<Database> _database;
     std::map<std::string, Value> _pending;
     SaveProblem _problem = SaveProblem::None;
-    int _waitsLeft = kBusyWaitsPerFrame;
+    long _waitAllowanceMicroseconds = long(kBusyWaitsPerFrame) * kBusyWaitMicroseconds;
     FrameCost _thisFrame, _lastFrame, _worstFrame;
 };
 

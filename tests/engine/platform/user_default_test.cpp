@@ -371,8 +371,13 @@ TEST_P(StoreFaultTest, FramesNeverWaitAndTheDesignLandsOnceTheFaultClears) {
     EXPECT_FALSE(store().flush());
     // A busy store is waited for briefly, as another copy of the game holds it for one write;
     // nothing else is waited for.
-    const int waits = fault.problem == engine::SaveProblem::StoreBusy ? UserDefault::kBusyWaitsPerFrame : 0;
-    EXPECT_EQ(store().worstFrameCost().busyWaits, waits);
+    const int waits = store().worstFrameCost().busyWaits;
+    if (fault.problem == engine::SaveProblem::StoreBusy) {
+        EXPECT_GE(waits, 1);
+        EXPECT_LE(waits, UserDefault::kBusyWaitsPerFrame);
+    } else {
+        EXPECT_EQ(waits, 0);
+    }
     EXPECT_EQ(logs.count("cannot save ItemNoHUE"), 3) << "one line for each key that became pending";
 
     ASSERT_TRUE(fault.end(*this));
