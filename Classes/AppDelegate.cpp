@@ -5,9 +5,9 @@
 #include "NativeInterface.h"
 #include "PopUpScene.h"
 #include "testSplash.h"
-#include "engine/app/GLView.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/GLView.h"
 #include "engine/scene/Director.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "engine/app/GLView.h"
+#include "engine/render/GLView.h"
 #include "engine/scene/Layer.h"
 
 namespace engine {

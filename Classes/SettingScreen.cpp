@@ -8,9 +8,10 @@
 #include "engine/action/Actions.h"
 #include "engine/app/Application.h"
 #include "engine/base/Log.h"
-#include "engine/input/EventDispatcher.h"
 #include "engine/input/Touch.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 
@@ -34,6 +35,25 @@ constexpr ButtonPlace kHowToPlayPlace{512, 418.5f, 1}, kRatePlace{512.5f, 331.5f
 constexpr float kCaptionBelow = 50;  // design units from a button's centre to its caption's
 constexpr float kCaptionSize = 24;
 const engine::Color3B kCaptionColour(96, 64, 40);
+
+// Changes the store keeps in memory are lost when the game closes; the grown-up learns why.
+struct SaveProblemText {
+    engine::SaveProblem problem;
+    const char* text;
+};
+const SaveProblemText kSaveProblemTexts[] = {
+    {engine::SaveProblem::StoreBusy, "Not saved yet: another program is using the park's file."},
+    {engine::SaveProblem::NoSpace, "The park could not be saved: the device is full."},
+    {engine::SaveProblem::NoPermission, "The park could not be saved: its file may not be written."},
+    {engine::SaveProblem::WriteError, "The park could not be saved: the storage failed."},
+};
+
+std::string saveProblemText() {
+    const engine::SaveProblem problem = engine::UserDefault::getInstance()->saveProblem();
+    for (const SaveProblemText& entry : kSaveProblemTexts)
+        if (entry.problem == problem) return entry.text;
+    return "";
+}
 
 bool contains(const engine::Node* button, const engine::Vec2& location) {
     return button->getBoundingBox().containsPoint(location);
@@ -69,6 +89,7 @@ bool SettingScreen::init() {
     _lockCaption = addCaption(ChildLock::isLocked() ? kUnlockText : kLockText);
     _quitCaption = addCaption(kQuitText);
 
+    addSaveProblemLine(_panel);
     buildVideoBackdrop();
     placeNodes();
     engine::Director::getInstance()->getEventDispatcher()->setEnabled(true);
@@ -113,6 +134,17 @@ void SettingScreen::registerTouchListener() {
     listener->onTouchBegan = [this](engine::Touch* touch, engine::Event* event) { return onTouchBegan(touch, event); };
     listener->onTouchEnded = [this](engine::Touch* touch, engine::Event* event) { onTouchEnded(touch, event); };
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+}
+
+// Under the title drawn on the panel's picture, and scaled with it, at every window size; kept
+// up to date while the panel is open.
+void SettingScreen::addSaveProblemLine(engine::Sprite* background) {
+    const engine::Size picture = background->getContentSize();
+    _saveProblemLine = engine::Label::createWithTTF(saveProblemText(), "FRAHV.TTF", 17);
+    _saveProblemLine->setPosition(engine::Vec2(picture.width / 2, picture.height - 94));
+    _saveProblemLine->setColor(engine::Color3B(170, 30, 30));
+    background->addChild(_saveProblemLine);
+    schedule([this](float) { _saveProblemLine->setString(saveProblemText()); }, 0, "saveProblemLine");
 }
 
 void SettingScreen::buildVideoBackdrop() {

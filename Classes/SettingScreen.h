@@ -43,6 +43,8 @@ public:
     engine::Layer* videoBackdrop() const { return _videoLayer; }
     // The player of the video that plays now; nullptr once it completed.
     engine::ui::VideoPlayer* videoPlayer() const { return _videoPlayer; }
+    // Says that the park could not be saved, and why; empty while every change is saved.
+    engine::Label* saveProblemLine() const { return _saveProblemLine; }
 
 private:
     SettingScreen() = default;
@@ -56,6 +58,7 @@ private:
     void runPressPulse(engine::Node* button, float placeScale);
     void switchChildLock();
     void videoEventCallback(engine::Ref* sender, engine::ui::VideoPlayer::EventType event);
+    void addSaveProblemLine(engine::Sprite* background);
 
     engine::Sprite* _overlay = nullptr;
     engine::Sprite* _panel = nullptr;
@@ -70,4 +73,5 @@ private:
     engine::Layer* _videoLayer = nullptr;
     engine::Sprite* _videoBlack = nullptr;
     engine::ui::VideoPlayer* _videoPlayer = nullptr;
+    engine::Label* _saveProblemLine = nullptr;
 };

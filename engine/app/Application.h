@@ -1,7 +1,7 @@
 #pragma once
 // The application object: the host creates one and the engine calls its hooks.
 
-#include "engine/app/GLView.h"
+#include "engine/render/GLView.h"
 
 namespace engine {
 

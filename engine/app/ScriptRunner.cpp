@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/app/GLView.h"
+#include "engine/render/GLView.h"
 #include "engine/app/TouchInput.h"
 #include "engine/base/Log.h"
 

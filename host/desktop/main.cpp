@@ -9,15 +9,13 @@
 #include <string>
 #include <thread>
 
-#include <unistd.h>
-
 #include "AppDelegate.h"
 #include "ChildLock.h"
 #include "CommandLine.h"
 #include "DesktopHost.h"
+#include "DesktopPaths.h"
 #include "NativeInterface.h"
 #include "engine/app/EngineSetup.h"
-#include "engine/app/GLView.h"
 #include "engine/app/ScriptRunner.h"
 #include "engine/app/TouchInput.h"
 #include "engine/base/Log.h"
@@ -25,6 +23,7 @@
 #include "engine/image/Image.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/render/GLView.h"
 #include "engine/scene/Director.h"
 
 namespace {
@@ -32,36 +31,10 @@ namespace {
 // The player's last choice of full screen (F11, Escape, --fullscreen, --windowed).
 constexpr const char* kFullscreenKey = "FullScreen";
 
-std::string executableDirectory() {
-    char buffer[4096];
-    ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
-    if (length <= 0) return ".";
-    std::string path(buffer, size_t(length));
-    return path.substr(0, path.find_last_of('/'));
-}
-
-// What must show before unpacking: beside the binary in a build tree, else in the installed
-// share folder.
-std::string bundleDirectory() {
-    std::string beside = executableDirectory() + "/Bundle";
-    if (access(beside.c_str(), R_OK) == 0) return beside;
-    return executableDirectory() + "/../share/verdalo/Bundle";
-}
-
-// The window's icon: drawn by the build beside the binary in a build tree, else the hicolor
-// theme's copy of the installed game (the binary one folder below the prefix). "" for none.
-std::string iconFile() {
-    const std::string directory = executableDirectory();
-    for (const std::string& candidate :
-         {directory + "/icons/128x128/verdalo.png", directory + "/../share/icons/hicolor/128x128/apps/verdalo.png"})
-        if (access(candidate.c_str(), R_OK) == 0) return candidate;
-    return "";
-}
-
 void showIcon(engine::GLView& view) {
-    const std::string file = iconFile();
+    const std::string file = desktop::iconFile();
     if (file.empty()) {
-        engine::log("Window icon: not found beside %s", executableDirectory().c_str());
+        engine::log("Window icon: not found");
         return;
     }
     if (view.setIcon(engine::loadImageFile(file))) engine::log("Window icon: %s", file.c_str());
@@ -168,7 +141,7 @@ int main(int argc, char** argv) {
     engine::ScriptRunner script;
     if (!options.script.empty() && !script.loadFile(options.script)) return 2;
 
-    engine::FileUtils::getInstance()->setBundleDirectory(bundleDirectory());
+    engine::FileUtils::getInstance()->setBundleDirectory(desktop::bundleDirectory());
     desktop::DesktopHostSettings host;
     host.unzipFinished = nativeUnzipCallBack;
     host.imageDownloaded = nativeImageDownloaded;

@@ -19,7 +19,7 @@
 #include "PopUpScene.h"
 #include "SavePopup.h"
 #include "SettingScreen.h"
-#include "engine/app/GLView.h"
+#include "engine/render/GLView.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
 #include "engine/skeleton/SkeletonAnimation.h"

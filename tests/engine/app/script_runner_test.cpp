@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/GLView.h"
+#include "engine/render/GLView.h"
 #include "engine/app/ScriptRunner.h"
 #include "engine/app/TouchInput.h"
 #include "engine/scene/Director.h"

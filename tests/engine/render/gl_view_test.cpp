@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/app/GLView.h"
+#include "engine/render/GLView.h"
 #include "engine/image/Image.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
