@@ -1,5 +1,7 @@
 #include "ChildLock.h"
 
+#include <utility>
+
 #include "EffectHelpers.h"
 #include "MainScreen.h"
 #include "PlayArea.h"
