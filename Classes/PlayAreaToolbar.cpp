@@ -282,7 +282,6 @@ bool PlayArea::takeGalleryAnswerOnce() {
 }
 
 void PlayArea::celebrateSavedPicture() {
-    if (getChildByTag(kPopupTag)) return;
     addChild(SavePopup::create(), kPopupZ, kPopupTag);
     playSoundEffect("popup_in.mp3");
 }

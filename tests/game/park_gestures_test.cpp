@@ -115,10 +115,10 @@ TEST_F(ParkGestures, TheWheelOnlyZoomsAboutTheCursor) {
 }
 
 TEST_F(ParkGestures, OnlyAFingerAloneTaps) {
-    enum class Kind { Down, Up, Spread, UpTogether };
+    enum class Kind { Down, Up, Spread, UpTogether, StrayAndBack };
     struct Step {
         Kind kind;
-        int finger;  // 0 and 1 on the tree, 2 on empty ground; unused by Spread and UpTogether
+        int finger;  // 0 and 1 on the tree, 2 on empty ground; Spread and UpTogether move 0 and 1
     };
     struct Case {
         const char* name;
@@ -128,6 +128,8 @@ TEST_F(ParkGestures, OnlyAFingerAloneTaps) {
     const Case cases[] = {
         {"a finger alone", {{Kind::Down, 0}, {Kind::Up, 0}}, true},
         {"a finger after another has lifted", {{Kind::Down, 2}, {Kind::Up, 2}, {Kind::Down, 0}, {Kind::Up, 0}}, true},
+        {"a finger alone that strayed 10 points and came back",
+         {{Kind::Down, 0}, {Kind::StrayAndBack, 0}, {Kind::Up, 0}}, false},
         {"a pinch on the tree, lifted together",
          {{Kind::Down, 0}, {Kind::Down, 1}, {Kind::Spread, 0}, {Kind::UpTogether, 0}}, false},
         {"a pinch on the tree, the last finger down lifted first",
@@ -171,6 +173,11 @@ TEST_F(ParkGestures, OnlyAFingerAloneTaps) {
                 case Kind::UpTogether:
                     harness.touchUp(at[0], 0);
                     harness.touchUp(at[1], 1);
+                    break;
+                case Kind::StrayAndBack:
+                    harness.touchMove(at[step.finger] + engine::Vec2(0, 10), step.finger);
+                    harness.step();
+                    harness.touchMove(at[step.finger], step.finger);
                     break;
             }
             harness.step();
