@@ -14,13 +14,13 @@
 #include "DesktopHost.h"
 #include "NativeInterface.h"
 #include "engine/app/EngineSetup.h"
-#include "engine/app/GLView.h"
 #include "engine/app/ScriptRunner.h"
 #include "engine/app/TouchInput.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/image/Image.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/GLView.h"
 #include "engine/scene/Director.h"
 
 namespace {
