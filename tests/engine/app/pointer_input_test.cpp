@@ -9,10 +9,10 @@
 
 #include "engine/app/ScriptRunner.h"
 #include "engine/app/TouchInput.h"
-#include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Scene.h"
 #include "support/Harness.h"
 
