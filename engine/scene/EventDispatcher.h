@@ -1,8 +1,8 @@
 #pragma once
-// Delivers touch events to listeners: those bound to nodes by scene-graph priority (the node drawn
-// in front first: higher global z, then later in the scene's drawing order), then those with a fixed
-// priority (lower first). Listeners of nodes that are not running (not in the running scene, or
-// paused) get nothing. The whole dispatcher can be switched off.
+// Delivers touch and wheel events to listeners: those bound to nodes by scene-graph priority (the
+// node drawn in front first: higher global z, then later in the scene's drawing order), then those
+// with a fixed priority (lower first). Listeners of nodes that are not running (not in the running
+// scene, or paused) get nothing. The whole dispatcher can be switched off.
 
 #include <vector>
 
@@ -50,6 +50,8 @@ public:
 
     // Dispatches touches of one phase (touches are retained for the duration of the call).
     void dispatchTouchEvent(TouchPhase phase, const std::vector<Touch*>& touches);
+    // Offers a wheel turn to the wheel listeners in order until one takes it.
+    void dispatchWheelEvent(const Vec2& location, float clicks);
 
     size_t listenerCount() const;
 
