@@ -31,6 +31,7 @@ public:
 
     // False (and one log line naming the line) when the text has an unknown or malformed command.
     bool load(const std::string& text, const std::string& nameForLog);
+    // Also false for anything but a regular file of at most 1 MB (a device, a folder, a pipe).
     bool loadFile(const std::string& path);
 
     // Called once per frame before the frame runs, with the frame's dt. Shots are taken through

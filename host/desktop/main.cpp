@@ -4,13 +4,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <thread>
 
 #include <unistd.h>
 
 #include "AppDelegate.h"
+#include "CommandLine.h"
 #include "DesktopHost.h"
 #include "NativeInterface.h"
 #include "engine/app/EngineSetup.h"
@@ -24,55 +24,6 @@
 #include "engine/scene/Director.h"
 
 namespace {
-
-struct Options {
-    int width = 1024, height = 768;
-    bool offscreen = false;
-    bool fast = false;
-    long frames = -1;
-    std::string script;
-    // Seeds the game's random draws (clouds, the gate's question...) so that a session replays.
-    bool seeded = false;
-    unsigned long seed = 0;
-};
-
-void usage() {
-    std::fprintf(stderr,
-                 "usage: verdalo [--size WxH] [--offscreen] [--fast] [--frames N] [--script FILE] [--seed N]\n");
-}
-
-bool parseOptions(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-        if (arg == "--offscreen") {
-            options.offscreen = true;
-        } else if (arg == "--fast") {
-            options.fast = true;
-        } else if (arg == "--size") {
-            const char* v = value();
-            if (!v || std::sscanf(v, "%dx%d", &options.width, &options.height) != 2 || options.width <= 0 ||
-                options.height <= 0)
-                return false;
-        } else if (arg == "--frames") {
-            const char* v = value();
-            if (!v) return false;
-            options.frames = std::strtol(v, nullptr, 10);
-        } else if (arg == "--seed") {
-            const char* v = value();
-            if (!v) return false;
-            options.seeded = true;
-            options.seed = std::strtoul(v, nullptr, 10);
-        } else if (arg == "--script") {
-            const char* v = value();
-            if (!v) return false;
-            options.script = v;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
 
 std::string executableDirectory() {
     char buffer[4096];
@@ -118,11 +69,16 @@ void handleEvent(const engine::ViewEvent& event, engine::TouchInput& input, floa
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options options;
-    if (!parseOptions(argc, argv, options)) {
-        usage();
-        return 2;
+    const desktop::CommandLine commandLine = desktop::parseCommandLine(argc, argv);
+    switch (commandLine.action) {
+        case desktop::CommandLine::Action::Help: std::fputs(desktop::usageText().c_str(), stdout); return 0;
+        case desktop::CommandLine::Action::Version: std::fputs(desktop::versionText().c_str(), stdout); return 0;
+        case desktop::CommandLine::Action::Error:
+            std::fprintf(stderr, "%s\n%s", commandLine.error.c_str(), desktop::usageText().c_str());
+            return 2;
+        case desktop::CommandLine::Action::Run: break;
     }
+    const desktop::Options& options = commandLine.options;
     if (options.offscreen) setenv("SDL_VIDEODRIVER", "offscreen", 1);
 
     engine::ScriptRunner script;
@@ -134,9 +90,9 @@ int main(int argc, char** argv) {
     host.imageDownloaded = nativeImageDownloaded;
     desktop::installDesktopHost(host);
 
-    if (options.seeded) {
-        engine::seedRandom(uint32_t(options.seed));
-        std::srand(unsigned(options.seed));
+    if (options.seed) {
+        engine::seedRandom(*options.seed);
+        std::srand(*options.seed);
     }
     AppDelegate* app = createApplication();
     app->initGLContextAttrs();
@@ -149,7 +105,7 @@ int main(int argc, char** argv) {
     const float frameTime = 1.0f / 60;
     auto last = Clock::now();
     bool running = true;
-    for (long frame = 0; running && (options.frames < 0 || frame < options.frames); ++frame) {
+    for (long frame = 0; running && (!options.frames || frame < *options.frames); ++frame) {
         engine::GLView* view = director->getOpenGLView();
         float height = view->getFrameSize().height;
         engine::ViewEvent event;

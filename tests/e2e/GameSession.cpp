@@ -69,8 +69,9 @@ std::vector<std::string> sessionEnvironment(const SessionHome& home) {
     return environment;
 }
 
+// Standard output goes to `logFile`, and standard error too unless `errorFile` names one.
 int spawnAndWait(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-                 const std::string& logFile) {
+                 const std::string& logFile, const std::string& errorFile = "") {
     std::vector<char*> args, env;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -79,7 +80,10 @@ int spawnAndWait(const std::vector<std::string>& argv, const std::vector<std::st
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    if (errorFile.empty())
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = -1;
     int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -180,6 +184,17 @@ GameRun runGame(const SessionHome& home, const Script& script, const std::string
     GameRun run;
     run.exitStatus = spawnAndWait(argv, sessionEnvironment(home), logFile);
     run.log = readText(logFile);
+    return run;
+}
+
+CommandRun runCommand(const SessionHome& home, const std::vector<std::string>& arguments, const std::string& name) {
+    std::vector<std::string> argv = {VERDALO_BUILD_DIR "/verdalo"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const std::string out = home.file(name + ".out"), err = home.file(name + ".err");
+    CommandRun run;
+    run.exitStatus = spawnAndWait(argv, sessionEnvironment(home), out, err);
+    run.out = readText(out);
+    run.err = readText(err);
     return run;
 }
 

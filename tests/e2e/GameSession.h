@@ -75,6 +75,13 @@ struct GameRun {
 GameRun runGame(const SessionHome& home, const Script& script, const std::string& name,
                 const std::vector<std::string>& options = {});
 
+struct CommandRun {
+    int exitStatus = -1;
+    std::string out, err;  // standard output and standard error
+};
+// Runs `<build>/verdalo` with exactly `arguments` (no window size, no script) in `home`.
+CommandRun runCommand(const SessionHome& home, const std::vector<std::string>& arguments, const std::string& name);
+
 // The saved design and the first-run flag as the next start of the game reads them.
 struct StoredDesign {
     std::array<int, catalogue::kCategoryCount + 1> variant{};  // [category], 0 when never written
