@@ -3,9 +3,10 @@
 // and shown as their time comes on the player's own clock, which moves by the frame time the
 // engine hands it (so a fixed-step run plays a 1 s video in 1 s of frames); the sound track goes
 // to the audio engine's stream. A frame never waits for the decoder: a picture that is not ready
-// in time shows late, and the last one stays until then. Events reach the listener during the player's update on the
-// engine's thread, never inside play(), pause(), resume() or stop(), so a listener may call any
-// of them. A file that is missing or cannot be decoded logs one line and completes at once.
+// in time shows late, and the last one stays until then. Events reach the listener during the
+// player's update on the engine's thread, never inside play(), pause(), resume() or stop(), so a
+// listener may call any of them. A file that is missing or cannot be decoded logs one line and
+// completes at once.
 
 #include <functional>
 #include <memory>

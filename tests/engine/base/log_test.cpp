@@ -110,7 +110,9 @@ TEST(LogSinks, EveryLineOfSeveralThreadsArrivesWhileSinksComeAndGo) {
     churn.join();
 
     EXPECT_EQ(all.count("writer "), kThreads * kLines);
-    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(all.count(engine::stringFormat("writer %d line %d", t, kLines - 1)), 1);
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_EQ(all.count(engine::stringFormat("writer %d line %d", t, kLines - 1)), 1);
+    }
 }
 
 }  // namespace
