@@ -7,27 +7,13 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/input/Event.h"
 #include "engine/input/EventListener.h"
 
 namespace engine {
 
 class Node;
 class Touch;
-
-enum class TouchPhase { Began, Moved, Ended, Cancelled };
-
-class Event final {
-public:
-    explicit Event(TouchPhase phase) : _phase(phase) {}
-    TouchPhase getPhase() const { return _phase; }
-    // A listener may stop the event from reaching listeners after it.
-    void stopPropagation() { _stopped = true; }
-    bool isStopped() const { return _stopped; }
-
-private:
-    TouchPhase _phase;
-    bool _stopped = false;
-};
 
 class EventDispatcher final {
 public:

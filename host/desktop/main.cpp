@@ -23,6 +23,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/GLView.h"
 #include "engine/scene/Director.h"
+#include "engine/ui/VideoPlayer.h"
 
 namespace {
 
@@ -102,6 +103,7 @@ int main(int argc, char** argv) {
             director->performAfterFrame([file, view] {
                 if (!engine::savePng(view->readPixels(), file)) engine::log("Screenshot %s could not be written", file.c_str());
             });
+        if (options.fast) engine::ui::VideoPlayer::waitForDecoders(dt);  // back-to-back frames outrun decoding
         director->mainLoop(dt);
         if (script.wantsQuit()) running = false;
     }
