@@ -4,14 +4,15 @@
 //   tap X Y
 //   drag X1 Y1 X2 Y2 SECONDS
 //   pinch X Y FACTOR SECONDS
+//   wheel X Y CLICKS        (the mouse wheel at X Y; positive zooms in, negative out)
 //   shot FILE.png
 //   resize W H        the window asks for a new size, as a person dragging its edge would
 //   close             the window's close request, as the window manager sends it
 //   key NAME          a key pressed and let go: 0 to 9, Backspace, Enter, Escape, F11
 //   quit
 // Points are window pixels with the origin at the top left, as on a screenshot. '#' starts a
-// comment. Commands run one after another; a tap lasts two frames, and so do resize, close and
-// key: the game has had the event when the next command runs.
+// comment. Commands run one after another; a tap lasts two frames, a wheel turn one; resize, close
+// and key take two frames, so that the game has had the event when the next command runs.
 
 #include <deque>
 #include <functional>
@@ -28,7 +29,7 @@ class TouchInput;
 class ScriptRunner final {
 public:
     struct Command {
-        enum class Kind { Wait, Tap, Drag, Pinch, Shot, Resize, Close, Key, Quit } kind;
+        enum class Kind { Wait, Tap, Drag, Pinch, Wheel, Shot, Resize, Close, Key, Quit } kind;
         float args[5] = {};
         std::string word;  // the file of a shot, the name of a key
         int line = 0;
