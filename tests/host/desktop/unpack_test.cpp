@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <functional>
 #include <iterator>
@@ -11,6 +13,7 @@
 #include "host/desktop/ArchiveUnpacker.h"
 #include "engine/base/Log.h"
 #include "engine/hostglue/HostGlue.h"
+#include "engine/platform/FileUtils.h"
 #include "support/common/LogCapture.h"
 #include "support/common/TempDir.h"
 #include "tests/engine/platform/ChildProcess.h"
@@ -86,6 +89,9 @@ protected:
     std::string archive = root.file("resources.zip");
     std::string cache = root.file("cache") + "/verdalo";
     desktop_testing::ScopedEnvironment cacheHome{"XDG_CACHE_HOME", root.file("cache")};
+    // The start also sweeps the data and pictures folders: the test's own, not the user's.
+    desktop_testing::ScopedEnvironment home{"HOME", root.file("home")};
+    desktop_testing::ScopedEnvironment dataHome{"XDG_DATA_HOME", root.file("home/.local/share")};
     desktop_testing::CallbackRecorder recorder;
     testing_support::LogCapture log;
 };
@@ -268,6 +274,77 @@ TEST_F(UnpackTest, AStartKilledInTheMiddleLeavesNoMarkerAndTheNextUnpacksAfresh)
         }
     }
     expectJustTheEntries(cache, entries);
+}
+
+// A loader that cannot read a file of the cache asks the host, through the engine's file lookup,
+// to unpack it again: once a run, and only when it differs from the archive.
+TEST_F(UnpackTest, ALoaderThatCannotReadACacheFileHasItUnpackedAgainOnce) {
+    writeArchive(archive, gameFiles(), kPassword);
+    desktop::installDesktopHost(recorder.settings(archive));
+    auto* files = engine::FileUtils::getInstance();
+    const std::string title = cache + "/Resources/title.png";
+    EXPECT_FALSE(files->repairFile(title)) << "repaired before the game asked for the unpacking";
+    ASSERT_TRUE(engine::HostGlue::getInstance()->callStaticVoid("unzipResources", "(Ljava/lang/String;)V",
+                                                                {kPassword}));
+    ASSERT_TRUE(recorder.waitForUnzipReports(1));
+
+    fs::resize_file(title, 3);
+    log.clear();
+    EXPECT_TRUE(files->repairFile(title));
+    EXPECT_EQ(readFile(title), "PNG title picture");
+    EXPECT_EQ(log.count("Cache: " + title + " could not be loaded: it has 3 bytes, not 17; unpacked it again"), 1);
+
+    fs::resize_file(title, 3);
+    EXPECT_FALSE(files->repairFile(title)) << "a second repair of the same file in one run";
+
+    // Same size, other bytes: only the CRC-32 tells; and the path as a search path spells it.
+    const std::string sound = cache + "/Resources/sounds/btn.mp3";
+    flipFirstByte(sound);
+    EXPECT_TRUE(files->repairFile(cache + "/./Resources//sounds/btn.mp3"));
+    EXPECT_EQ(readFile(sound), soundBytes());
+
+    log.clear();
+    EXPECT_FALSE(files->repairFile(cache + "/Resources/empty.plist"));
+    EXPECT_EQ(log.count("is not unpacked again: it matches the archive"), 1);
+    EXPECT_FALSE(files->repairFile(root.file("elsewhere/title.png")));
+    EXPECT_FALSE(files->repairFile(cache + "/../outside.png"));
+    EXPECT_EQ(log.lines().size(), 1u) << "a file outside the cache is none of the host's business";
+
+    desktop::shutdownDesktopHost();
+    fs::resize_file(sound, 3);
+    EXPECT_FALSE(files->repairFile(sound)) << "the host's repairer outlived the host";
+    engine::FileUtils::destroyInstance();
+}
+
+TEST_F(UnpackTest, TemporaryFilesOfEarlierProcessesGoFromTheCacheDataAndPictureFoldersAtStart) {
+    const std::string data = root.file("data"), album = root.file("home/Pictures/Verdalo");
+    pid_t ended = fork();
+    if (ended == 0) _exit(0);
+    waitpid(ended, nullptr, 0);
+    const std::string stale = engine::stringFormat(".partial-%d-Ab12Cd", int(ended));
+    const std::string ours = engine::stringFormat(".partial-%d-Ab12Cd", int(getpid()));
+    const std::vector<std::string> removed = {
+        cache + "/Resources/.tree_1_1.png" + stale, cache + "/." + std::string(kMarker) + stale,
+        data + "/.my_image.jpg" + stale, data + "/" + engine::stringFormat("my_image.jpg.tmp-%d-0", int(ended)),
+        album + "/.verdalo-20240305-141516.jpg" + stale};
+    const std::vector<std::string> kept = {cache + "/Resources/.tree_1_1.png" + ours, data + "/UserDefault.sqlite",
+                                           data + "/UserDefault.sqlite-wal", album + "/verdalo-20240305-141516.jpg",
+                                           data + "/sub/.deeper.jpg" + stale};
+    for (const auto& file : removed) desktop_testing::writeFile(file, "left behind");
+    for (const auto& file : kept) desktop_testing::writeFile(file, "kept");
+    writeArchive(archive, gameFiles(), kPassword);
+
+    desktop::installDesktopHost(recorder.settings(archive, data));
+    ASSERT_TRUE(engine::HostGlue::getInstance()->callStaticVoid("unzipResources", "(Ljava/lang/String;)V",
+                                                                {kPassword}));
+    desktop::shutdownDesktopHost();
+
+    for (const auto& file : removed) EXPECT_FALSE(fs::exists(file)) << file;
+    for (const auto& file : kept) EXPECT_TRUE(fs::exists(file)) << file;
+    EXPECT_EQ(log.count("Cleanup: removed 2 stale temporary files from " + cache), 1);
+    EXPECT_EQ(log.count("Cleanup: removed 2 stale temporary files from " + data + "/"), 1);
+    EXPECT_EQ(log.count("Cleanup: removed 1 stale temporary file from " + album), 1);
+    EXPECT_EQ(recorder.unzipReports(), std::vector<bool>{true});
 }
 
 struct RefusedArchive {
