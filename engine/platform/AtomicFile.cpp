@@ -144,7 +144,7 @@ bool madeByEarlierProcess(const std::string& path, const TemporaryName& name) {
 
 }  // namespace
 
-AtomicFile::AtomicFile(const std::string& folder, const std::string& finalName, FolderSync sync)
+AtomicFile::AtomicFile(const std::string& folder, const std::string& finalName, Sync sync)
     : _folder(folder), _finalName(finalName), _sync(sync) {
     std::string pattern = stringFormat("%s/.%s%s%d-XXXXXX", folder.c_str(), finalName.c_str(), kPartialMark,
                                        static_cast<int>(getpid()));
@@ -188,7 +188,7 @@ bool AtomicFile::finishWriting() {
     bool ok = fchmod(_fd, kPublishedMode) == 0;
     if (!ok) fail("chmod");
     // The data is on storage before the name appears; a full disk may only show here or at close.
-    if (ok && fdatasync(_fd) != 0) {
+    if (ok && _sync == Sync::OnPublish && fdatasync(_fd) != 0) {
         fail("sync");
         ok = false;
     }
@@ -202,7 +202,7 @@ bool AtomicFile::finishWriting() {
 bool AtomicFile::published(const std::string& finalName) {
     _published = true;
     _finalName = finalName;
-    if (_sync == FolderSync::ByCaller) return true;
+    if (_sync == Sync::ByCaller) return true;
     std::string reason;
     if (syncFolder(_folder, &reason)) return true;
     // The new file has its name already; only its durability is in doubt, and that is a failure.
@@ -232,15 +232,23 @@ bool AtomicFile::publishWithoutReplacing(const std::string& finalName) {
 
 void AtomicFile::fail(const char* step) { _error = std::string(step) + ": " + std::strerror(errno); }
 
-bool syncFolder(const std::string& folder, std::string* reason) {
-    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+namespace {
+bool syncPath(const std::string& path, int flags, const char* step, std::string* reason) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | flags);
     if (fd < 0 || fsync(fd) != 0) {
-        if (reason) *reason = std::string("sync folder: ") + std::strerror(errno);
+        if (reason) *reason = std::string(step) + ": " + std::strerror(errno);
         if (fd >= 0) close(fd);
         return false;
     }
     close(fd);
     return true;
+}
+}  // namespace
+
+bool syncFile(const std::string& path, std::string* reason) { return syncPath(path, 0, "sync", reason); }
+
+bool syncFolder(const std::string& folder, std::string* reason) {
+    return syncPath(folder, O_DIRECTORY, "sync folder", reason);
 }
 
 int removeStaleTemporaryFiles(const std::string& folder, bool recursive) {

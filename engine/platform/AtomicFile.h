@@ -12,12 +12,15 @@ namespace engine {
 
 class AtomicFile final {
 public:
-    // ByCaller: publishing does not sync the folder; a caller that publishes many files into a few
-    // folders syncs each folder once (syncFolder) before it relies on the names.
-    enum class FolderSync { OnPublish, ByCaller };
+    // OnPublish: the data reaches storage before the name appears, and the folder entry after it.
+    // ByCaller: publishing only renames; the caller makes each published file and its folder
+    // durable (syncFile, syncFolder) before anything relies on them. Only for a caller whose own
+    // record says whether its files are complete, as the unpacker's marker does: hundreds of files
+    // then reach storage in one journal commit instead of one commit each.
+    enum class Sync { OnPublish, ByCaller };
 
     // Creates ".<finalName>.partial-<pid>-XXXXXX" in folder; check isOpen() / error().
-    AtomicFile(const std::string& folder, const std::string& finalName, FolderSync sync = FolderSync::OnPublish);
+    AtomicFile(const std::string& folder, const std::string& finalName, Sync sync = Sync::OnPublish);
     // The same for a file path: its folder ("." for a bare name) and its name.
     explicit AtomicFile(const std::string& path);
     ~AtomicFile();
@@ -44,7 +47,7 @@ private:
     std::string _folder;
     std::string _finalName;
     std::string _path;
-    FolderSync _sync;
+    Sync _sync;
     int _fd = -1;
     bool _closed = false;
     bool _published = false;
@@ -52,6 +55,8 @@ private:
     std::string _error;
 };
 
+// Puts a file's data on storage. False with the reason otherwise.
+bool syncFile(const std::string& path, std::string* reason);
 // Makes the renames into folder durable. False with the reason otherwise.
 bool syncFolder(const std::string& folder, std::string* reason);
 

@@ -336,7 +336,7 @@ bool copyEntry(zip_file_t* file, const ArchiveEntry& entry, AtomicFile& out, std
 }
 
 bool unpackEntry(zip_t* archive, const ArchiveEntry& entry, const std::string& destination,
-                 AtomicFile::FolderSync sync, std::vector<char>& buffer, uint32_t& crc, std::string& reason) {
+                 AtomicFile::Sync sync, std::vector<char>& buffer, uint32_t& crc, std::string& reason) {
     const char* name = zip_get_name(archive, entry.index, 0);
     if (!name || entry.facts.name != name) {
         reason = "the archive changed while it was being unpacked";
@@ -389,7 +389,9 @@ bool makeFolders(const std::string& destination, const std::vector<ArchiveEntry>
 
 // Unpacks the entries (folders and files) over all cores, each worker with its own handle on the
 // archive, and puts them all on storage before it returns; crcs[i] is the CRC-32 of the data
-// written for entries[i].
+// written for entries[i]. A file takes its name before its data is on storage, which is sound only
+// because nothing trusts the files until then: a fresh unpack writes the marker after this
+// returns, and a repair is checked again at every start.
 bool unpackEntries(const std::string& archivePath, const std::string& password, const std::string& destination,
                    const std::vector<ArchiveEntry>& entries, std::vector<uint32_t>& crcs, int& workers,
                    std::string& reason) {
@@ -412,7 +414,7 @@ bool unpackEntries(const std::string& archivePath, const std::string& password, 
         std::vector<char> buffer(kChunkSize);
         for (size_t i = next++; i < order.size() && !failure.failed(); i = next++) {
             const size_t item = order[i];
-            if (!unpackEntry(archive.get(), entries[item], destination, AtomicFile::FolderSync::ByCaller, buffer,
+            if (!unpackEntry(archive.get(), entries[item], destination, AtomicFile::Sync::ByCaller, buffer,
                              crcs[item], why))
                 return failure.set(why);
         }
@@ -421,7 +423,18 @@ bool unpackEntries(const std::string& archivePath, const std::string& password, 
         reason = failure.reason();
         return false;
     }
-    // Each file reached storage before its rename; the renames reach it with their folders.
+    // All written, now all put on storage: the first sync commits what the others then find done.
+    next = 0;
+    onWorkers(static_cast<size_t>(workers), [&](size_t) {
+        std::string why;
+        for (size_t i = next++; i < order.size() && !failure.failed(); i = next++)
+            if (!engine::syncFile(destination + "/" + entries[order[i]].facts.name, &why))
+                return failure.set("cannot write \"" + entries[order[i]].facts.name + "\": " + why);
+    });
+    if (failure.failed()) {
+        reason = failure.reason();
+        return false;
+    }
     for (const std::string& folder : folders) {
         std::string why;
         if (!engine::syncFolder(folder, &why)) {
@@ -572,7 +585,7 @@ UnpackAgain unpackFileAgain(const std::string& archivePath, const std::string& p
     std::set<std::string> folders;
     uint32_t crc = 0;
     if (!makeFolders(destination, {*entry}, folders, what) ||
-        !unpackEntry(archive.get(), *entry, destination, AtomicFile::FolderSync::OnPublish, buffer, crc, what))
+        !unpackEntry(archive.get(), *entry, destination, AtomicFile::Sync::OnPublish, buffer, crc, what))
         return UnpackAgain::Refused;
     if (crc != record->crc) {
         what = "the archive no longer holds it as it was unpacked";

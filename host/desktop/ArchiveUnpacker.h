@@ -28,8 +28,8 @@ struct UnpackOutcome {
 
 // Every entry is checked before anything is written (see ArchiveEntries.h): one bad entry refuses
 // the whole archive. A fresh unpack removes the marker first, unpacks the files in parallel (one
-// archive handle a worker), each under a temporary name renamed into place, puts every file and
-// folder on storage, and writes the marker last: it records the archive's directory (name, size
+// archive handle a worker), each under a temporary name renamed into place, then puts every file
+// and folder on storage, and writes the marker last: it records the archive's directory (name, size
 // and CRC-32 of every file), which the next start checks the cache against. A start killed in the
 // middle finds no marker and unpacks afresh. On failure no half-written file stays under its
 // final name.
