@@ -4,7 +4,9 @@
 // first frame is built, and marks it.
 //  - FirstStartAgainstLaterStart: each iteration starts the game with an empty cache (cold: the
 //    archive is unpacked) and then again with the cache it left (warm: the cache is checked), so
-//    the two are interleaved; counters give the medians of each and of their difference.
+//    the two are interleaved; counters give the medians of each and of their difference. With
+//    VERDALO_OTHER_GAME naming another build's binary (beside its Bundle/ and resources.zip), each
+//    iteration starts that one the same way too, for a comparison of two builds ("other_...").
 //  - CacheCheck / UnpackAfresh: the host's part of a warm and of a cold start alone, in this
 //    process (the warm start's check of every file, sizes and CRC-32s; the whole unpacking).
 // Run pinned to two cores for the figures that are compared: taskset -c 0,1 bench/start_bench.
@@ -77,10 +79,10 @@ std::vector<std::string> gameEnvironment(const TemporaryHome& home) {
 }
 
 // Seconds from the game's start to its title line; negative when it never came.
-double secondsToTitle(const TemporaryHome& home) {
+double secondsToTitle(const std::string& binary, const TemporaryHome& home) {
     int channel[2];
     if (pipe2(channel, O_CLOEXEC) != 0) return -1;
-    std::vector<std::string> argv = {VERDALO_BUILD_DIR "/verdalo", "--offscreen", "--size", "1024x768"};
+    std::vector<std::string> argv = {binary, "--offscreen", "--size", "1024x768"};
     std::vector<std::string> environment = gameEnvironment(home);
     std::vector<char*> args, env;
     for (std::string& a : argv) args.push_back(a.data());
@@ -122,24 +124,39 @@ double median(std::vector<double> values) {
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-void FirstStartAgainstLaterStart(benchmark::State& state) {
+// Cold and warm starts of one binary, and their differences.
+struct Starts {
     std::vector<double> cold, warm, difference;
-    for (auto _ : state) {
+
+    bool add(const std::string& binary) {
         TemporaryHome home("start-bench");
-        double first = secondsToTitle(home);
-        double later = secondsToTitle(home);
-        if (first < 0 || later < 0) {
-            state.SkipWithError("the game did not reach the title");
-            return;
-        }
+        double first = secondsToTitle(binary, home);
+        double later = secondsToTitle(binary, home);
+        if (first < 0 || later < 0) return false;
         cold.push_back(first);
         warm.push_back(later);
         difference.push_back(first - later);
-        state.SetIterationTime(first + later);
+        return true;
     }
-    state.counters["cold_s"] = median(cold);
-    state.counters["warm_s"] = median(warm);
-    state.counters["cold_minus_warm_s"] = median(difference);
+    void report(benchmark::State& state, const std::string& prefix) const {
+        state.counters[prefix + "cold_s"] = median(cold);
+        state.counters[prefix + "warm_s"] = median(warm);
+        state.counters[prefix + "cold_minus_warm_s"] = median(difference);
+    }
+};
+
+void FirstStartAgainstLaterStart(benchmark::State& state) {
+    const char* other = std::getenv("VERDALO_OTHER_GAME");
+    Starts ours, theirs;
+    for (auto _ : state) {
+        if (!ours.add(VERDALO_BUILD_DIR "/verdalo") || (other && !theirs.add(other))) {
+            state.SkipWithError("the game did not reach the title");
+            return;
+        }
+        state.SetIterationTime(ours.cold.back() + ours.warm.back());
+    }
+    ours.report(state, "");
+    if (other) theirs.report(state, "other_");
 }
 BENCHMARK(FirstStartAgainstLaterStart)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -79,9 +79,10 @@ public:
     }
 
     bool repairFile(const std::string& path) override {
-        std::lock_guard<std::mutex> lock(_mutex);
+        // A loader never waits for the start's unpacking: that mends the cache itself.
+        std::unique_lock<std::mutex> lock(_mutex, std::try_to_lock);
         // Until the game has asked for the unpacking, the host knows neither password nor cache.
-        if (_archive.empty() || _asked.count(path)) return false;
+        if (!lock || _archive.empty() || _asked.count(path)) return false;
         std::string what;
         UnpackAgain result = unpackFileAgain(_archive, _password, _destination, path, what);
         if (result == UnpackAgain::NotInCache) return false;
