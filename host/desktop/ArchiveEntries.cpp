@@ -77,8 +77,10 @@ std::string refusalOfEntries(const std::vector<ArchiveEntryFacts>& entries, cons
     }
     for (const ArchiveEntryFacts& entry : entries) {
         const std::string key = keyOf(entry);
-        for (size_t slash = key.find('/'); slash != std::string::npos; slash = key.find('/', slash + 1))
-            if (files.count(key.substr(0, slash))) return shown(entry.name) + " lies inside the file \"" + key.substr(0, slash) + "\"";
+        for (size_t slash = key.find('/'); slash != std::string::npos; slash = key.find('/', slash + 1)) {
+            const std::string parent = key.substr(0, slash);
+            if (files.count(parent)) return shown(entry.name) + " lies inside the file \"" + parent + "\"";
+        }
     }
     return {};
 }

@@ -35,7 +35,7 @@ using engine::AtomicFile;
 
 constexpr size_t kChunkSize = 64 * 1024;
 // The marker's first line; a marker without it (an earlier version's) counts as no marker.
-const char* const kMarkerHeader = "verdalo unpacked archive, files as: crc32 size name";
+const char* const kMarkerHeader = "verdalo unpacked archive; a file a line: crc32 identity size name";
 
 struct ArchiveCloser {
     void operator()(zip_t* archive) const { zip_discard(archive); }
@@ -220,12 +220,12 @@ size_t usableCores() {
 
 size_t workersFor(size_t items) { return std::max<size_t>(1, std::min(usableCores(), items)); }
 
-// Runs body(worker) on `workers` threads, the calling one among them, and waits for all.
+// Runs body on `workers` threads, the calling one among them, and waits for all.
 template <typename Body>
 void onWorkers(size_t workers, const Body& body) {
     std::vector<std::thread> threads;
-    for (size_t worker = 1; worker < workers; ++worker) threads.emplace_back(body, worker);
-    body(0);
+    for (size_t worker = 1; worker < workers; ++worker) threads.emplace_back(body);
+    body();
     for (std::thread& thread : threads) thread.join();
 }
 
@@ -288,7 +288,7 @@ std::vector<std::string> damageOfFiles(const std::string& destination, const std
     std::vector<std::string> damage(files.size());
     std::atomic<size_t> next{0};
     workers = static_cast<int>(workersFor(files.size()));
-    onWorkers(static_cast<size_t>(workers), [&](size_t) {
+    onWorkers(static_cast<size_t>(workers), [&] {
         std::vector<char> buffer(kChunkSize);
         for (size_t i = next++; i < files.size(); i = next++)
             damage[i] = damageOf(destination + "/" + files[i].name, files[i], buffer);
@@ -407,7 +407,7 @@ bool unpackEntries(const std::string& archivePath, const std::string& password, 
     SharedFailure failure;
     std::atomic<size_t> next{0};
     workers = static_cast<int>(workersFor(order.size()));
-    onWorkers(static_cast<size_t>(workers), [&](size_t) {
+    onWorkers(static_cast<size_t>(workers), [&] {
         std::string why;
         ArchiveHandle archive = openArchive(archivePath, password, 0, why);
         if (!archive) return failure.set(why);
@@ -425,7 +425,7 @@ bool unpackEntries(const std::string& archivePath, const std::string& password, 
     }
     // All written, now all put on storage: the first sync commits what the others then find done.
     next = 0;
-    onWorkers(static_cast<size_t>(workers), [&](size_t) {
+    onWorkers(static_cast<size_t>(workers), [&] {
         std::string why;
         for (size_t i = next++; i < order.size() && !failure.failed(); i = next++)
             if (!engine::syncFile(destination + "/" + entries[order[i]].facts.name, &why))
@@ -561,7 +561,8 @@ UnpackAgain unpackFileAgain(const std::string& archivePath, const std::string& p
         what = "the cache holds no complete unpack";
         return UnpackAgain::Refused;
     }
-    auto record = std::find_if(recorded->begin(), recorded->end(), [&](const RecordedFile& f) { return f.name == name; });
+    auto record =
+        std::find_if(recorded->begin(), recorded->end(), [&](const RecordedFile& f) { return f.name == name; });
     if (record == recorded->end()) {
         what = "it is not a file of the archive";
         return UnpackAgain::Refused;

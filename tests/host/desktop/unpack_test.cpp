@@ -149,7 +149,8 @@ TEST_F(UnpackTest, ALaterStartUnpacksAgainOnlyTheDamagedFileAndLogsWhich) {
     unpack(archive);
     for (const auto& damage : damages) {
         SCOPED_TRACE(damage.what);
-        const std::string other = damage.file == "Resources/title.png" ? "Resources/sounds/btn.mp3" : "Resources/title.png";
+        const std::string other =
+            damage.file == "Resources/title.png" ? "Resources/sounds/btn.mp3" : "Resources/title.png";
         const ino_t untouched = inodeOf(cache + "/" + other);
         damage.apply(cache + "/" + damage.file);
         log.clear();
