@@ -4,10 +4,10 @@
 #include <cfloat>
 #include <cmath>
 
-#include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
 
 using engine::Vec2;
 

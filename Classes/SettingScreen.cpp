@@ -6,9 +6,9 @@
 #include "NativeInterface.h"
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
-#include "engine/input/EventDispatcher.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Sprite.h"
 
 namespace {

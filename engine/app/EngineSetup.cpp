@@ -4,10 +4,10 @@
 #include <link.h>
 
 
-#include "engine/app/GLView.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/render/GLView.h"
 #include "engine/scene/Director.h"
 #include "engine/text/TextRenderer.h"
 

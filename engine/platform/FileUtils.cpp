@@ -1,10 +1,7 @@
 #include "engine/platform/FileUtils.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +9,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/AtomicFile.h"
+#include "engine/platform/UserFolders.h"
 
 namespace engine {
 
@@ -33,18 +31,7 @@ bool isRegularFile(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-std::string homeDirectory() {
-    if (const char* home = std::getenv("HOME"); home && *home) return home;
-    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir) return entry->pw_dir;
-    return "/tmp";
-}
-
-// XDG asks to ignore a relative XDG_DATA_HOME.
-std::string defaultWritablePath() {
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    std::string base = (dataHome && dataHome[0] == '/') ? dataHome : homeDirectory() + "/.local/share";
-    return withTrailingSlash(base) + "verdalo/";
-}
+std::string defaultWritablePath() { return withTrailingSlash(dataFolder()); }
 
 }  // namespace
 

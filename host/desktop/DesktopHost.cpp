@@ -1,8 +1,6 @@
 #include "host/desktop/DesktopHost.h"
 
 #include <atomic>
-#include <cerrno>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -15,11 +13,11 @@
 #include "engine/hostglue/HostGlue.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/UserFolders.h"
 #include "host/desktop/ArchiveUnpacker.h"
 #include "host/desktop/DesktopPaths.h"
 #include "host/desktop/Gallery.h"
 #include "host/desktop/Links.h"
-#include "host/desktop/Process.h"
 
 namespace desktop {
 
@@ -71,7 +69,7 @@ public:
         std::lock_guard<std::mutex> lock(_mutex);
         _password = password;
         _archive = archivePath();
-        _destination = cacheFolder();
+        _destination = engine::cacheFolder();
         UnpackOutcome outcome = _archive.empty() ? playFromCache(_destination, missingArchiveReason())
                                                  : unpackArchive(_archive, _password, _destination);
         logOutcome(outcome, _archive, _destination);
@@ -119,7 +117,7 @@ public:
 
     void registerInto(engine::InProcessHostGlue& glue) {
         glue.registerString("getCashPath", "()Ljava/lang/String;",
-                            [](const auto&) { return cacheFolder(); });
+                            [](const auto&) { return engine::cacheFolder(); });
         glue.registerVoid("unzipResources", "(Ljava/lang/String;)V",
                           [this](const auto& args) { unzipResources(firstOf(args)); });
         // The desktop window shows no overlay button of the host.
@@ -170,8 +168,8 @@ private:
             std::string path;
             bool recursive;
         };
-        const Folder folders[] = {{cacheFolder(), true}, {writableFolder(), false},
-                                  {albumFolder(picturesFolder()), false}};
+        const Folder folders[] = {{engine::cacheFolder(), true}, {writableFolder(), false},
+                                  {albumFolder(engine::picturesFolder()), false}};
         for (const Folder& folder : folders) {
             int removed = engine::removeStaleTemporaryFiles(folder.path, folder.recursive);
             if (removed > 0)
@@ -181,24 +179,13 @@ private:
     }
 
     void openLink(const std::string& link) {
-        if (!isOpenableLink(link)) {
-            engine::log("OpenURL: refused \"%s\": only http and https links open", link.c_str());
-            return;
-        }
-        pid_t pid = spawnProgram({"xdg-open", link});
-        if (pid < 0) {
-            engine::log("OpenURL: cannot start xdg-open: %s", std::strerror(errno));
-            return;
-        }
-        _helpers.emplace_back([pid] {
-            int status = waitForProgram(pid);
-            if (status != 0) engine::log("OpenURL: xdg-open ended with status %d", status);
-        });
+        std::thread helper = desktop::openLink(link);
+        if (helper.joinable()) _helpers.push_back(std::move(helper));
     }
 
     void savePicture() {
         PictureCopy copy =
-            copyPictureToFolder(writableFolder() + kPictureName, picturesFolder(), std::time(nullptr));
+            copyPictureToFolder(writableFolder() + kPictureName, engine::picturesFolder(), std::time(nullptr));
         if (copy.success)
             engine::log("saveImageToLibrary: saved %s", copy.path.c_str());
         else

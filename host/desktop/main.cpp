@@ -12,34 +12,19 @@
 #include "AppDelegate.h"
 #include "CommandLine.h"
 #include "DesktopHost.h"
+#include "DesktopPaths.h"
 #include "NativeInterface.h"
 #include "engine/app/EngineSetup.h"
-#include "engine/app/GLView.h"
 #include "engine/app/ScriptRunner.h"
 #include "engine/app/TouchInput.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/image/Image.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/GLView.h"
 #include "engine/scene/Director.h"
 
 namespace {
-
-std::string executableDirectory() {
-    char buffer[4096];
-    ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
-    if (length <= 0) return ".";
-    std::string path(buffer, size_t(length));
-    return path.substr(0, path.find_last_of('/'));
-}
-
-// What must show before unpacking: beside the binary in a build tree, else in the installed
-// share folder.
-std::string bundleDirectory() {
-    std::string beside = executableDirectory() + "/Bundle";
-    if (access(beside.c_str(), R_OK) == 0) return beside;
-    return executableDirectory() + "/../share/verdalo/Bundle";
-}
 
 // Window events to touches: pointer 0 is the mouse, fingers follow; the wheel pinches around the
 // cursor with two synthetic fingers.
@@ -84,7 +69,7 @@ int main(int argc, char** argv) {
     engine::ScriptRunner script;
     if (!options.script.empty() && !script.loadFile(options.script)) return 2;
 
-    engine::FileUtils::getInstance()->setBundleDirectory(bundleDirectory());
+    engine::FileUtils::getInstance()->setBundleDirectory(desktop::bundleDirectory());
     desktop::DesktopHostSettings host;
     host.unzipFinished = nativeUnzipCallBack;
     host.imageDownloaded = nativeImageDownloaded;

@@ -2,7 +2,7 @@
 // by the scene graph, claiming and swallowing, several fingers, all-at-once listeners, and changes
 // to listeners and nodes made by the handlers themselves.
 
-#include "engine/input/EventDispatcher.h"
+#include "engine/scene/EventDispatcher.h"
 
 #include <gtest/gtest.h>
 
