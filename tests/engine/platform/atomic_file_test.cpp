@@ -202,7 +202,7 @@ TEST(StaleTemporaryFiles, OnlyThoseOfEarlierProcessesAreRemoved) {
         testing_support::TempDir temp;
         for (const File& file : files) {
             writeText(temp.file(file.name), "x");
-            setAge(temp.file(file.name), file.age);
+            if (file.age != kNow) setAge(temp.file(file.name), file.age);
         }
         int expected = 0;
         for (const File& file : files) expected += file.removed && (recursive || file.name.rfind("sub/", 0) != 0);
