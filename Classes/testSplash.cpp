@@ -1,5 +1,7 @@
 #include "testSplash.h"
 
+#include <algorithm>
+
 #include "DesignFrame.h"
 #include "Globals.h"
 #include "MainScreen.h"
@@ -11,6 +13,11 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+
+namespace {
+// The widest a splash text may be, as a share of the window's width.
+constexpr float kTextWidthShare = 0.9f;
+}  // namespace
 
 engine::Scene* testSplash::createScene() {
     engine::Scene* scene = engine::Scene::create();
@@ -59,7 +66,7 @@ void testSplash::placeNodes() {
     _front->setPosition(centre);
     _front->setScale(Yfactor());
     _label->setPosition(designPoint(512, 100));
-    _label->setScale(Yfactor());
+    fitText();
 }
 
 bool testSplash::showsPopup() const { return getChildByTag(MainScreen::kPopupTag) != nullptr; }
@@ -75,7 +82,7 @@ void testSplash::update(float) {
         zipFailedFlag = 0;
         engine::log("Splash: the game files could not be unpacked; a tap tries again");
         _waitingForRetry = true;
-        _label->setString(kRetryText);
+        showText(kRetryText);
     }
 }
 
@@ -83,8 +90,23 @@ void testSplash::onTouchEnded(const engine::Vec2& location) {
     engine::log("Vec2(%.0f,%.0f)", location.x, location.y);
     if (!_waitingForRetry || showsPopup()) return;
     _waitingForRetry = false;
-    _label->setString(kLoadingText);
+    showText(kLoadingText);
     requestUnpacking(0);
+}
+
+void testSplash::showText(const char* text) {
+    _label->setString(text);
+    fitText();
+}
+
+// The label is scaled by Yfactor as designed, and less when the text would not fit between the
+// window's edges around its design point: the retry message is wider than a 1024-point window at
+// the designed size, and in a portrait window the design point lies right of the middle.
+void testSplash::fitText() {
+    const float x = _label->getPosition().x;
+    const float widest = 2 * std::min(x, engine::Director::getInstance()->getWinSize().width - x) * kTextWidthShare;
+    const float natural = _label->getContentSize().width;
+    _label->setScale(natural * Yfactor() > widest ? widest / natural : Yfactor());
 }
 
 // A grown-up answering the gate or in the panel keeps the splash up until they are done.

@@ -31,6 +31,9 @@ private:
     void requestUnpacking(float);
     void RedirectLevel(float);
     void onTouchEnded(const engine::Vec2& location);
+    void showText(const char* text);
+    // The label's scale for its text and the window's size.
+    void fitText();
 
     engine::Sprite* _back = nullptr;
     engine::Sprite* _front = nullptr;

@@ -4,7 +4,8 @@
 engine_module(base)
 engine_module(platform USES base)
 engine_module(hostglue)
-engine_module(image USES base)
+# Pictures are saved through the platform's one atomic write.
+engine_module(image USES base platform)
 engine_module(text USES base)
 engine_module(audio USES base)
 # Touches and listeners; delivering them along the scene graph is scene's EventDispatcher.
