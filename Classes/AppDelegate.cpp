@@ -1,11 +1,13 @@
 #include "AppDelegate.h"
 
+#include "ChildLock.h"
 #include "GameServices.h"
 #include "NativeInterface.h"
+#include "PopUpScene.h"
 #include "testSplash.h"
-#include "engine/app/GLView.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/GLView.h"
 #include "engine/scene/Director.h"
 
 namespace {
@@ -62,3 +64,13 @@ bool AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::applicationDidEnterBackground() { engine::Director::getInstance()->stopAnimation(); }
 
 void AppDelegate::applicationWillEnterForeground() { engine::Director::getInstance()->startAnimation(); }
+
+bool AppDelegate::applicationShouldClose() {
+    if (!ChildLock::isLocked()) return true;
+    ChildLock::openGateOverScreen();
+    return false;
+}
+
+void AppDelegate::applicationKeyPressed(engine::Key key) {
+    if (PopUpScene* gate = ChildLock::gateUp()) gate->keyPressed(key);
+}

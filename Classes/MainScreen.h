@@ -23,6 +23,9 @@ public:
     static engine::Scene* createScene();
     static MainScreen* create();
     bool init() override;
+    // Every picture to its resting place for the new size; the drop-ins that were still under way
+    // end there, the idle animations start again.
+    void onWindowResized(const engine::Size& windowSize) override;
 
     bool onTouchesBegan(engine::Touch* touch, engine::Event* event);
     void onTouchesMoved(engine::Touch* touch, engine::Event* event);
@@ -39,12 +42,17 @@ public:
 
 private:
     MainScreen() = default;
+    void takeWindowSize();
     void buildPictures();
+    void scalePictures();
     void startAnimations();
+    void startIdleAnimations();
     void showToggleStates();
     // A design point on this screen's own factors (W / 1024, H / 768).
     engine::Vec2 screenPoint(float x, float y) const;
     void runPressPulse(engine::Node* node);
+    // The lock's answer while the parental gate rests: a wobble and the click, no gate.
+    void wobbleParentsButton();
 
     void startGame();
     void switchAgeGroup();
@@ -56,6 +64,7 @@ private:
     float _sx = 1, _sy = 1;
     engine::Vec2 _lastTouch;
     engine::Sprite* _background = nullptr;
+    engine::Node* _wind = nullptr;
     engine::Sprite* _title = nullptr;
     engine::Sprite* _play = nullptr;
     engine::Sprite* _music = nullptr;

@@ -8,6 +8,8 @@
 
 #include <array>
 #include <bitset>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "ItemCatalogue.h"
@@ -45,6 +47,10 @@ public:
     static PlayArea* create();
     bool init() override;
     void update(float dt) override;
+    // The park lays itself out for the new size at once: the map keeps the point it showed at the
+    // window's centre and its zoom, the picker and the toolbar keep their state, every animation
+    // under way on the map goes on.
+    void onWindowResized(const engine::Size& windowSize) override;
 
     // Bound to the play area's one-by-one touch listener.
     virtual bool onTouchesBegan(engine::Touch* touch, engine::Event* event);
@@ -61,11 +67,18 @@ public:
 
     // A map point (3200 x 2000 park map) in `layerMap`'s coordinates.
     engine::Vec2 mapToLayer(const catalogue::MapPoint& point) const;
+    // Xfactor in `layerMap`'s coordinates, which keep the size the park was built for while the
+    // layer as a whole follows the window.
+    float mapXfactor() const;
+    // The fountain water's scale in `layerMap`'s coordinates: the window's width over the map's.
+    float waterScale() const;
 
     // What the park is made of, for the other parts of the park editor and for tests.
     engine::Layer* getLayerMap() const { return layerMap; }
     PanZoomLayer* getPanZoomLayer() const { return panZoomLayer; }
     engine::Sprite* getMapFrame() const { return mapFrame; }
+    // The ground, "bg.jpg": the park is only ever seen where it lies.
+    engine::Sprite* getBackground() const { return background; }
     const engine::Vec2& getMapScale() const { return mapScale; }
     float getItemScale() const { return itemScale; }
     // nullptr for an unknown category or piece.
@@ -82,6 +95,8 @@ public:
     const std::vector<engine::Vec2>& getCarPathB() const { return carPathB; }
 
     int getSelectedCategory() const { return selectedCategory; }
+    // The panel and the slider are in (or on their way in).
+    bool isPickerOpen() const { return pickerOpen; }
     int getVariantCount(int category) const;
     engine::Layer* getPanelLayer() const { return panelLayer; }
     engine::Sprite* getSidePanel() const { return sidePanel; }
@@ -116,6 +131,7 @@ private:
     void playBackgroundMusic();
     void createHueManagers();
     void createHelpVideo();
+    void placeHelpVideo();
     void videoEventCallback(engine::Ref* sender, engine::ui::VideoPlayer::EventType type);
     // The touch guard shared by the three handlers: a popup is open, the preview is on, or the
     // help video is showing.
@@ -139,6 +155,11 @@ private:
     void createFountainWater();
     void swayTrees();
     void createPanZoomLayer();
+    // Scales and moves the map layer as a whole to where a park built for the window's size would
+    // have it, and bounds the pan and zoom to the ground.
+    void fitMapToWindow();
+    // The pan and zoom layer moves so that the map point `layerPoint` shows at the window's centre.
+    void lookAt(const engine::Vec2& layerPoint);
     // The stored variant and tint as the park shows them: an unusable stored value is shown as
     // the default and reported once per play area (the store keeps it until the player changes it).
     int shownVariant(int category);
@@ -149,6 +170,10 @@ private:
     void createThumbScroll();
     void createThumbButtons();
     void createHueSlider();
+    // The panel, its thumbnails and the slider at their places for the window's size; the panel
+    // and the slider stand where the picker's state puts them.
+    void placePicker();
+    void placeThumbButtons();
     // The close button's check, on touch-down at `location` (play-area coordinates).
     void closePickerIfCloseButtonTouched(const engine::Vec2& location);
     bool isPanelOpenAndResting() const;
@@ -160,6 +185,8 @@ private:
     void createToolbar();
     void arrangeToolbarByAgeGroup();
     void createResetButton();
+    // Every toolbar item at its slot for the window's size and the toolbar's state.
+    void placeToolbar();
     void menuSettingsCallback(engine::Ref* sender);
     void menuChooseOptionCallback(engine::Ref* sender);
     void menuShareCallbackAndroid(engine::Ref* sender);
@@ -175,12 +202,20 @@ private:
     void foldToolbar();
     // The panel and the slider jump to their closed places.
     void closePickerAtOnce();
+    // The steps of a save after the capture: the written picture goes to the host's gallery, and
+    // the host's answer opens the celebration or leaves the error alone.
+    void pictureWritten(const std::string& path, bool written);
+    // False while the host has not answered.
+    bool takeGalleryAnswerOnce();
+    void celebrateSavedPicture();
 
     // Nodes below are kept alive by the scene graph; the hue managers and the car routes are the
     // play area's own.
     engine::Layer* layerMap = nullptr;
     PanZoomLayer* panZoomLayer = nullptr;
     engine::Sprite* mapFrame = nullptr;
+    engine::Sprite* background = nullptr;
+    // As built: the map layer's own coordinates keep them, whatever the window's size since.
     engine::Vec2 mapScale;
     float itemScale = 1;
     std::array<std::vector<engine::Sprite*>, catalogue::kCategoryCount> categorySprites;
@@ -195,6 +230,8 @@ private:
     std::bitset<catalogue::kCategoryCount + 1> variantReported, hueReported;
 
     int selectedCategory = 0;
+    bool pickerOpen = false;
+    int shownPickerCategory = 0;  // whose thumbnails show in the panel
     std::array<int, catalogue::kCategoryCount> variantCount{};
     engine::Layer* panelLayer = nullptr;
     engine::Sprite* sidePanel = nullptr;
@@ -213,8 +250,10 @@ private:
     engine::Vec2 toolbarSlot1, toolbarSlot2, toolbarSlot3, toolbarSlot4;
     bool toolbarOpen = false;
     bool previewMode = false;
+    bool savingPicture = false;  // from the save tap until the picture is kept or lost
 
     engine::Layer* videoLayer = nullptr;
+    engine::Sprite* videoBackdrop = nullptr;
     engine::ui::VideoPlayer* videoPlayer = nullptr;
 
     // Touching the park: scenery taps and item selection (PlayAreaTouch.cpp), applying a chosen
@@ -228,6 +267,13 @@ public:
     int getPraiseCounter() const { return praiseCounter; }
 
 private:
+    // A finger the play area holds: where it went down (play-area coordinates) and whether it has
+    // strayed a tap's distance from there since.
+    struct TouchStart {
+        engine::Vec2 point;
+        bool moved = false;
+    };
+    bool isTap(const engine::Touch* touch, const TouchStart& start) const;
     bool tapsCloud(engine::Touch* touch);
     bool tapsCar(engine::Touch* touch);
     bool tapsBoat(engine::Touch* touch);
@@ -239,6 +285,6 @@ private:
     void moveFountainWater();
     void playSoundStep();
 
-    engine::Vec2 touchBeganPoint;  // where the current touch went down, in the play area
+    std::map<int, TouchStart> touchStarts;  // by touch id, from touch-down to touch-up
     int praiseCounter = 0;
 };

@@ -1,8 +1,9 @@
 // The toolbar in the top-left corner: the settings toggle with back, preview and save folded under
 // it, and the reset button. Older children (AgeGroup 5) get the toggle; younger ones (AgeGroup 2)
 // only back and reset, the rest parked off-screen. Back returns to the title, save writes a picture
-// of the park and hands it to the host's gallery, preview hides the editing controls, reset puts
-// every category back to its first variant without tint and reloads the park.
+// of the park and hands it to the host's gallery (the celebration follows once the gallery has it),
+// preview hides the editing controls, reset puts every category back to its first variant without
+// tint and reloads the park.
 
 #include "PlayArea.h"
 
@@ -23,11 +24,11 @@
 #include "engine/action/Eases.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Menu.h"
+#include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
@@ -51,6 +52,7 @@ constexpr int kOverlayZ = 5000;
 constexpr int kPopupZ = 1111;
 constexpr unsigned kPreviewOn = 1;  // the view toggle's selected index while the preview is on
 const char* const kPictureFile = "my_image.jpg";
+const char* const kGalleryAnswerKey = "galleryAnswer";
 
 // Delays of the items when the toolbar unfolds and folds.
 struct ToolbarDelays {
@@ -61,12 +63,11 @@ constexpr ToolbarDelays kClosingDelays{0.3f, 0.4f, 0.1f, 0.1f};
 
 bool isOlderLayout() { return AgeGroup == 5; }
 
-engine::MenuItemImage* toolbarItem(const char* file, engine::MenuItem::Callback callback, const engine::Vec2& slot) {
-    engine::MenuItemImage* item = engine::MenuItemImage::create(file, file, std::move(callback));
-    item->setPosition(slot);
-    item->setScale(Yfactor());
-    return item;
+engine::MenuItemImage* toolbarItem(const char* file, engine::MenuItem::Callback callback) {
+    return engine::MenuItemImage::create(file, file, std::move(callback));
 }
+
+engine::Vec2 resetHome() { return designPoint(kResetHome.x, kResetHome.y); }
 
 void playClick() { playSoundEffect("btn.mp3"); }
 
@@ -117,18 +118,9 @@ void capturePark(engine::RenderTexture* picture, engine::Node* playArea, engine:
     bottom->removeFromParent();
 }
 
-// The player hears of a picture that did not reach the gallery with the same message the host's
+// The player hears of a picture that could not be written with the same message the host's
 // report of a failed copy shows.
 void tellPictureFailed() { nativeImageDownloaded(false); }
-
-void pictureWritten(const std::string& path, bool written) {
-    if (!written) {
-        tellPictureFailed();
-        return;
-    }
-    engine::log("filepath : %s", path.c_str());
-    NativeInterface::SaveImageToGallery();
-}
 
 }  // namespace
 
@@ -151,20 +143,15 @@ void PlayArea::computeToolbarSlots() {
 }
 
 void PlayArea::createToolbar() {
-    settingsItem = toolbarItem("btn_setting.png", [this](engine::Ref* sender) { menuSettingsCallback(sender); },
-                               toolbarSlot1);
-    backItem = toolbarItem("btn_back.png", [this](engine::Ref* sender) { menuChooseOptionCallback(sender); },
-                           toolbarSlot1);
+    settingsItem = toolbarItem("btn_setting.png", [this](engine::Ref* sender) { menuSettingsCallback(sender); });
+    backItem = toolbarItem("btn_back.png", [this](engine::Ref* sender) { menuChooseOptionCallback(sender); });
     backItem->setOpacity(0);
-    saveItem = toolbarItem("btn_save.png", [this](engine::Ref* sender) { menuShareCallbackAndroid(sender); },
-                           toolbarSlot1);
+    saveItem = toolbarItem("btn_save.png", [this](engine::Ref* sender) { menuShareCallbackAndroid(sender); });
     saveItem->setOpacity(0);
     viewToggle = engine::MenuItemToggle::createWithCallback(
         [this](engine::Ref* sender) { menuPreviewCallback(sender); },
         {engine::MenuItemImage::create("btn_view.png", "btn_view.png"),
          engine::MenuItemImage::create("btn_view.png", "btn_view.png")});
-    viewToggle->setPosition(toolbarSlot1);
-    viewToggle->setScale(Yfactor());
     viewToggle->setOpacity(0);
 
     engine::Menu* menu = engine::Menu::createWithArray({backItem, saveItem, viewToggle, settingsItem});
@@ -177,17 +164,43 @@ void PlayArea::createToolbar() {
     }
 }
 
+// The younger children's back button stands at slot 2 from the start (placeToolbar).
 void PlayArea::arrangeToolbarByAgeGroup() {
     if (AgeGroup != 2) return;
-    backItem->setPosition(toolbarSlot2);
     backItem->setOpacity(255);
     backItem->setEnabled(true);
 }
 
 void PlayArea::createResetButton() {
-    resetButton = createSprite(this, "btn_reset.png", designPoint(kResetHome.x, kResetHome.y), 0, 0);
-    resetButton->setScale(Yfactor());
-    if (isOlderLayout()) resetButton->setPosition(toolbarSlot1);
+    resetButton = createSprite(this, "btn_reset.png", resetHome(), 0, 0);
+    placeToolbar();
+}
+
+// Folded, everything waits under the toggle at slot 1 (the younger children's back button at
+// slot 2 and reset at its home). An unfolding or folding under way ends where it was going; the
+// toggle's own turn goes on, as it keeps the toolbar's taps out until it ends.
+void PlayArea::placeToolbar() {
+    computeToolbarSlots();
+    const bool older = isOlderLayout();
+    struct Place {
+        engine::Node* item;
+        engine::Vec2 unfolded, folded;
+    };
+    const Place places[] = {
+        {settingsItem, toolbarSlot1, toolbarSlot1},
+        {backItem, toolbarSlot2, older ? toolbarSlot1 : toolbarSlot2},
+        {viewToggle, toolbarSlot3, toolbarSlot1},
+        {saveItem, toolbarSlot4, toolbarSlot1},
+        {resetButton, resetHome(), older ? toolbarSlot1 : resetHome()},
+    };
+    for (const Place& place : places) {
+        if (place.item != settingsItem && place.item->getNumberOfRunningActions() > 0) {
+            place.item->stopAllActions();
+            if (older) place.item->setOpacity(toolbarOpen ? 255 : 0);  // its fade's end
+        }
+        place.item->setPosition(toolbarOpen ? place.unfolded : place.folded);
+        place.item->setScale(Yfactor());
+    }
 }
 
 // Taps on the toolbar are dropped silently while a popup is open, while the toggle turns and
@@ -215,7 +228,7 @@ void PlayArea::unfoldToolbar() {
     viewToggle->runAction(unfoldTo(kOpeningDelays.preview, toolbarSlot3));
     saveItem->runAction(unfoldTo(kOpeningDelays.save, toolbarSlot4));
     backItem->runAction(unfoldTo(kOpeningDelays.back, toolbarSlot2));
-    resetButton->runAction(unfoldTo(kOpeningDelays.reset, designPoint(kResetHome.x, kResetHome.y)));
+    resetButton->runAction(unfoldTo(kOpeningDelays.reset, resetHome()));
 }
 
 void PlayArea::foldToolbar() {
@@ -240,26 +253,62 @@ void PlayArea::menuChooseOptionCallback(engine::Ref*) {
         engine::TransitionFade::create(kBackFadeSeconds, MainScreen::createScene()));
 }
 
+// Nothing celebrates a picture that was not kept: the popup waits until the picture is written
+// and the host reports it in the gallery. Failures show only the host's message box. Another tap
+// on save is dropped until this one is over.
 void PlayArea::menuShareCallbackAndroid(engine::Ref*) {
-    if (toolbarIgnoresTaps()) return;
+    if (toolbarIgnoresTaps() || savingPicture) return;
     playClick();
     const engine::Size window = engine::Director::getInstance()->getWinSize();
     engine::RenderTexture* picture = engine::RenderTexture::create(int(window.width), int(window.height));
     closePickerAtOnce();
-    if (picture) {
-        capturePark(picture, this, panZoomLayer);
-        picture->saveToFile(kPictureFile, [](engine::RenderTexture*, const std::string& path, bool written) {
-            pictureWritten(path, written);
-        });
-    } else {
+    if (!picture) {
         tellPictureFailed();
+        return;
     }
+    capturePark(picture, this, panZoomLayer);
+    savingPicture = true;
+    // The play area stays alive until the picture is written, also if the player has left it.
+    engine::RefPtr<PlayArea> self(this);
+    picture->saveToFile(kPictureFile, [self](engine::RenderTexture*, const std::string& path, bool written) {
+        self->pictureWritten(path, written);
+    });
+}
+
+void PlayArea::pictureWritten(const std::string& path, bool written) {
+    if (!written) {
+        savingPicture = false;
+        tellPictureFailed();
+        return;
+    }
+    engine::log("filepath : %s", path.c_str());
+    if (!NativeInterface::SaveImageToGallery() || !isRunning()) {
+        savingPicture = false;
+        return;
+    }
+    // The desktop host answers at once, a phone's gallery later and from its own thread.
+    if (!takeGalleryAnswerOnce())
+        schedule([this](float) {
+            if (takeGalleryAnswerOnce()) unschedule(kGalleryAnswerKey);
+        }, 0, kGalleryAnswerKey);
+}
+
+bool PlayArea::takeGalleryAnswerOnce() {
+    const GalleryAnswer answer = takeGalleryAnswer();
+    if (answer == GalleryAnswer::Awaited) return false;
+    savingPicture = false;
+    if (answer == GalleryAnswer::Copied) celebrateSavedPicture();
+    return true;
+}
+
+void PlayArea::celebrateSavedPicture() {
     addChild(SavePopup::create(), kPopupZ, kPopupTag);
     playSoundEffect("popup_in.mp3");
 }
 
 // An opening that is still under way is cut short, so that the panel does not slide back in.
 void PlayArea::closePickerAtOnce() {
+    pickerOpen = false;
     panelLayer->stopAllActions();
     hueSlider->stopAllActions();
     panelLayer->runAction(engine::MoveTo::create(0, engine::Vec2(400 * Xfactor(), 0)));

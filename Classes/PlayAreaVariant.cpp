@@ -72,7 +72,7 @@ void PlayArea::ShowParticle(engine::Node* node, bool animate) {
 
 // The water bounces back to its own scale and comes out of the new fountain's spout.
 void PlayArea::moveFountainWater() {
-    fountainWater->runAction(pop(mapScale.x));
+    fountainWater->runAction(pop(waterScale()));
     fountainWater->setPosition(fountainSpouts[shownVariant(18) - 1]);
 }
 

@@ -1,16 +1,23 @@
 #include "testSplash.h"
 
+#include <algorithm>
+
 #include "DesignFrame.h"
 #include "Globals.h"
 #include "MainScreen.h"
 #include "NativeInterface.h"
 #include "engine/base/Log.h"
-#include "engine/input/EventDispatcher.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+
+namespace {
+// The widest a splash text may be, as a share of the window's width.
+constexpr float kTextWidthShare = 0.9f;
+}  // namespace
 
 engine::Scene* testSplash::createScene() {
     engine::Scene* scene = engine::Scene::create();
@@ -22,23 +29,15 @@ testSplash* testSplash::create() { return engine::createAndInit(new testSplash()
 
 bool testSplash::init() {
     if (!Layer::init()) return false;
-    engine::Size size = engine::Director::getInstance()->getWinSize();
-    engine::Vec2 centre(size.width / 2, size.height / 2);
-
-    auto* first = engine::Sprite::create("SplashAndroid-01.png");
-    first->setPosition(centre);
-    first->setScale(Xfactor());
-    addChild(first);
-    auto* second = engine::Sprite::create("SplashAndroid-02.png");
-    second->setPosition(centre);
-    second->setScale(Yfactor());
-    addChild(second);
+    _back = engine::Sprite::create("SplashAndroid-01.png");
+    addChild(_back);
+    _front = engine::Sprite::create("SplashAndroid-02.png");
+    addChild(_front);
 
     _label = engine::Label::createWithSystemFont(kLoadingText, "Arial", 50);
-    _label->setPosition(designPoint(512, 100));
-    _label->setScale(Yfactor());
     _label->setColor(engine::Color3B::WHITE);
     addChild(_label);
+    placeNodes();
 
     engine::log("getCashPath = %s", NativeInterface::getCashPath().c_str());
 
@@ -52,6 +51,26 @@ bool testSplash::init() {
     return true;
 }
 
+void testSplash::onWindowResized(const engine::Size& windowSize) {
+    setContentSize(windowSize);
+    placeNodes();
+    Layer::onWindowResized(windowSize);
+}
+
+// The back picture fills the width, the front one the height.
+void testSplash::placeNodes() {
+    const engine::Size size = engine::Director::getInstance()->getWinSize();
+    const engine::Vec2 centre(size.width / 2, size.height / 2);
+    _back->setPosition(centre);
+    _back->setScale(Xfactor());
+    _front->setPosition(centre);
+    _front->setScale(Yfactor());
+    _label->setPosition(designPoint(512, 100));
+    fitText();
+}
+
+bool testSplash::showsPopup() const { return getChildByTag(MainScreen::kPopupTag) != nullptr; }
+
 void testSplash::requestUnpacking(float) { NativeInterface::unzipResources(VERDALO_ARCHIVE_PASSWORD); }
 
 void testSplash::update(float) {
@@ -63,16 +82,42 @@ void testSplash::update(float) {
         zipFailedFlag = 0;
         engine::log("Splash: the game files could not be unpacked; a tap tries again");
         _waitingForRetry = true;
-        _label->setString(kRetryText);
+        showText(kRetryText);
     }
 }
 
 void testSplash::onTouchEnded(const engine::Vec2& location) {
     engine::log("Vec2(%.0f,%.0f)", location.x, location.y);
-    if (!_waitingForRetry) return;
+    if (!_waitingForRetry || showsPopup()) return;
     _waitingForRetry = false;
-    _label->setString(kLoadingText);
+    showText(kLoadingText);
     requestUnpacking(0);
 }
 
-void testSplash::RedirectLevel(float) { engine::Director::getInstance()->replaceScene(MainScreen::createScene()); }
+void testSplash::showText(const char* text) {
+    _label->setString(text);
+    fitText();
+}
+
+// The label is scaled by Yfactor as designed, and less when the text would not fit between the
+// window's edges around its design point: the retry message is wider than a 1024-point window at
+// the designed size, and in a portrait window the design point lies right of the middle.
+void testSplash::fitText() {
+    const float x = _label->getPosition().x;
+    const float widest = 2 * std::min(x, engine::Director::getInstance()->getWinSize().width - x) * kTextWidthShare;
+    const float natural = _label->getContentSize().width;
+    _label->setScale(natural * Yfactor() > widest ? widest / natural : Yfactor());
+}
+
+// A grown-up answering the gate or in the panel keeps the splash up until they are done.
+void testSplash::RedirectLevel(float) {
+    if (showsPopup()) {
+        schedule([this](float dt) {
+            if (showsPopup()) return;
+            unschedule("redirectAfterPopup");
+            RedirectLevel(dt);
+        }, 0.2f, "redirectAfterPopup");
+        return;
+    }
+    engine::Director::getInstance()->replaceScene(MainScreen::createScene());
+}

@@ -8,6 +8,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/image/Image.h"
+#include "engine/platform/FileUtils.h"
 
 namespace engine {
 
@@ -109,7 +110,9 @@ void Texture2D::loadDeferred() {
 }
 
 bool Texture2D::loadFile(int eighths) {
-    Image image = loadImageFile(_path, DecodeOptions{true, eighths});
+    const DecodeOptions options{true, eighths};
+    Image image = loadImageFile(_path, options);
+    if (image.empty() && FileUtils::getInstance()->repairFile(_path)) image = loadImageFile(_path, options);
     if (image.empty()) return false;
     if (!_scalable) eighths = 8;
     if (image.width != heldSide(_width, eighths) || image.height != heldSide(_height, eighths)) {

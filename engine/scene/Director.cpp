@@ -1,12 +1,12 @@
 #include "engine/scene/Director.h"
 
-#include "engine/action/ActionManager.h"
-#include "engine/app/GLView.h"
 #include "engine/base/Log.h"
-#include "engine/input/EventDispatcher.h"
 #include "engine/render/GLProgramCache.h"
+#include "engine/render/GLView.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/ActionManager.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
 
@@ -70,6 +70,12 @@ void Director::setOpenGLView(std::unique_ptr<GLView> view) {
 }
 
 Size Director::getWinSize() const { return _view ? _view->getFrameSize() : Size(1024, 768); }
+
+void Director::windowResized() {
+    const Size size = getWinSize();
+    if (_runningScene) _runningScene->onWindowResized(size);
+    if (_nextScene && _nextScene != _runningScene) _nextScene->onWindowResized(size);
+}
 
 Size Director::getWinSizeInPixels() const { return getWinSize(); }
 

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/action/Action.h"
-#include "engine/action/ActionManager.h"
 #include "engine/base/Log.h"
-#include "engine/input/EventDispatcher.h"
 #include "engine/input/Touch.h"
 #include "engine/render/GLProgramState.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Action.h"
+#include "engine/scene/ActionManager.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
 
@@ -262,6 +262,12 @@ void Node::onEnter() {
     std::vector<RefPtr<Node>> children(_children.begin(), _children.end());
     for (auto& child : children)
         if (child->_parent == this && !child->_running) child->onEnter();
+}
+
+void Node::onWindowResized(const Size& windowSize) {
+    std::vector<RefPtr<Node>> children(_children.begin(), _children.end());
+    for (auto& child : children)
+        if (child->_parent == this) child->onWindowResized(windowSize);
 }
 
 void Node::onEnterTransitionDidFinish() {

@@ -1,96 +1,104 @@
 // The desktop runner: a window (or an offscreen context), the mouse as touch 0, real fingers,
-// the wheel as a pinch around the cursor, and scripted sessions for replaying and capturing.
+// the wheel as a zoom around the cursor, full screen and the child lock, and scripted sessions
+// for replaying and capturing.
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include <unistd.h>
-
 #include "AppDelegate.h"
+#include "ChildLock.h"
+#include "CommandLine.h"
 #include "DesktopHost.h"
 #include "FramePacer.h"
+#include "DesktopPaths.h"
 #include "NativeInterface.h"
 #include "engine/app/EngineSetup.h"
-#include "engine/app/GLView.h"
 #include "engine/app/ScriptRunner.h"
 #include "engine/app/TouchInput.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/image/Image.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/render/GLView.h"
 #include "engine/scene/Director.h"
+#include "engine/ui/VideoPlayer.h"
 
 namespace {
 
-struct Options {
-    int width = 1024, height = 768;
-    bool offscreen = false;
-    bool fast = false;
-    long frames = -1;
-    std::string script;
-    // Seeds the game's random draws (clouds, the gate's question...) so that a session replays.
-    bool seeded = false;
-    unsigned long seed = 0;
+// The player's last choice of full screen (F11, Escape, --fullscreen, --windowed).
+constexpr const char* kFullscreenKey = "FullScreen";
+
+void showIcon(engine::GLView& view) {
+    const std::string file = desktop::iconFile();
+    if (file.empty()) {
+        engine::log("Window icon: not found");
+        return;
+    }
+    if (view.setIcon(engine::loadImageFile(file))) engine::log("Window icon: %s", file.c_str());
+}
+
+// SDL falls back to its offscreen driver when it finds no display; the game then only runs
+// unseen when that was asked for.
+bool offscreenAskedFor(const desktop::Options& options) {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return options.offscreen || (driver && std::strcmp(driver, "offscreen") == 0);
+}
+
+bool rememberedFullscreen() { return engine::UserDefault::getInstance()->getBoolForKey(kFullscreenKey, false); }
+
+void rememberFullscreen(bool fullscreen) {
+    engine::UserDefault* store = engine::UserDefault::getInstance();
+    store->setBoolForKey(kFullscreenKey, fullscreen);
+    store->flush();
+}
+
+// Full screen and the keyboard follow the child lock; unlocked, the player's choice. F11 switches
+// and Escape leaves full screen, unless the game is locked: then no key reaches the desktop and
+// only the parental gate lets a grown-up out. The window changes only when one of these does, so
+// a window manager's own full-screen key is not fought over.
+class WindowControl final {
+public:
+    WindowControl(bool fullscreenChosen, bool locked) : _fullscreenChosen(fullscreenChosen), _locked(locked) {}
+
+    bool startsFullscreen() const { return _locked || _fullscreenChosen; }
+    void attach(engine::GLView* view) {
+        _view = view;
+        apply();
+    }
+    void setLocked(bool locked) {
+        _locked = locked;
+        apply();
+    }
+    // True when the key was the window's to answer.
+    bool answerKey(engine::Key key) {
+        if (key != engine::Key::F11 && key != engine::Key::Escape) return false;
+        if (_locked || !_view) return true;
+        const bool fullscreen = key == engine::Key::F11 && !_view->isFullscreen();
+        if (fullscreen != _fullscreenChosen) {
+            _fullscreenChosen = fullscreen;
+            rememberFullscreen(fullscreen);
+        }
+        apply();
+        return true;
+    }
+
+private:
+    void apply() {
+        if (!_view) return;
+        _view->setFullscreen(_locked || _fullscreenChosen);
+        if (_view->isKeyboardGrabRequested() != _locked) _view->setKeyboardGrab(_locked);
+    }
+
+    engine::GLView* _view = nullptr;
+    bool _fullscreenChosen;
+    bool _locked;
 };
 
-void usage() {
-    std::fprintf(stderr,
-                 "usage: verdalo [--size WxH] [--offscreen] [--fast] [--frames N] [--script FILE] [--seed N]\n");
-}
-
-bool parseOptions(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-        if (arg == "--offscreen") {
-            options.offscreen = true;
-        } else if (arg == "--fast") {
-            options.fast = true;
-        } else if (arg == "--size") {
-            const char* v = value();
-            if (!v || std::sscanf(v, "%dx%d", &options.width, &options.height) != 2 || options.width <= 0 ||
-                options.height <= 0)
-                return false;
-        } else if (arg == "--frames") {
-            const char* v = value();
-            if (!v) return false;
-            options.frames = std::strtol(v, nullptr, 10);
-        } else if (arg == "--seed") {
-            const char* v = value();
-            if (!v) return false;
-            options.seeded = true;
-            options.seed = std::strtoul(v, nullptr, 10);
-        } else if (arg == "--script") {
-            const char* v = value();
-            if (!v) return false;
-            options.script = v;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
-std::string executableDirectory() {
-    char buffer[4096];
-    ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
-    if (length <= 0) return ".";
-    std::string path(buffer, size_t(length));
-    return path.substr(0, path.find_last_of('/'));
-}
-
-// What must show before unpacking: beside the binary in a build tree, else in the installed
-// share folder.
-std::string bundleDirectory() {
-    std::string beside = executableDirectory() + "/Bundle";
-    if (access(beside.c_str(), R_OK) == 0) return beside;
-    return executableDirectory() + "/../share/verdalo/Bundle";
-}
-
-// Window events to touches: pointer 0 is the mouse, fingers follow; the wheel pinches around the
-// cursor with two synthetic fingers.
+// Window events to touches: pointer 0 is the mouse, fingers follow; the wheel zooms the park
+// around the cursor.
 void handleEvent(const engine::ViewEvent& event, engine::TouchInput& input, float height) {
     using Type = engine::ViewEvent::Type;
     engine::Vec2 at(event.x, height - event.y);
@@ -98,18 +106,7 @@ void handleEvent(const engine::ViewEvent& event, engine::TouchInput& input, floa
         case Type::PointerDown: input.down(event.pointer, at); break;
         case Type::PointerMove: input.move(event.pointer, at); break;
         case Type::PointerUp: input.up(event.pointer, at); break;
-        case Type::Wheel: {
-            constexpr int kFingerA = 201, kFingerB = 202;
-            constexpr float kHalfSpan = 60;
-            float factor = event.wheel > 0 ? 1.1f : 1 / 1.1f;
-            input.down(kFingerA, at - engine::Vec2(kHalfSpan, 0));
-            input.down(kFingerB, at + engine::Vec2(kHalfSpan, 0));
-            input.move({{kFingerA, at - engine::Vec2(kHalfSpan * factor, 0)},
-                        {kFingerB, at + engine::Vec2(kHalfSpan * factor, 0)}});
-            input.up(kFingerA, at - engine::Vec2(kHalfSpan * factor, 0));
-            input.up(kFingerB, at + engine::Vec2(kHalfSpan * factor, 0));
-            break;
-        }
+        case Type::Wheel: input.wheel(at, event.wheel); break;
         default: break;
     }
 }
@@ -117,31 +114,59 @@ void handleEvent(const engine::ViewEvent& event, engine::TouchInput& input, floa
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options options;
-    if (!parseOptions(argc, argv, options)) {
-        usage();
-        return 2;
+    const desktop::CommandLine commandLine = desktop::parseCommandLine(argc, argv);
+    switch (commandLine.action) {
+        case desktop::CommandLine::Action::Help: std::fputs(desktop::usageText().c_str(), stdout); return 0;
+        case desktop::CommandLine::Action::Version: std::fputs(desktop::versionText().c_str(), stdout); return 0;
+        case desktop::CommandLine::Action::Error:
+            std::fprintf(stderr, "%s\n%s", commandLine.error.c_str(), desktop::usageText().c_str());
+            return 2;
+        case desktop::CommandLine::Action::Run: break;
     }
+    const desktop::Options& options = commandLine.options;
+    const bool offscreenAsked = offscreenAskedFor(options);
     if (options.offscreen) setenv("SDL_VIDEODRIVER", "offscreen", 1);
 
     engine::ScriptRunner script;
     if (!options.script.empty() && !script.loadFile(options.script)) return 2;
 
-    engine::FileUtils::getInstance()->setBundleDirectory(bundleDirectory());
+    engine::FileUtils::getInstance()->setBundleDirectory(desktop::bundleDirectory());
     desktop::DesktopHostSettings host;
     host.unzipFinished = nativeUnzipCallBack;
     host.imageDownloaded = nativeImageDownloaded;
     desktop::installDesktopHost(host);
 
-    if (options.seeded) {
-        engine::seedRandom(uint32_t(options.seed));
-        std::srand(unsigned(options.seed));
+    if (options.seed) {
+        engine::seedRandom(*options.seed);
+        std::srand(*options.seed);
     }
+    if (options.fullscreen) rememberFullscreen(*options.fullscreen);
+    if (options.lock) ChildLock::setLocked(true);
+    WindowControl window(rememberedFullscreen(), ChildLock::isLocked());
+    ChildLock::setListener([&window](bool locked) { window.setLocked(locked); });
+
     AppDelegate* app = createApplication();
     app->initGLContextAttrs();
-    if (!engine::startEngine("Verdalo", engine::Size(float(options.width), float(options.height)))) return 1;
-    if (!app->applicationDidFinishLaunching()) return 1;
+    auto finish = [&window](int status) {
+        window.attach(nullptr);
+        ChildLock::setListener(nullptr);
+        desktop::shutdownDesktopHost();
+        engine::stopEngine();
+        destroyApplication();
+        return status;
+    };
+    const engine::Size size(float(options.width), float(options.height));
+    if (!engine::startEngine("Verdalo", size, window.startsFullscreen())) return finish(1);
     auto* director = engine::Director::getInstance();
+    if (director->getOpenGLView()->isOffscreen() && !offscreenAsked) {
+        std::fputs("verdalo: found no display to show the game on; start it from a desktop session, or with "
+                   "--offscreen to draw without one\n",
+                   stderr);
+        return finish(1);
+    }
+    showIcon(*director->getOpenGLView());
+    window.attach(director->getOpenGLView());
+    if (!app->applicationDidFinishLaunching()) return finish(1);
     // Back-to-back frames stand for real time by their cost: a still screen is drawn all the same.
     if (options.fast) director->setSkipsUnchangedFrames(false);
 
@@ -149,28 +174,35 @@ int main(int argc, char** argv) {
     desktop::FramePacer pacer =
         desktop::FramePacer::forView(*director->getOpenGLView(), options.fast, director->getAnimationInterval());
     bool running = true;
-    for (long frame = 0; running && (options.frames < 0 || frame < options.frames); ++frame) {
+    for (long frame = 0; running && (!options.frames || frame < *options.frames); ++frame) {
         float dt = pacer.waitForFrame(director->wasFrameDrawn(), director->isAnimating());
         engine::GLView* view = director->getOpenGLView();
-        float height = view->getFrameSize().height;
         engine::ViewEvent event;
         while (view->pollEvent(event)) {
-            if (event.type == engine::ViewEvent::Type::Quit) running = false;
-            if (event.type == engine::ViewEvent::Type::Minimized) app->applicationDidEnterBackground();
-            if (event.type == engine::ViewEvent::Type::Restored) app->applicationWillEnterForeground();
-            handleEvent(event, input, height);
+            using Type = engine::ViewEvent::Type;
+            switch (event.type) {
+                case Type::Quit: running = false; break;
+                case Type::CloseRequested:
+                    if (app->applicationShouldClose()) running = false;
+                    break;
+                case Type::KeyDown:
+                    if (!window.answerKey(event.key)) app->applicationKeyPressed(event.key);
+                    break;
+                case Type::Minimized: app->applicationDidEnterBackground(); break;
+                case Type::Restored: app->applicationWillEnterForeground(); break;
+                case Type::Resized: director->windowResized(); break;
+                default: handleEvent(event, input, view->getFrameSize().height); break;
+            }
         }
-        script.advance(dt, input, height);
+        script.advance(dt, input, *view);
         for (const std::string& file : script.takePendingShots())
             director->performAfterFrame([file, view] {
                 if (!engine::savePng(view->readPixels(), file)) engine::log("Screenshot %s could not be written", file.c_str());
             });
+        if (options.fast) engine::ui::VideoPlayer::waitForDecoders(dt);  // back-to-back frames outrun decoding
         director->mainLoop(dt);
-        if (script.wantsQuit()) running = false;
+        if (script.wantsQuit() || app->isQuitRequested()) running = false;
     }
     input.cancelAll();
-    desktop::shutdownDesktopHost();
-    engine::stopEngine();
-    destroyApplication();
-    return 0;
+    return finish(0);
 }

@@ -51,7 +51,7 @@ const std::string& sharedUnpackedCache() {
 }
 
 // The test's own environment with the session's folders; the sanitizers stay as ctest set them.
-std::vector<std::string> sessionEnvironment(const SessionHome& home) {
+std::vector<std::string> sessionEnvironment(const SessionHome& home, const std::vector<std::string>& unset = {}) {
     const std::map<std::string, std::string> overrides = {
         {"HOME", home.path()},
         {"XDG_CACHE_HOME", home.cacheHome()},
@@ -60,17 +60,21 @@ std::vector<std::string> sessionEnvironment(const SessionHome& home) {
         {"SDL_VIDEODRIVER", "offscreen"},
         {"SDL_AUDIODRIVER", "none"},
     };
+    auto dropped = [&unset](const std::string& key) { return std::find(unset.begin(), unset.end(), key) != unset.end(); };
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry) {
         std::string line = *entry;
-        if (!overrides.count(line.substr(0, line.find('=')))) environment.push_back(line);
+        const std::string key = line.substr(0, line.find('='));
+        if (!overrides.count(key) && !dropped(key)) environment.push_back(line);
     }
-    for (const auto& [key, value] : overrides) environment.push_back(key + "=" + value);
+    for (const auto& [key, value] : overrides)
+        if (!dropped(key)) environment.push_back(key + "=" + value);
     return environment;
 }
 
+// Standard output goes to `logFile`, and standard error too unless `errorFile` names one.
 int spawnAndWait(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-                 const std::string& logFile) {
+                 const std::string& logFile, const std::string& errorFile = "") {
     std::vector<char*> args, env;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -79,7 +83,10 @@ int spawnAndWait(const std::vector<std::string>& argv, const std::vector<std::st
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    if (errorFile.empty())
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = -1;
     int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -140,9 +147,33 @@ Script& Script::pinch(const engine::Vec2& centre, float factor, float seconds) {
     return *this;
 }
 
+Script& Script::wheel(const engine::Vec2& at, float clicks) {
+    _text += "wheel " + screenPoint(at) + " " + number(clicks) + "\n";
+    _seconds += kFrame;
+    return *this;
+}
+
 Script& Script::shot(const std::string& file) {
     _text += "shot " + file + "\n";
     return wait(kFrame);
+}
+
+Script& Script::resize(const engine::Size& size) {
+    _text += "resize " + number(size.width) + " " + number(size.height) + "\n";
+    _seconds += 2 * kFrame;
+    return *this;
+}
+
+Script& Script::close() {
+    _text += "close\n";
+    _seconds += 2 * kFrame;
+    return *this;
+}
+
+Script& Script::key(const std::string& name) {
+    _text += "key " + name + "\n";
+    _seconds += 2 * kFrame;
+    return *this;
 }
 
 Script& Script::quit() {
@@ -180,6 +211,18 @@ GameRun runGame(const SessionHome& home, const Script& script, const std::string
     GameRun run;
     run.exitStatus = spawnAndWait(argv, sessionEnvironment(home), logFile);
     run.log = readText(logFile);
+    return run;
+}
+
+CommandRun runCommand(const SessionHome& home, const std::vector<std::string>& arguments, const std::string& name,
+                      const std::vector<std::string>& unset) {
+    std::vector<std::string> argv = {VERDALO_BUILD_DIR "/verdalo"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const std::string out = home.file(name + ".out"), err = home.file(name + ".err");
+    CommandRun run;
+    run.exitStatus = spawnAndWait(argv, sessionEnvironment(home, unset), out, err);
+    run.out = readText(out);
+    run.err = readText(err);
     return run;
 }
 

@@ -48,9 +48,14 @@ public:
     Script& tap(const engine::Vec2& point);
     Script& drag(const engine::Vec2& from, const engine::Vec2& to, float seconds);
     Script& pinch(const engine::Vec2& centre, float factor, float seconds);
+    Script& wheel(const engine::Vec2& at, float clicks);
     // The picture of the next drawn frame; the command after it waits one frame more, so that it
     // cannot change the pictured frame.
     Script& shot(const std::string& file);
+    // The window's commands take two frames: the next command finds them done.
+    Script& resize(const engine::Size& size);
+    Script& close();
+    Script& key(const std::string& name);
     Script& quit();
 
     const std::string& text() const { return _text; }
@@ -74,6 +79,16 @@ struct GameRun {
 // with `options` added. The script and the log are kept in the home as <name>.txt and <name>.log.
 GameRun runGame(const SessionHome& home, const Script& script, const std::string& name,
                 const std::vector<std::string>& options = {});
+
+struct CommandRun {
+    int exitStatus = -1;
+    std::string out, err;  // standard output and standard error
+};
+// Runs `<build>/verdalo` with exactly `arguments` (no window size, no script) in `home`, without
+// the environment variables named in `unset` (SDL_VIDEODRIVER, DISPLAY: a machine without a
+// display).
+CommandRun runCommand(const SessionHome& home, const std::vector<std::string>& arguments, const std::string& name,
+                      const std::vector<std::string>& unset = {});
 
 // The saved design and the first-run flag as the next start of the game reads them.
 struct StoredDesign {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "PanZoomLayer.h"
-#include "engine/app/GLView.h"
+#include "engine/render/GLView.h"
 #include "engine/render/Texture2D.h"
 #include "park_touching.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 
-#include "engine/app/GLView.h"
+#include "engine/render/GLView.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 

@@ -7,6 +7,8 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "host/desktop/DesktopHost.h"
+#include "support/common/ScopedEnvironment.h"
 
 namespace desktop_testing {
 
@@ -79,30 +82,7 @@ inline std::vector<std::string> filesBelow(const std::string& folder) {
     return files;
 }
 
-// Sets (or, with nullopt, removes) an environment variable for the life of the object.
-class ScopedEnvironment final {
-public:
-    ScopedEnvironment(std::string name, const std::optional<std::string>& value)
-        : _name(std::move(name)) {
-        if (const char* old = getenv(_name.c_str())) _old = old;
-        if (value)
-            setenv(_name.c_str(), value->c_str(), 1);
-        else
-            unsetenv(_name.c_str());
-    }
-    ~ScopedEnvironment() {
-        if (_old)
-            setenv(_name.c_str(), _old->c_str(), 1);
-        else
-            unsetenv(_name.c_str());
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    std::string _name;
-    std::optional<std::string> _old;
-};
+using testing_support::ScopedEnvironment;
 
 // Records what the host reports through the game's two callbacks; the unpacking callback
 // arrives on the worker's thread.
@@ -119,11 +99,18 @@ public:
     }
     std::vector<bool> unzipReports() const { return copy(_unzip); }
     std::vector<bool> imageReports() const { return copy(_images); }
+    // Waits until the host has reported `count` unpackings; false if it has not within minutes
+    // (a sanitized build on a busy machine is slow).
+    bool waitForUnzipReports(size_t count) {
+        std::unique_lock<std::mutex> lock(_mutex);
+        return _reported.wait_for(lock, std::chrono::minutes(3), [&] { return _unzip.size() >= count; });
+    }
 
 private:
     void record(std::vector<bool>& reports, bool success) {
         std::lock_guard<std::mutex> lock(_mutex);
         reports.push_back(success);
+        _reported.notify_all();
     }
     std::vector<bool> copy(const std::vector<bool>& reports) const {
         std::lock_guard<std::mutex> lock(_mutex);
@@ -131,6 +118,7 @@ private:
     }
 
     mutable std::mutex _mutex;
+    std::condition_variable _reported;
     std::vector<bool> _unzip;
     std::vector<bool> _images;
 };
