@@ -4,15 +4,16 @@
 //   game_bench [--rounds N] [--only frames|cpu|memory] [--build DIR]...
 // --build names a build tree whose verdalo and resources.zip to run instead of this one's; given
 // twice or more (an older build and this one, say), the builds take turns in every round.
-// - Frame time: --fast (frames back to back, each one drawn), the title, the loading screen and
-//   25 s of park with its drifting scenery; the median time between the last 600 frames shown,
+// - Frame time: --fast (frames back to back, each one drawn; those of the splash and the title
+//   held to 60 a second, see kTitleSeconds), the loading screen and 25 s of park with its
+//   drifting scenery; the median time between the last 600 frames shown,
 //   at 1024x768 and 1920x1080, with all cores, with two cores (the game on CPUs 0 and 1, as
 //   taskset -c 0,1) and with one raster thread (LP_NUM_THREADS=0: Mesa draws on the game's
 //   thread).
 // - The park in real time: frames paced as on a display, 20 s of the park (from 2 s after it is
 //   built); the CPU time the game takes meanwhile, as a share of one core, and the frames shown
 //   per second; with all cores and with two cores.
-// - Peak resident memory from the title to the park with the tree picker open (--fast,
+// - Peak resident memory from the title to the park with the tree picker open (real time,
 //   1024x768).
 // Every figure is the median of N runs (default 5), the runs of every setup interleaved round by
 // round, so that a change of the machine's load reaches them all; the spread of the N runs and
@@ -152,7 +153,12 @@ struct Run {
     Cores cores = Cores::All;
     bool fast = true;
     std::string script;
+    bool cpuSampled = false;  // real time: the CPU over the measured span
 };
+
+// The splash and the title before the play button is tapped. The archive is checked on a thread
+// meanwhile, in real time: these frames are held to 60 a second also in back-to-back sessions.
+constexpr double kTitleSeconds = 8;
 
 struct Outcome {
     bool ok = false;
@@ -226,6 +232,7 @@ Outcome runGame(const GameHome& home, const Run& run) {
     environment.push_back("LD_PRELOAD=" VERDALO_SWAP_TIMER);
     environment.push_back("VERDALO_SWAP_TIMES=" + timesFile);
     environment.push_back("SDL_AUDIODRIVER=none");
+    environment.push_back("VERDALO_PACED_SWAPS=" + std::to_string(int(kTitleSeconds * 60)));
     if (run.cores == Cores::OneRasterThread) environment.push_back("LP_NUM_THREADS=0");
     for (const char* keep : {"PATH", "LANG"})
         if (const char* value = std::getenv(keep)) environment.push_back(std::string(keep) + "=" + value);
@@ -250,7 +257,7 @@ Outcome runGame(const GameHome& home, const Run& run) {
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
-    if (!run.fast) measureRealTime(pid, logFile, outcome);
+    if (run.cpuSampled) measureRealTime(pid, logFile, outcome);
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
@@ -311,7 +318,9 @@ std::string loadAverages() {
 }
 
 std::string parkScript(const Size& size, const std::string& inPark) {
-    return "wait 2.5\ntap " + playButton(size) + "\nwait 4\n" + inPark + "quit\n";
+    char title[32];
+    std::snprintf(title, sizeof title, "wait %.1f\n", kTitleSeconds);
+    return title + ("tap " + playButton(size)) + "\nwait 4\n" + inPark + "quit\n";
 }
 
 // The figures of one build.
@@ -336,7 +345,7 @@ bool runRound(const GameHome& home, const Options& options, Results& results) {
         }
     for (int c = 0; (all || options.only == "cpu") && c < 2; ++c) {
         std::snprintf(wait, sizeof wait, "wait %.1f\n", kRealTimeSettle + kRealTimeSpan + 3);
-        Outcome outcome = runGame(home, {kSizes[0], kAllCores[c], false, parkScript(kSizes[0], wait)});
+        Outcome outcome = runGame(home, {kSizes[0], kAllCores[c], false, parkScript(kSizes[0], wait), true});
         ran = ran && outcome.ok && outcome.cpuShare >= 0;
         if (outcome.ok && outcome.cpuShare >= 0) {
             results.cpu[c].runs.push_back(100 * outcome.cpuShare);
@@ -344,8 +353,10 @@ bool runRound(const GameHome& home, const Options& options, Results& results) {
         }
     }
     if (all || options.only == "memory") {
-        // The tree on the right opens the tree picker; its thumbnails slide in and load.
-        Outcome outcome = runGame(home, {kSizes[0], Cores::All, true, parkScript(kSizes[0], "wait 2\ntap 810 440\nwait 3\n")});
+        // The tree on the right opens the tree picker; its thumbnails slide in and load. In real
+        // time, as a player meets it (back to back, Mesa holds more frames in flight).
+        Outcome outcome =
+            runGame(home, {kSizes[0], Cores::All, false, parkScript(kSizes[0], "wait 2\ntap 810 440\nwait 3\n")});
         ran = ran && outcome.ok;
         if (outcome.ok) results.memory.runs.push_back(double(outcome.maxResidentKiB) / 1024);
     }
@@ -377,8 +388,8 @@ void report(const GameHome& home, const Options& options, const Results& results
                         results.cpu[c].text("%.1f").c_str(), results.fps[c].text("%.2f").c_str());
     }
     if (all || options.only == "memory")
-        std::printf("Peak resident memory, title to park with the tree picker open, 1024x768: %s MB (target: at most "
-                    "160 MB)\n", results.memory.text("%.1f").c_str());
+        std::printf("Peak resident memory, title to park with the tree picker open, 1024x768, real time: %s MB "
+                    "(target: at most 160 MB)\n", results.memory.text("%.1f").c_str());
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ namespace {
 
 // Regions redrawn in full over more than this share of the window cost more than drawing the
 // frame as usual.
-constexpr long long kMostRegionShare = 2;  // one half
+constexpr double kMostRegionShare = 0.5;
 
 // glBlitFramebuffer where the context is GL ES 3 or later; nullptr on a GL ES 2 context.
 PFNGLBLITFRAMEBUFFERPROC framebufferBlit() {
@@ -103,7 +103,7 @@ StillCache::Plan StillCache::plan(const std::vector<Item>& items, const std::vec
     plan.regions = overlapRegions(items, quadBounds, plan.held);
     long long regionArea = 0;
     for (const PixelRect& region : plan.regions) regionArea += region.area();
-    if (regionArea * kMostRegionShare > (long long)target.width * target.height) {
+    if (double(regionArea) > kMostRegionShare * double(target.width) * double(target.height)) {
         plan.rebuild = false;
         plan.regions.clear();
         return plan;
