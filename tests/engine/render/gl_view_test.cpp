@@ -1,6 +1,7 @@
 // The view on SDL's offscreen driver: the keys it hands on (by their place on the keyboard), the
 // window manager's close request apart from the end of the session, a new size that the drawing
-// surface follows, full screen at the desktop's resolution, the icon and the keyboard grab.
+// surface follows, full screen at the desktop's resolution, the icon and the keyboard grab; swaps
+// that cannot wait for a display, and a still screen drawn again when its picture is lost.
 
 #include <gtest/gtest.h>
 
@@ -175,6 +176,37 @@ TEST_F(View, KeepsTheKeyboardGrabRequestAndLeavesAltTabToTheGame) {
     view().setKeyboardGrab(false);
     EXPECT_FALSE(view().isKeyboardGrabRequested());
     EXPECT_STREQ(SDL_GetHint(SDL_HINT_ALLOW_ALT_TAB_WHILE_GRABBED), "1");
+}
+
+TEST_F(View, OffscreenSwapsDoNotWaitForADisplayNorEventWaitsForInput) {
+    EXPECT_FALSE(view().syncSwapsToDisplay());
+    EXPECT_FALSE(view().waitForEvent(50));
+}
+
+TEST_F(View, AStillScreenIsDrawnAgainWhenTheWindowLosesOrChangesItsPicture) {
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(engine::LayerColor::create(engine::Color4B(40, 200, 90, 255), 300, 300));
+    harness.run(scene);
+    view().takeRedrawRequest();
+    harness.step(2);
+    engine::Director* director = engine::Director::getInstance();
+    const unsigned still = director->getDrawnFrames();
+    harness.step(2);
+    EXPECT_EQ(director->getDrawnFrames(), still);
+
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    SDL_PushEvent(&exposed);
+    pollAll();
+    harness.step(2);
+    EXPECT_EQ(director->getDrawnFrames(), still + 1) << "uncovered: drawn once";
+
+    view().setWindowSize(900, 700);
+    pollAll();
+    harness.step(2);
+    EXPECT_EQ(director->getDrawnFrames(), still + 2) << "a new size: drawn once";
+    EXPECT_FALSE(view().takeRedrawRequest());
 }
 
 }  // namespace
