@@ -31,6 +31,8 @@ public:
     void setUniformFloat(const std::string& name, float value);
     void setUniformVec4(const std::string& name, float x, float y, float z, float w);
     void setUniformMat3(const std::string& name, const float* values9);
+    // The callback uploads through GLProgram's setters (GLProgram::setUniformMatrix3), so that the
+    // renderer can tell from its values whether a frame would look as the last one.
     void setUniformCallback(const std::string& name, UniformCallback callback);
 
     // States with the same non-null key draw identically (they read one shared source for their
