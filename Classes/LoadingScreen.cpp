@@ -1,7 +1,7 @@
 #include "LoadingScreen.h"
 
 #include "DesignFrame.h"
-#include "PlayArea.h"
+#include "SceneFlow.h"
 #include "engine/action/Actions.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
@@ -53,7 +53,4 @@ bool LoadingScreen::init() {
     return true;
 }
 
-void LoadingScreen::openPlayArea(float) {
-    engine::Director::getInstance()->replaceScene(
-        engine::TransitionFade::create(0.5f, PlayArea::createScene(), engine::Color3B::WHITE));
-}
+void LoadingScreen::openPlayArea(float) { SceneFlow::goTo(SceneChange::Loaded); }

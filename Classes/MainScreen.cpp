@@ -6,8 +6,8 @@
 
 #include "DesignFrame.h"
 #include "EffectHelpers.h"
+#include "GameConstants.h"
 #include "Globals.h"
-#include "LoadingScreen.h"
 #include "NativeInterface.h"
 #include "PopUpScene.h"
 #include "SceneFlow.h"
@@ -139,7 +139,7 @@ void MainScreen::runPressPulse(engine::Node* node) {
 // still pulsing from the last tap runs two actions and ignores the tap.
 bool MainScreen::onTouchesBegan(engine::Touch* touch, engine::Event*) {
     _lastTouch = convertTouchToNodeSpace(touch);
-    if (getChildByTag(kPopupTag)) return true;
+    if (getChildByTag(kTitlePopupTag)) return true;
 
     if (hits(_title, _lastTouch, 1)) animateButton(_title, meanFactor());
 
@@ -164,12 +164,11 @@ void MainScreen::onTouchesMoved(engine::Touch* touch, engine::Event*) {
 void MainScreen::onTouchesEnded(engine::Touch* touch, engine::Event*) { _lastTouch = convertTouchToNodeSpace(touch); }
 
 void MainScreen::startGame() {
-    prepareTappedSceneChange();
     NativeInterface::hideMoreButton();
     playSoundEffect("btn_play.mp3");
     runPressPulse(_play);
     ScaleInOutEffectOnce(_play);
-    engine::Director::getInstance()->replaceScene(LoadingScreen::createScene());
+    SceneFlow::goTo(SceneChange::Play);
 }
 
 void MainScreen::switchAgeGroup() {
@@ -182,7 +181,7 @@ void MainScreen::switchAgeGroup() {
 void MainScreen::openParentalGate() {
     playSoundEffect("btn.mp3");
     runPressPulse(_parents);
-    if (PopUpScene* gate = PopUpScene::create()) addChild(gate, kPopupZOrder, kPopupTag);
+    if (PopUpScene* gate = PopUpScene::create()) addChild(gate, kTitlePopupZOrder, kTitlePopupTag);
     playSoundEffect("popup_in.mp3");
 }
 

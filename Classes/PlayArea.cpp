@@ -2,6 +2,7 @@
 
 #include "DesignFrame.h"
 #include "EffectHelpers.h"
+#include "GameConstants.h"
 #include "HueManger.h"
 #include "engine/action/Actions.h"
 #include "engine/audio/AudioEngine.h"
@@ -15,8 +16,6 @@
 
 namespace {
 
-// Parked out of sight: where the help video's layer waits while no video plays.
-const engine::Vec2 kParkedLayer(100000, 100000);
 // Set once the first-run help video has been shown on this installation.
 constexpr const char* kHelpShownKey = "ShowHInt";
 
@@ -30,10 +29,7 @@ engine::Scene* PlayArea::createScene() {
 
 PlayArea* PlayArea::create() { return engine::createAndInit(new PlayArea()); }
 
-PlayArea::~PlayArea() {
-    for (HueManger* manager : hueManagers)
-        if (manager) manager->release();
-}
+PlayArea::~PlayArea() = default;
 
 bool PlayArea::init() {
     if (!Layer::init()) return false;
@@ -89,12 +85,12 @@ void PlayArea::playBackgroundMusic() {
 }
 
 void PlayArea::createHueManagers() {
-    for (HueManger*& manager : hueManagers) manager = HueManger::create();
+    for (engine::RefPtr<HueManger>& manager : hueManagers) manager = HueManger::create();
 }
 
 void PlayArea::createHelpVideo() {
     videoLayer = engine::Layer::create();
-    addChild(videoLayer, 999);
+    addChild(videoLayer, kVideoLayerZOrder);
     videoLayer->setPosition(kParkedLayer);
     engine::UserDefault* store = engine::UserDefault::getInstance();
     if (store->getBoolForKey(kHelpShownKey, false)) return;

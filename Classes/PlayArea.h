@@ -37,8 +37,6 @@ class ScrollView;
 
 class PlayArea final : public engine::Layer {
 public:
-    // A child of the play area under this tag is a popup over the park (the save celebration).
-    static constexpr int kPopupTag = 5000;
     static constexpr int kBoatCount = catalogue::scenery::kBoatCount;
     static constexpr int kCarCount = catalogue::scenery::kCarCount;
     static constexpr int kCloudCount = 5;
@@ -194,7 +192,7 @@ private:
     std::array<std::vector<engine::Sprite*>, catalogue::kCategoryCount> categorySprites;
     engine::ParticleSystem* fountainWater = nullptr;
     std::array<engine::Vec2, 10> fountainSpouts;
-    std::array<HueManger*, catalogue::kCategoryCount> hueManagers{};  // each holds one reference
+    std::array<engine::RefPtr<HueManger>, catalogue::kCategoryCount> hueManagers;
     std::array<engine::Sprite*, kBoatCount> boats{};
     std::array<engine::Sprite*, kCarCount> cars{};
     std::array<engine::Sprite*, kCloudCount> clouds{};

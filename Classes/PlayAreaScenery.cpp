@@ -70,7 +70,7 @@ const std::vector<engine::Sprite*>& PlayArea::spritesOf(int category) const {
 }
 
 HueManger* PlayArea::hueManagerOf(int category) const {
-    return catalogue::isCategoryNumber(category) ? hueManagers[category - 1] : nullptr;
+    return catalogue::isCategoryNumber(category) ? hueManagers[category - 1].get() : nullptr;
 }
 
 void PlayArea::createLayerMap() {

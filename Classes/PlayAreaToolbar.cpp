@@ -13,9 +13,8 @@
 
 #include "DesignFrame.h"
 #include "EffectHelpers.h"
+#include "GameConstants.h"
 #include "Globals.h"
-#include "LoadingScreen.h"
-#include "MainScreen.h"
 #include "NativeInterface.h"
 #include "PanZoomLayer.h"
 #include "SavePopup.h"
@@ -46,10 +45,7 @@ constexpr unsigned kToggleTurns = 2;
 constexpr float kItemFadeSeconds = 0.1f;
 constexpr float kItemMoveSeconds = 0.5f;
 constexpr float kResetPulseSeconds = 0.2f;
-constexpr float kBackFadeSeconds = 0.5f;
-constexpr float kResetFadeSeconds = 0.1f;
 constexpr int kOverlayZ = 5000;
-constexpr int kPopupZ = 1111;
 constexpr unsigned kPreviewOn = 1;  // the view toggle's selected index while the preview is on
 const char* const kPictureFile = "my_image.jpg";
 const char* const kGalleryAnswerKey = "galleryAnswer";
@@ -186,7 +182,7 @@ void PlayArea::createResetButton() {
 // Taps on the toolbar are dropped silently while a popup is open, while the toggle turns and
 // while the help video shows.
 bool PlayArea::toolbarIgnoresTaps() const {
-    return getChildByTag(kPopupTag) != nullptr || settingsItem->getNumberOfRunningActions() > 0 ||
+    return getChildByTag(kParkPopupTag) != nullptr || settingsItem->getNumberOfRunningActions() > 0 ||
            isHelpVideoShowing();
 }
 
@@ -228,9 +224,7 @@ void PlayArea::menuChooseOptionCallback(engine::Ref*) {
     backItem->setEnabled(false);
     engine::AudioEngine::getInstance()->stopAllEffects();
     playClick();
-    prepareTappedSceneChange();
-    engine::Director::getInstance()->replaceScene(
-        engine::TransitionFade::create(kBackFadeSeconds, MainScreen::createScene()));
+    SceneFlow::goTo(SceneChange::Back);
 }
 
 // Nothing celebrates a picture that was not kept: the popup waits until the picture is written
@@ -282,7 +276,7 @@ bool PlayArea::takeGalleryAnswerOnce() {
 }
 
 void PlayArea::celebrateSavedPicture() {
-    addChild(SavePopup::create(), kPopupZ, kPopupTag);
+    addChild(SavePopup::create(), kParkPopupZOrder, kParkPopupTag);
     playSoundEffect("popup_in.mp3");
 }
 
@@ -320,7 +314,5 @@ void PlayArea::ResetGarden() {
         NativeInterface::SetHUEPercentage(c, 0.0f);
         NativeInterface::SetItemNumber(c, 1);
     }
-    prepareTappedSceneChange();
-    engine::Director::getInstance()->replaceScene(
-        engine::TransitionFade::create(kResetFadeSeconds, LoadingScreen::createScene(), engine::Color3B::WHITE));
+    SceneFlow::goTo(SceneChange::Reset);
 }

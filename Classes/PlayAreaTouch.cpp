@@ -12,6 +12,7 @@
 #include "CustomActions.h"
 #include "DesignFrame.h"
 #include "EffectHelpers.h"
+#include "GameConstants.h"
 #include "HitDetectHelper.h"
 #include "engine/action/Actions.h"
 #include "engine/input/Touch.h"
@@ -58,7 +59,7 @@ engine::Vec2 pointOfContent(const engine::Node* node, catalogue::Anchor fraction
 }  // namespace
 
 bool PlayArea::ignoresTouches() const {
-    return getChildByTag(kPopupTag) != nullptr || previewMode || isHelpVideoShowing();
+    return getChildByTag(kParkPopupTag) != nullptr || previewMode || isHelpVideoShowing();
 }
 
 bool PlayArea::onTouchesBegan(engine::Touch* touch, engine::Event*) {

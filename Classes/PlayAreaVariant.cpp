@@ -8,6 +8,7 @@
 #include <array>
 
 #include "EffectHelpers.h"
+#include "GameConstants.h"
 #include "NativeInterface.h"
 #include "engine/action/Actions.h"
 #include "engine/action/Eases.h"
@@ -42,7 +43,7 @@ void PlayArea::onOptionButtonCallback(engine::Ref* sender) {
     const auto* button = dynamic_cast<engine::Node*>(sender);
     if (!button) return;
     const int variant = button->getTag();
-    if (getChildByTag(kPopupTag) || thumbTouchLocked || isHelpVideoShowing()) return;
+    if (getChildByTag(kParkPopupTag) || thumbTouchLocked || isHelpVideoShowing()) return;
 
     thumbTouchLocked = true;
     scheduleOnce([this](float dt) { EnableThumbTouch(dt); }, kThumbLockSeconds, "EnableThumbTouch");

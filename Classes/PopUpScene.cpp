@@ -5,6 +5,7 @@
 #include "CustomActions.h"
 #include "DesignFrame.h"
 #include "EffectHelpers.h"
+#include "GameConstants.h"
 #include "SettingScreen.h"
 #include "engine/action/Actions.h"
 #include "engine/action/Eases.h"
@@ -18,10 +19,6 @@
 
 namespace {
 
-// Tags that mark a popup laid over this one (the play area's and the title screen's).
-constexpr int kCelebrationTag = 5000;
-constexpr int kTitlePopupTag = 9999;
-constexpr int kSettingsZOrder = 999;
 constexpr int kCloseZOrder = 200;
 constexpr float kFontSize = 60;
 const char* const kFont = "FRAHV.TTF";
@@ -132,7 +129,7 @@ void PopUpScene::runKeyPulse(engine::Node* button) {
 }
 
 bool PopUpScene::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    if (getChildByTag(kCelebrationTag) || getChildByTag(kTitlePopupTag)) return false;
+    if (getChildByTag(kParkPopupTag) || getChildByTag(kTitlePopupTag)) return false;
     const engine::Vec2 location = convertTouchToNodeSpace(touch);
 
     if (_close->getBoundingBox().containsPoint(location)) {
@@ -172,7 +169,7 @@ void PopUpScene::submit() {
     if (value == _correctAnswer) {
         engine::log("Ans IS Right");
         if (SettingScreen* settings = SettingScreen::create())
-            getParent()->addChild(settings, kSettingsZOrder, kTitlePopupTag);
+            getParent()->addChild(settings, kTitlePopupZOrder, kTitlePopupTag);
         playSoundEffect("popup_in.mp3");
         runAction(engine::Sequence::create(engine::EaseBackInOut::create(engine::ScaleTo::create(0, 0)),
                                            engine::RemoveSelf::create()));

@@ -4,8 +4,8 @@
 
 #include "DesignFrame.h"
 #include "Globals.h"
-#include "MainScreen.h"
 #include "NativeInterface.h"
+#include "SceneFlow.h"
 #include "engine/base/Log.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Director.h"
@@ -93,4 +93,4 @@ void testSplash::showText(const char* text) {
     _label->setScale(natural * Yfactor() > widest ? widest / natural : Yfactor());
 }
 
-void testSplash::RedirectLevel(float) { engine::Director::getInstance()->replaceScene(MainScreen::createScene()); }
+void testSplash::RedirectLevel(float) { SceneFlow::goTo(SceneChange::Unpacked); }

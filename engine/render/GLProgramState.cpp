@@ -11,9 +11,8 @@ namespace engine {
 
 GLProgramState* GLProgramState::create(GLProgram* program) {
     if (!program) return nullptr;
-    auto* state = new GLProgramState();
+    GLProgramState* state = autoreleased(new GLProgramState());
     state->_program = program;
-    state->autorelease();
     return state;
 }
 

@@ -57,12 +57,11 @@ Texture2D* Texture2D::createWithImage(const Image& image, const std::string& nam
 Texture2D* Texture2D::createFromFile(const std::string& path) {
     int width = 0, height = 0;
     if (!probeImageSize(path, width, height)) return nullptr;
-    auto* texture = new Texture2D();
+    Texture2D* texture = autoreleased(new Texture2D());
     texture->_path = path;
     texture->_width = width;
     texture->_height = height;
     texture->_deferred = true;
-    texture->autorelease();
     return texture;
 }
 
@@ -81,22 +80,11 @@ void Texture2D::loadDeferred() {
 Texture2D* Texture2D::createWithRGBA(const uint8_t* rgba, int width, int height, const std::string& name) {
     auto* texture = new Texture2D();
     texture->_path = name;
-    if (!texture->upload(rgba, width, height)) {
-        texture->release();
-        return nullptr;
-    }
-    texture->autorelease();
-    return texture;
+    return createWith(texture, &Texture2D::upload, rgba, width, height);
 }
 
 Texture2D* Texture2D::createEmpty(int width, int height) {
-    auto* texture = new Texture2D();
-    if (!texture->upload(nullptr, width, height)) {
-        texture->release();
-        return nullptr;
-    }
-    texture->autorelease();
-    return texture;
+    return createWith(new Texture2D(), &Texture2D::upload, nullptr, width, height);
 }
 
 bool Texture2D::upload(const uint8_t* rgba, int width, int height) {

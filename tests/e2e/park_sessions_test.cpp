@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "GameConstants.h"
 #include "PanZoomLayer.h"
 #include "ParkRehearsal.h"
 #include "SavePopup.h"
@@ -110,13 +111,13 @@ TEST(Toolbar, SavePictureCelebrateClosePreviewOnAndOffResetToBaseArtBackToTheTit
     desktop::installDesktopHost({nullptr, nativeImageDownloaded, "", ""});
     harness.tap(save);
     harness.step(2);
-    auto* popup = dynamic_cast<SavePopup*>(park->getChildByTag(PlayArea::kPopupTag));
+    auto* popup = dynamic_cast<SavePopup*>(park->getChildByTag(kParkPopupTag));
     ASSERT_NE(popup, nullptr);
     harness.advance(1);
     const Vec2 closePopup = onScreen(popup->closeItem());
     harness.tap(closePopup);
     harness.advance(0.5f);
-    ASSERT_EQ(park->getChildByTag(PlayArea::kPopupTag), nullptr);
+    ASSERT_EQ(park->getChildByTag(kParkPopupTag), nullptr);
     desktop::shutdownDesktopHost();
     harness.tap(preview);
     ASSERT_TRUE(park->isPreviewMode());

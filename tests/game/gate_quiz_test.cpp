@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DesignFrame.h"
+#include "GameConstants.h"
 #include "Globals.h"
 #include "MainScreen.h"
 #include "PopUpScene.h"
@@ -60,7 +61,7 @@ protected:
         const auto lines = harness.logs().lines();
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
-    PopUpScene* gate() const { return dynamic_cast<PopUpScene*>(title->getChildByTag(MainScreen::kPopupTag)); }
+    PopUpScene* gate() const { return dynamic_cast<PopUpScene*>(title->getChildByTag(kTitlePopupTag)); }
     PopUpScene* openGate(int a, int b, int op) {
         harness.advance(0.7f);  // the parents button reacts only when its last pulse is over
         engine::seedRandom(seedGiving(a, b, op));
@@ -152,11 +153,11 @@ TEST_F(Gate, OnlyTheRightAnswerOpensTheSettings) {
         harness.step();
 
         if (entry.right) {
-            EXPECT_NE(dynamic_cast<SettingScreen*>(title->getChildByTag(MainScreen::kPopupTag)), nullptr);
-            EXPECT_EQ(title->getChildByTag(MainScreen::kPopupTag)->getLocalZOrder(), 999);
+            EXPECT_NE(dynamic_cast<SettingScreen*>(title->getChildByTag(kTitlePopupTag)), nullptr);
+            EXPECT_EQ(title->getChildByTag(kTitlePopupTag)->getLocalZOrder(), 999);
             EXPECT_EQ(harness.audio().effectFiles(), (std::vector<std::string>{"btn.mp3", "popup_in.mp3"}));
             for (engine::Node* child : title->getChildren()) EXPECT_EQ(dynamic_cast<PopUpScene*>(child), nullptr);
-            title->removeChildByTag(MainScreen::kPopupTag);
+            title->removeChildByTag(kTitlePopupTag);
         } else {
             EXPECT_EQ(gate(), quiz);
             EXPECT_EQ(quiz->answerLabel()->getString(), "");
@@ -234,7 +235,7 @@ TEST(GateLook, TheQuizStandsOnTheReferencePicture) {
         harness.advance(2.0f);
         engine::seedRandom(seedGiving(7, 8, 2));
         harness.tap(centreOf(title->parentsButton()));
-        auto* quiz = dynamic_cast<PopUpScene*>(title->getChildByTag(MainScreen::kPopupTag));
+        auto* quiz = dynamic_cast<PopUpScene*>(title->getChildByTag(kTitlePopupTag));
         ASSERT_NE(quiz, nullptr);
         harness.advance(0.5f);
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "GameConstants.h"
 #include "PanZoomLayer.h"
 #include "engine/app/TouchInput.h"
 #include "engine/scene/Director.h"
@@ -324,7 +325,7 @@ TEST_F(PanZoom, PopupsAndHoldingStopAllTouchHandling) {
     for (const Case& c : cases) {
         layer->setPosition(Vec2(-500, -300));
         engine::Node* popup = engine::Node::create();
-        if (c.popupParent) c.popupParent->addChild(popup, 10, PanZoomLayer::POPUP_TAG);
+        if (c.popupParent) c.popupParent->addChild(popup, 10, kParkPopupTag);
         else layer->Holding();
         harness.touchDown({500, 400});
         harness.touchMove({400, 350});

@@ -9,6 +9,7 @@
 #include <functional>
 #include <set>
 
+#include "GameConstants.h"
 #include "HueManger.h"
 #include "NativeInterface.h"
 #include "engine/action/Actions.h"
@@ -120,7 +121,7 @@ TEST_F(HueSlider, OnlyPercentChangesAndNoGuardLetTheSliderTint) {
     };
     const Case cases[] = {
         {"press and release without a change", true, [](PlayArea*) {}, -1},
-        {"popup open", true, [](PlayArea* p) { p->addChild(engine::Layer::create(), 1111, PlayArea::kPopupTag); }, 45},
+        {"popup open", true, [](PlayArea* p) { p->addChild(engine::Layer::create(), 1111, kParkPopupTag); }, 45},
         {"toolbar animating", true,
          [](PlayArea* p) { p->getSettingsItem()->runAction(engine::DelayTime::create(5)); }, 45},
         {"help video showing", false, [](PlayArea*) {}, 45},

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "DesignFrame.h"
+#include "GameConstants.h"
 #include "Globals.h"
 #include "NativeInterface.h"
 #include "PanZoomLayer.h"
@@ -176,11 +177,11 @@ public:
     }
 
     void closePopup() {
-        auto* popup = dynamic_cast<SavePopup*>(park->getChildByTag(PlayArea::kPopupTag));
+        auto* popup = dynamic_cast<SavePopup*>(park->getChildByTag(kParkPopupTag));
         ASSERT_NE(popup, nullptr);
         harness->tap(onScreen(popup->closeItem()));
         harness->step();
-        ASSERT_EQ(park->getChildByTag(PlayArea::kPopupTag), nullptr);
+        ASSERT_EQ(park->getChildByTag(kParkPopupTag), nullptr);
     }
 
     void zoomIn() {
@@ -210,11 +211,11 @@ TEST_F(ParkSave, ThePictureIsTheParkOnScreenUnderTheTitleAndTheBottomStrip) {
         const engine::Image screen = harness->screenshot();
         harness->tap(onScreen(park->getSaveItem()));
         // Nothing celebrates before the gallery has the picture.
-        EXPECT_EQ(park->getChildByTag(PlayArea::kPopupTag), nullptr) << what;
+        EXPECT_EQ(park->getChildByTag(kParkPopupTag), nullptr) << what;
         EXPECT_EQ(harness->audio().effectFiles(), std::vector<std::string>{"btn.mp3"}) << what;
         harness->step(2);
-        ASSERT_NE(dynamic_cast<SavePopup*>(park->getChildByTag(PlayArea::kPopupTag)), nullptr) << what;
-        EXPECT_EQ(park->getChildByTag(PlayArea::kPopupTag)->getLocalZOrder(), 1111) << what;
+        ASSERT_NE(dynamic_cast<SavePopup*>(park->getChildByTag(kParkPopupTag)), nullptr) << what;
+        EXPECT_EQ(park->getChildByTag(kParkPopupTag)->getLocalZOrder(), 1111) << what;
         const std::vector<std::string> effects = harness->audio().effectFiles();
         EXPECT_NE(std::find(effects.begin(), effects.end(), "popup_in.mp3"), effects.end()) << what;
 
@@ -251,7 +252,7 @@ TEST_F(ParkSave, SavingAgainOverwritesThePictureAndTheGalleryKeepsBoth) {
     const engine::Image screen = harness->screenshot();
     save();
 
-    EXPECT_NE(park->getChildByTag(PlayArea::kPopupTag), nullptr);
+    EXPECT_NE(park->getChildByTag(kParkPopupTag), nullptr);
     EXPECT_GE(fs::last_write_time(picturePath()), firstWrite);
     EXPECT_GE(shareOfParkShown(engine::loadImageFile(picturePath()), screen), 0.9f);
     std::vector<std::string> pictures;
@@ -292,7 +293,7 @@ TEST_F(ParkSave, APictureThatIsNotKeptShowsOnlyTheError) {
         harness->step(2);
 
         EXPECT_EQ(messageBoxes, std::vector<std::string>{std::string(kProblemMessage) + "|"}) << failure.name;
-        EXPECT_EQ(park->getChildByTag(PlayArea::kPopupTag), nullptr) << failure.name;
+        EXPECT_EQ(park->getChildByTag(kParkPopupTag), nullptr) << failure.name;
         EXPECT_EQ(harness->audio().effectFiles(), std::vector<std::string>{"btn.mp3"}) << failure.name;
         EXPECT_EQ(harness->logs().contains("filepath : "), failure.pictureWritten) << failure.name;
         EXPECT_EQ(fs::is_regular_file(picturePath()), failure.pictureWritten) << failure.name;
@@ -307,7 +308,7 @@ TEST_F(ParkSave, APictureThatIsNotKeptShowsOnlyTheError) {
         failure.clear(*this);
         messageBoxes.clear();
         save();
-        EXPECT_NE(dynamic_cast<SavePopup*>(park->getChildByTag(PlayArea::kPopupTag)), nullptr) << failure.name;
+        EXPECT_NE(dynamic_cast<SavePopup*>(park->getChildByTag(kParkPopupTag)), nullptr) << failure.name;
         EXPECT_EQ(filesIn(gallery()).size(), 1u) << failure.name;
         EXPECT_TRUE(messageBoxes.empty()) << failure.name;
         finish();
@@ -341,7 +342,7 @@ TEST_F(ParkSave, TheCelebrationWaitsForTheGallerysAnswerAndASecondSaveWaitsForTh
         harness->step(5);
         EXPECT_TRUE(fs::is_regular_file(picturePath())) << c.name;
         EXPECT_EQ(galleryCalls, c.answer ? 1 : 0) << c.name;
-        EXPECT_EQ(park->getChildByTag(PlayArea::kPopupTag), nullptr) << c.name;
+        EXPECT_EQ(park->getChildByTag(kParkPopupTag), nullptr) << c.name;
         // While the first picture is on its way, another tap on save is dropped silently.
         harness->audio().clear();
         harness->tap(onScreen(park->getSaveItem()));
@@ -350,7 +351,7 @@ TEST_F(ParkSave, TheCelebrationWaitsForTheGallerysAnswerAndASecondSaveWaitsForTh
         EXPECT_EQ(harness->audio().effectFiles().empty(), c.answer.has_value()) << c.name;
         if (!c.answer) {
             // Nothing was waited for: the second tap saved again, and still nothing celebrates.
-            EXPECT_EQ(park->getChildByTag(PlayArea::kPopupTag), nullptr) << c.name;
+            EXPECT_EQ(park->getChildByTag(kParkPopupTag), nullptr) << c.name;
             EXPECT_TRUE(messageBoxes.empty()) << c.name;
             finish();
             continue;
@@ -371,7 +372,7 @@ TEST_F(ParkSave, TheCelebrationWaitsForTheGallerysAnswerAndASecondSaveWaitsForTh
             finish();
             continue;
         }
-        EXPECT_EQ(dynamic_cast<SavePopup*>(park->getChildByTag(PlayArea::kPopupTag)) != nullptr, c.celebrates)
+        EXPECT_EQ(dynamic_cast<SavePopup*>(park->getChildByTag(kParkPopupTag)) != nullptr, c.celebrates)
             << c.name;
         if (c.celebrates) closePopup();
         // The answer ends the wait: the next save is taken.

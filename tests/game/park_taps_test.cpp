@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 
+#include "GameConstants.h"
 #include "engine/action/Actions.h"
 #include "engine/platform/Device.h"
 #include "park_touching.h"
@@ -163,7 +164,7 @@ TEST_F(ParkTaps, GuardsDropTapsSilently) {
         int selectedAfter;
     };
     const Guard guards[] = {
-        {"popup open", true, [this] { park->addChild(engine::Layer::create(), 1111, PlayArea::kPopupTag); }, 0},
+        {"popup open", true, [this] { park->addChild(engine::Layer::create(), 1111, kParkPopupTag); }, 0},
         {"help video showing", false, [] {}, 0},
         {"panel sliding", true, [this] { park->openPicker(20); harness.step(); }, 20},
         {"preview on", true, [this] {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DesignFrame.h"
+#include "GameConstants.h"
 #include "Globals.h"
 #include "HueManger.h"
 #include "ItemCatalogue.h"
@@ -290,11 +291,11 @@ TEST_F(Toolbar, EveryItemDoesNothingWhileTheGuardHoldsAndAnswersAtOnceWhenItLift
              openToolbar();
              press(Item::Save);
              harness.step(2);
-             ASSERT_NE(park->getChildByTag(PlayArea::kPopupTag), nullptr);
+             ASSERT_NE(park->getChildByTag(kParkPopupTag), nullptr);
          },
          {Item::Settings, Item::Back, Item::Preview, Item::Save, Item::Reset},
          [this] {
-             auto* popup = static_cast<SavePopup*>(park->getChildByTag(PlayArea::kPopupTag));
+             auto* popup = static_cast<SavePopup*>(park->getChildByTag(kParkPopupTag));
              harness.tap(onScreen(popup->closeItem()));
              harness.step();
          },
@@ -311,7 +312,7 @@ TEST_F(Toolbar, EveryItemDoesNothingWhileTheGuardHoldsAndAnswersAtOnceWhenItLift
         enterPark(guard.ageGroup, guard.helpAlreadyShown);
         guard.arrange();
         const bool open = park->isToolbarOpen();
-        const engine::Node* popup = park->getChildByTag(PlayArea::kPopupTag);
+        const engine::Node* popup = park->getChildByTag(kParkPopupTag);
         for (Item item : guard.dropped) {
             const std::string what = std::string(guard.name) + ", " + nameOf(item);
             if (std::string(guard.name) == "toggle turning") {
@@ -327,7 +328,7 @@ TEST_F(Toolbar, EveryItemDoesNothingWhileTheGuardHoldsAndAnswersAtOnceWhenItLift
             if (item == Item::Preview) {  // the tap reached the toggle, which switched before the guard
                 EXPECT_EQ(park->getViewToggle()->getSelectedIndex(), 1u) << what;
             }
-            EXPECT_EQ(park->getChildByTag(PlayArea::kPopupTag), popup) << what;
+            EXPECT_EQ(park->getChildByTag(kParkPopupTag), popup) << what;
             EXPECT_EQ(NativeInterface::GetItemNumber(7), 3) << what;
         }
         guard.lift();
@@ -352,7 +353,7 @@ TEST_F(Toolbar, TheYoungerLayoutShowsOnlyBackAndResetAndNothingAnswersElsewhere)
         harness.step();
         EXPECT_TRUE(harness.audio().effectFiles().empty()) << x;
         EXPECT_FALSE(park->isPreviewMode()) << x;
-        EXPECT_EQ(park->getChildByTag(PlayArea::kPopupTag), nullptr) << x;
+        EXPECT_EQ(park->getChildByTag(kParkPopupTag), nullptr) << x;
         EXPECT_EQ(runningScreen<PlayArea>(), park) << x;
     }
 }

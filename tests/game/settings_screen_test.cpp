@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DesignFrame.h"
+#include "GameConstants.h"
 #include "GameServices.h"
 #include "Globals.h"
 #include "MainScreen.h"
@@ -81,7 +82,7 @@ protected:
         if (settings) settings->removeFromParent();
         settings = SettingScreen::create();
         ASSERT_NE(settings, nullptr);
-        title->addChild(settings, MainScreen::kPopupZOrder, MainScreen::kPopupTag);
+        title->addChild(settings, kTitlePopupZOrder, kTitlePopupTag);
         harness.step();
         harness.audio().clear();
         harness.logs().clear();
@@ -134,7 +135,7 @@ TEST_F(Settings, ButtonsActIndependentlyInTheirOrder) {
         EXPECT_EQ(settings->videoBackdrop()->getPosition(), tap.video ? engine::Vec2(0, 0) : kParked);
         EXPECT_EQ(settings->videoPlayer() != nullptr, tap.video);
         EXPECT_TRUE(harness.logs().contains(engine::stringFormat("Vec2(%.0f,%.0f)", point.x, point.y)));
-        EXPECT_EQ(title->getChildByTag(MainScreen::kPopupTag), settings);
+        EXPECT_EQ(title->getChildByTag(kTitlePopupTag), settings);
     }
 }
 
@@ -148,9 +149,9 @@ TEST_F(Settings, CloseRemovesThePanelAfterAThirdOfASecondAndTheTitleRespondsAgai
     harness.tap(centreOf(settings->closeButton()));
     EXPECT_EQ(clicks(), 1);
     harness.advance(0.25f);
-    EXPECT_EQ(title->getChildByTag(MainScreen::kPopupTag), settings);
+    EXPECT_EQ(title->getChildByTag(kTitlePopupTag), settings);
     harness.advance(0.1f);
-    EXPECT_EQ(title->getChildByTag(MainScreen::kPopupTag), nullptr);
+    EXPECT_EQ(title->getChildByTag(kTitlePopupTag), nullptr);
 
     harness.tap(centreOf(title->musicButton()));
     EXPECT_FALSE(isMusicOn);
@@ -193,7 +194,7 @@ TEST_F(Settings, ClosingWhileTheVideoPlaysTakesPanelAndVideoAway) {
     harness.advance(0.25f);
     EXPECT_TRUE(holdsVideoPlayer(title));
     harness.advance(0.1f);
-    EXPECT_EQ(title->getChildByTag(MainScreen::kPopupTag), nullptr);
+    EXPECT_EQ(title->getChildByTag(kTitlePopupTag), nullptr);
     EXPECT_FALSE(holdsVideoPlayer(title));
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DesignFrame.h"
+#include "GameConstants.h"
 #include "GameServices.h"
 #include "Globals.h"
 #include "LoadingScreen.h"
@@ -249,7 +250,7 @@ TEST_F(TitleScreen, ParentsButtonOpensTheGateOverTheScreen) {
     harness.advance(0.2f);
     harness.audio().clear();
     tapOn(title->parentsButton());
-    auto* gate = dynamic_cast<PopUpScene*>(title->getChildByTag(MainScreen::kPopupTag));
+    auto* gate = dynamic_cast<PopUpScene*>(title->getChildByTag(kTitlePopupTag));
     ASSERT_NE(gate, nullptr);
     EXPECT_EQ(gate->getLocalZOrder(), 999);
     EXPECT_EQ(harness.audio().effectFiles(), (std::vector<std::string>{"btn.mp3", "popup_in.mp3"}));
