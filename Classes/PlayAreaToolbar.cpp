@@ -28,7 +28,6 @@
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/RenderTexture.h"
-#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
 namespace {

@@ -3,10 +3,10 @@
 // two-finger pinches anywhere, with a push onward whenever it lingers on one screen, so that
 // every screen is visited: title, parental gate, settings, loading screen, park, save popup.
 // No crash (the sanitizers end the process), no failed assertion in the log, no leak at exit
-// (LeakSanitizer, through the exit status under ctest), and, over a full soak, resident memory
-// flat within 10 % across the entries into the park after the fifth: the game keeps no more per
-// visit. The seed (VERDALO_SOAK_SEED, printed at the start and with every failure) replays a run
-// exactly.
+// (LeakSanitizer, through the exit status under ctest), the same number of live engine objects
+// every time the loading screen opens, and, over a full soak, resident memory flat within 10 %
+// across the entries into the park after the fifth: the game keeps no more per visit. The seed
+// (VERDALO_SOAK_SEED, printed at the start and with every failure) replays a run exactly.
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,9 @@
 #include <vector>
 
 #include "AppDelegate.h"
+#include "GameConstants.h"
 #include "Globals.h"
+#include "HitDetectHelper.h"
 #include "LoadingScreen.h"
 #include "MainScreen.h"
 #include "NativeInterface.h"
@@ -107,13 +109,13 @@ Screen screenNow() {
     if (dynamic_cast<testSplash*>(layer)) return Screen::Splash;
     if (dynamic_cast<LoadingScreen*>(layer)) return Screen::Loading;
     if (auto* title = dynamic_cast<MainScreen*>(layer)) {
-        engine::Node* popup = title->getChildByTag(MainScreen::kPopupTag);
+        engine::Node* popup = title->getChildByTag(kTitlePopupTag);
         if (dynamic_cast<PopUpScene*>(popup)) return Screen::Gate;
         if (dynamic_cast<SettingScreen*>(popup)) return Screen::Settings;
         return Screen::Title;
     }
     if (auto* park = dynamic_cast<PlayArea*>(layer))
-        return park->getChildByTag(PlayArea::kPopupTag) ? Screen::Popup : Screen::Park;
+        return park->getChildByTag(kParkPopupTag) ? Screen::Popup : Screen::Park;
     return Screen::Changing;
 }
 
@@ -133,6 +135,7 @@ public:
     void playFrame() {
         const Screen screen = screenNow();
         if (screen != _screen) enter(screen);
+        if (screen == Screen::Loading && !_objectsCounted && _gesture.empty()) countLiveObjects();
         ++_framesOnScreen;
         if (_gesture.empty() && _planned.empty() && _framesOnScreen > dwell(screen)) pushOnward(screen);
         if (_gesture.empty() && !_planned.empty()) {
@@ -151,6 +154,9 @@ public:
     void releaseFingers() { _harness.input().cancelAll(); }
 
     const std::vector<long>& parkMemory() const { return _parkMemory; }
+    // Live objects at each opening of the loading screen, from the first with the run's lasting
+    // objects made.
+    const std::vector<long>& loadingObjects() const { return _loadingObjects; }
     const std::vector<int>& visits() const { return _visits; }
     int forcedLeaves() const { return _forcedLeaves; }
 
@@ -165,9 +171,24 @@ private:
         _framesOnScreen = 0;
         _pushes = 0;
         _planned.clear();
+        _objectsCounted = false;
         ++_visits[size_t(screen)];
         // Back from the save popup is the same visit, with what the child has built in it so far.
         if (screen == Screen::Park && previous != Screen::Popup) _parkMemory.push_back(heldResidentBytes());
+    }
+
+    // Every visit to the park begins and ends at the loading screen or passes it on the way back,
+    // and every way into it is a tapped change that empties the texture cache: there the cache
+    // holds the loading screen's own pictures alone, and nothing of a park or a title screen is
+    // left. Counted at the first frame with no finger down, since a finger holds its touch. What
+    // the engine keeps for its whole run is made at its first use: the shader programs and their
+    // shared states on the first visit to the park, the hit test's target and reader at the
+    // first tap on a park item (the first visit's help video holds the taps back). From the first
+    // count with all of them made, every count must be the same.
+    void countLiveObjects() {
+        _objectsCounted = true;
+        const bool lastingObjectsMade = _visits[size_t(Screen::Park)] > 0 && HitDetectHelper::_sharedRenderTexture;
+        if (lastingObjectsMade) _loadingObjects.push_back(engine::Ref::liveObjectCount());
     }
 
     long dwell(Screen screen) const {
@@ -237,14 +258,14 @@ private:
             case Screen::Gate: answerGate(); break;
             case Screen::Settings: {
                 auto* settings = dynamic_cast<SettingScreen*>(
-                    runningLayer<MainScreen>()->getChildByTag(MainScreen::kPopupTag));
+                    runningLayer<MainScreen>()->getChildByTag(kTitlePopupTag));
                 if (chance(0.3)) _planned.push_back(worldPosition(settings->howToPlayButton()));
                 _planned.push_back(worldPosition(settings->closeButton()));
                 break;
             }
             case Screen::Park: leavePark(); break;
             case Screen::Popup: {
-                auto* popup = dynamic_cast<SavePopup*>(runningLayer<PlayArea>()->getChildByTag(PlayArea::kPopupTag));
+                auto* popup = dynamic_cast<SavePopup*>(runningLayer<PlayArea>()->getChildByTag(kParkPopupTag));
                 _planned.push_back(worldPosition(popup->closeItem()));
                 break;
             }
@@ -254,7 +275,7 @@ private:
 
     // Right (to the settings) one time in two, else closed.
     void answerGate() {
-        auto* gate = dynamic_cast<PopUpScene*>(runningLayer<MainScreen>()->getChildByTag(MainScreen::kPopupTag));
+        auto* gate = dynamic_cast<PopUpScene*>(runningLayer<MainScreen>()->getChildByTag(kTitlePopupTag));
         if (chance(0.5)) {
             _planned.push_back(worldPosition(gate->closeButton()));
             return;
@@ -294,6 +315,8 @@ private:
     std::deque<std::function<void()>> _gesture;
     std::deque<Vec2> _planned;
     std::vector<long> _parkMemory;
+    bool _objectsCounted = false;
+    std::vector<long> _loadingObjects;
     std::vector<int> _visits = std::vector<int>(std::size(kScreenNames));
 };
 
@@ -323,6 +346,9 @@ TEST(MonkeySoak, RandomTouchesOnEveryScreenNoCrashNoAssertionNoLeakFlatMemory) {
     for (size_t i = 0; i < std::size(kScreenNames); ++i) std::printf(" %s %d", kScreenNames[i], monkey.visits()[i]);
     std::printf("; parks left without their back button %d; pictures %d, links %d\n", monkey.forcedLeaves(),
                 host.pictures, host.links);
+    std::printf("monkey soak: live objects at each loading screen:");
+    for (long count : monkey.loadingObjects()) std::printf(" %ld", count);
+    std::printf("\n");
     std::printf("monkey soak: resident MB at each park entry:");
     for (long bytes : monkey.parkMemory()) std::printf(" %.1f", double(bytes) / (1024.0 * 1024.0));
     std::printf("\n");
@@ -334,6 +360,11 @@ TEST(MonkeySoak, RandomTouchesOnEveryScreenNoCrashNoAssertionNoLeakFlatMemory) {
     EXPECT_EQ(harness.logs().count("Assert failed"), 0);
     for (Screen screen : {Screen::Title, Screen::Gate, Screen::Settings, Screen::Loading, Screen::Park})
         EXPECT_GT(monkey.visits()[size_t(screen)], 0) << kScreenNames[size_t(screen)] << " never visited";
+    const std::vector<long>& objects = monkey.loadingObjects();
+    ASSERT_GE(objects.size(), 2u) << "too few loading screens after the hit test's first use to compare";
+    for (size_t entry = 1; entry < objects.size(); ++entry)
+        EXPECT_EQ(objects[entry], objects[0]) << "live objects at compared loading screen " << entry + 1
+                                              << ": something is kept per visit";
     // Memory is judged over a full soak's entries; a short run only reports it.
     const std::vector<long>& memory = monkey.parkMemory();
     if (memory.size() < size_t(kFullSoakParkEntries)) return;
