@@ -234,8 +234,8 @@ private:
     bool tapsParkItem(engine::Touch* touch);
     void burstCloud(engine::Sprite* cloud);
     void rainFrom(engine::Sprite* cloud);
-    bool passesTapRow(const catalogue::TapRow& row, int category, engine::Sprite* sprite, engine::Touch* touch) const;
-    void reactToItemTap(const catalogue::TapRow& row, const catalogue::TapSprites& sprites, engine::Sprite* sprite);
+    bool passesTap(const catalogue::Category& category, engine::Sprite* sprite, engine::Touch* touch) const;
+    void reactToItemTap(const catalogue::Category& category, engine::Sprite* sprite);
     void moveFountainWater();
     void playSoundStep();
 

@@ -2,6 +2,8 @@
 
 #include "Paint.h"
 
+#include <ItemCatalogue.h>
+
 #include <functional>
 
 namespace assetgen {
@@ -16,6 +18,8 @@ struct Look {
     int pattern;  // decoration of Paint.h's decorate()
 };
 Look lookFor(int category, int variant);
+// The one look of the pictures without variants: the scenery and the screens.
+Look sceneryLook();
 
 // A picture drawn in its own pixel coordinates (y down), width x height.
 struct Art {
@@ -24,14 +28,10 @@ struct Art {
     std::function<void(cairo_t*, const Look&)> draw;
 };
 
-// The park picture of one sprite of a category (1-based piece).
-Art parkArt(int category, int piece);
-// The sprite whose picture a category's thumbnails show.
-struct ThumbSource {
-    int category;
-    int piece;
-};
-ThumbSource thumbnailSource(int category);
+// The park picture a catalogue image shows.
+Art parkArt(const catalogue::ParkImage& image);
+// The first category whose pictures show `drawing`.
+int firstCategoryDrawn(catalogue::Drawing drawing);
 
 // Drawers by family, each in its own file.
 Art playgroundArt(int part);
