@@ -85,7 +85,7 @@ void drawThumbnail(cairo_t* cr, int category, int variant) {
     setColor(cr, palette::kOrange, 0.9);
     cairo_stroke(cr);
     const catalogue::SpriteRef shown = catalogue::category(category).thumbnailPicture;
-    drawFitted(cr, parkArt(catalogue::piece(shown).image), lookFor(shown.category, variant), {16, 14, n - 32, n - 36});
+    drawFitted(cr, parkArt(catalogue::piece(shown)), lookFor(shown.category, variant), {16, 14, n - 32, n - 36});
 }
 
 std::vector<FileJob> parkJobs() {
@@ -97,9 +97,9 @@ std::vector<FileJob> parkJobs() {
                 const std::string name = catalogue::parkImageName(c.number, p, v);
                 if (!seen.insert(name).second) continue;
                 const int number = c.number;
-                const catalogue::ParkImage image = c.pieces[static_cast<size_t>(p - 1)].image;
-                jobs.push_back({name, [number, image, v, name](const std::string& dir) {
-                                    return writeArt(parkArt(image), lookFor(number, v), dir + "/" + name, false);
+                const catalogue::Piece piece = c.pieces[static_cast<size_t>(p - 1)];
+                jobs.push_back({name, [number, piece, v, name](const std::string& dir) {
+                                    return writeArt(parkArt(piece), lookFor(number, v), dir + "/" + name, false);
                                 }});
             }
             if (!catalogue::hasOwnThumbnails(c.number)) continue;
@@ -241,7 +241,7 @@ bool writeParkPreview(const std::string& pngFile) {
     };
     for (const catalogue::SpriteRef& ref : catalogue::buildOrder()) {
         const catalogue::Piece& piece = catalogue::piece(ref);
-        place(piece.z, parkArt(piece.image), lookFor(ref.category, 1), piece.position.x, piece.position.y,
+        place(piece.z, parkArt(piece), lookFor(ref.category, 1), piece.position.x, piece.position.y,
               piece.mirrored, piece.anchor.y == 0.0f);
     }
     for (const catalogue::scenery::Boat& boat : catalogue::scenery::kBoats) {

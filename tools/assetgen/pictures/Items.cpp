@@ -26,8 +26,9 @@ Look lookFor(int category, int variant) {
 
 Look sceneryLook() { return {1, palette::kBlue, palette::kPurple, palette::kCream, 0, 0}; }
 
-Art parkArt(const catalogue::ParkImage& image) {
+Art parkArt(const catalogue::Piece& piece) {
     using catalogue::Drawing;
+    const catalogue::ParkImage& image = piece.image;
     switch (image.drawing) {
     case Drawing::PlaygroundPart: return playgroundArt(image.number);
     case Drawing::Lamp: return lampArt();
@@ -39,9 +40,9 @@ Art parkArt(const catalogue::ParkImage& image) {
     case Drawing::BenchFront: return benchArt(true);
     case Drawing::BenchBack: return benchArt(false);
     case Drawing::StreetLight: return streetLightArt();
-    case Drawing::FencePiece: return fenceArt(image.number);
-    case Drawing::WalkwayPiece: return walkwayArt(image.number);
-    case Drawing::HedgePiece: return hedgeArt(image.number);
+    case Drawing::FencePiece: return fenceArt(image.number, piece.position);
+    case Drawing::WalkwayPiece: return walkwayArt(image.number, piece.position);
+    case Drawing::HedgePiece: return hedgeArt(image.number, piece.position);
     case Drawing::Tree: return treeArt();
     case Drawing::GardenFence: return gardenFenceArt();
     case Drawing::Statue: return statueArt();

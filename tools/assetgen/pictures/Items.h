@@ -28,8 +28,8 @@ struct Art {
     std::function<void(cairo_t*, const Look&)> draw;
 };
 
-// The park picture a catalogue image shows.
-Art parkArt(const catalogue::ParkImage& image);
+// The park picture of a catalogue piece.
+Art parkArt(const catalogue::Piece& piece);
 // The first category whose pictures show `drawing`.
 int firstCategoryDrawn(catalogue::Drawing drawing);
 
@@ -48,8 +48,8 @@ Art gardenFenceArt();
 Art statueArt();
 Art bridgeArt();
 // Pictures laid out on the map itself: their pixels are map units around the sprite's position.
-Art fenceArt(int piece);
-Art hedgeArt(int piece);
-Art walkwayArt(int piece);
+Art fenceArt(int piece, catalogue::MapPoint at);
+Art hedgeArt(int piece, catalogue::MapPoint at);
+Art walkwayArt(int piece, catalogue::MapPoint at);
 
 }  // namespace assetgen
