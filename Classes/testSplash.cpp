@@ -1,5 +1,7 @@
 #include "testSplash.h"
 
+#include <algorithm>
+
 #include "DesignFrame.h"
 #include "Globals.h"
 #include "MainScreen.h"
@@ -11,6 +13,11 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+
+namespace {
+// The widest a splash text may be, as a share of the window's width.
+constexpr float kTextWidthShare = 0.9f;
+}  // namespace
 
 engine::Scene* testSplash::createScene() {
     engine::Scene* scene = engine::Scene::create();
@@ -36,9 +43,9 @@ bool testSplash::init() {
 
     _label = engine::Label::createWithSystemFont(kLoadingText, "Arial", 50);
     _label->setPosition(designPoint(512, 100));
-    _label->setScale(Yfactor());
     _label->setColor(engine::Color3B::WHITE);
     addChild(_label);
+    showText(kLoadingText);
 
     engine::log("getCashPath = %s", NativeInterface::getCashPath().c_str());
 
@@ -63,7 +70,7 @@ void testSplash::update(float) {
         zipFailedFlag = 0;
         engine::log("Splash: the game files could not be unpacked; a tap tries again");
         _waitingForRetry = true;
-        _label->setString(kRetryText);
+        showText(kRetryText);
     }
 }
 
@@ -71,8 +78,19 @@ void testSplash::onTouchEnded(const engine::Vec2& location) {
     engine::log("Vec2(%.0f,%.0f)", location.x, location.y);
     if (!_waitingForRetry) return;
     _waitingForRetry = false;
-    _label->setString(kLoadingText);
+    showText(kLoadingText);
     requestUnpacking(0);
+}
+
+// The label is scaled by Yfactor as designed, and less when the text would not fit between the
+// window's edges around its design point: the retry message is wider than a 1024-point window at
+// the designed size, and in a portrait window the design point lies right of the middle.
+void testSplash::showText(const char* text) {
+    _label->setString(text);
+    const float x = _label->getPosition().x;
+    const float widest = 2 * std::min(x, engine::Director::getInstance()->getWinSize().width - x) * kTextWidthShare;
+    const float natural = _label->getContentSize().width;
+    _label->setScale(natural * Yfactor() > widest ? widest / natural : Yfactor());
 }
 
 void testSplash::RedirectLevel(float) { engine::Director::getInstance()->replaceScene(MainScreen::createScene()); }

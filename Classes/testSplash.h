@@ -25,6 +25,7 @@ private:
     void requestUnpacking(float);
     void RedirectLevel(float);
     void onTouchEnded(const engine::Vec2& location);
+    void showText(const char* text);
 
     engine::Label* _label = nullptr;
     bool _waitingForRetry = false;

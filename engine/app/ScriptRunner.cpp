@@ -28,6 +28,7 @@ const Syntax kSyntax[] = {
     {"tap", ScriptRunner::Command::Kind::Tap, 2, false},
     {"drag", ScriptRunner::Command::Kind::Drag, 5, false},
     {"pinch", ScriptRunner::Command::Kind::Pinch, 4, false},
+    {"wheel", ScriptRunner::Command::Kind::Wheel, 3, false},
     {"shot", ScriptRunner::Command::Kind::Shot, 0, true},
     {"quit", ScriptRunner::Command::Kind::Quit, 0, false},
 };
@@ -161,6 +162,9 @@ bool ScriptRunner::step(float dt, TouchInput& input) {
             input.up(kPinchFinger2, b);
             return true;
         }
+        case Command::Kind::Wheel:
+            input.wheel(toWindow(c.args[0], c.args[1]), c.args[2]);
+            return true;
         case Command::Kind::Shot:
             _shots.push_back(c.file);
             return true;

@@ -4,10 +4,11 @@
 //   tap X Y
 //   drag X1 Y1 X2 Y2 SECONDS
 //   pinch X Y FACTOR SECONDS
+//   wheel X Y CLICKS        (the mouse wheel at X Y; positive zooms in, negative out)
 //   shot FILE.png
 //   quit
 // Points are window pixels with the origin at the top left, as on a screenshot. '#' starts a
-// comment. Commands run one after another; a tap lasts two frames.
+// comment. Commands run one after another; a tap lasts two frames, a wheel turn one.
 
 #include <deque>
 #include <functional>
@@ -23,7 +24,7 @@ class TouchInput;
 class ScriptRunner final {
 public:
     struct Command {
-        enum class Kind { Wait, Tap, Drag, Pinch, Shot, Quit } kind;
+        enum class Kind { Wait, Tap, Drag, Pinch, Wheel, Shot, Quit } kind;
         float args[5] = {};
         std::string file;
         int line = 0;

@@ -1,16 +1,13 @@
 #include "engine/image/Image.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "engine/base/Log.h"
 #include "engine/image/ImageCodecs.h"
+#include "engine/platform/AtomicFile.h"
 
 namespace engine {
 
@@ -45,34 +42,11 @@ std::string readWholeFile(const std::string& path, std::vector<uint8_t>* bytes) 
     return reason;
 }
 
-bool writeAll(int fd, const std::vector<uint8_t>& bytes) {
-    const uint8_t* next = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t written = ::write(fd, next, left);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        next += written;
-        left -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
-// The picture goes to a temporary name beside the target and is renamed over it, so an earlier
-// picture is either kept whole or replaced whole. Empty on success, otherwise the reason.
+// The picture replaces an earlier one whole or not at all. Empty on success, otherwise the reason.
 std::string writeThroughTemporary(const std::string& path, const std::vector<uint8_t>& bytes) {
-    static std::atomic<unsigned> counter{0};
-    std::string temporary = stringFormat("%s.tmp-%d-%u", path.c_str(), static_cast<int>(::getpid()), counter++);
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return std::strerror(errno);
-    std::string reason;
-    if (!writeAll(fd, bytes) || ::fsync(fd) != 0) reason = std::strerror(errno);
-    if (::close(fd) != 0 && reason.empty()) reason = std::strerror(errno);
-    if (reason.empty() && ::rename(temporary.c_str(), path.c_str()) != 0) reason = std::strerror(errno);
-    if (!reason.empty()) ::unlink(temporary.c_str());
-    return reason;
+    AtomicFile file(path);
+    if (file.write(bytes.data(), bytes.size()) && file.publish()) return {};
+    return file.error();
 }
 
 std::string malformedReason(const Image& image) {

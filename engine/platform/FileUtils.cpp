@@ -1,18 +1,14 @@
 #include "engine/platform/FileUtils.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 
 #include "engine/base/Log.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/platform/UserFolders.h"
 
 namespace engine {
@@ -36,57 +32,6 @@ bool isRegularFile(const std::string& path) {
 }
 
 std::string defaultWritablePath() { return withTrailingSlash(dataFolder()); }
-
-std::string directoryOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-bool writeAll(int fd, const void* data, size_t size) {
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    while (size > 0) {
-        ssize_t written = ::write(fd, bytes, size);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
-// The rename is durable only once the folder entry itself is on storage.
-void syncDirectory(const std::string& dir) {
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-std::string temporaryNameFor(const std::string& path) {
-    static std::atomic<unsigned> counter{0};
-    return stringFormat("%s.tmp-%d-%u", path.c_str(), static_cast<int>(::getpid()), counter++);
-}
-
-// Empty on success, otherwise the reason. The temporary file never outlives a failure.
-std::string writeThroughTemporary(const std::string& path, const void* data, size_t size) {
-    std::string temporary = temporaryNameFor(path);
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return std::strerror(errno);
-    std::string reason;
-    if (!writeAll(fd, data, size) || ::fsync(fd) != 0) reason = std::strerror(errno);
-    if (::close(fd) != 0 && reason.empty()) reason = std::strerror(errno);
-    if (reason.empty() && ::rename(temporary.c_str(), path.c_str()) != 0) reason = std::strerror(errno);
-    if (!reason.empty()) {
-        ::unlink(temporary.c_str());
-        return reason;
-    }
-    syncDirectory(directoryOf(path));
-    return {};
-}
 
 }  // namespace
 
@@ -165,10 +110,24 @@ void FileUtils::setWritablePath(const std::string& dir) {
 }
 
 bool FileUtils::writeFileAtomically(const std::string& path, const void* data, size_t size) {
-    std::string reason = writeThroughTemporary(path, data, size);
-    if (reason.empty()) return true;
-    log("FileUtils: cannot write %s: %s", path.c_str(), reason.c_str());
+    AtomicFile file(path);
+    if (file.write(data, size) && file.publish()) return true;
+    log("FileUtils: cannot write %s: %s", path.c_str(), file.error().c_str());
     return false;
+}
+
+void FileUtils::setFileRepairer(std::shared_ptr<FileRepairer> repairer) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _repairer = std::move(repairer);
+}
+
+bool FileUtils::repairFile(const std::string& path) const {
+    std::shared_ptr<FileRepairer> repairer;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        repairer = _repairer;
+    }
+    return repairer && repairer->repairFile(path);
 }
 
 }  // namespace engine

@@ -5,11 +5,21 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 namespace engine {
+
+// Puts back a file that came damaged from where the host keeps a good copy (the desktop host's
+// unpacked resource archive). Called from the thread that loads the file.
+class FileRepairer {
+public:
+    virtual ~FileRepairer() = default;
+    // True when the file at path was written again, so that one more read may succeed.
+    virtual bool repairFile(const std::string& path) = 0;
+};
 
 class FileUtils final {
 public:
@@ -40,9 +50,14 @@ public:
     std::string getWritablePath() const;
     void setWritablePath(const std::string& dir);
 
-    // Writes the whole file through a temporary name in the same folder and renames it into
-    // place, so a reader never sees a half-written file. False (and one log line) on failure.
+    // Writes the whole file through an AtomicFile, so a reader never sees a half-written file.
+    // False (and one log line) on failure.
     static bool writeFileAtomically(const std::string& path, const void* data, size_t size);
+
+    // A loader that cannot read a file it found asks once for it to be put back, then reads it
+    // again if this says true. Without a repairer (none set, or set to null) nothing is repaired.
+    void setFileRepairer(std::shared_ptr<FileRepairer> repairer);
+    bool repairFile(const std::string& path) const;
 
 private:
     FileUtils() = default;
@@ -55,6 +70,7 @@ private:
     std::vector<std::string> _searchPaths;
     std::string _bundleDirectory;
     std::string _writablePath;
+    std::shared_ptr<FileRepairer> _repairer;
 };
 
 }  // namespace engine

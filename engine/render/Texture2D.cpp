@@ -6,6 +6,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/image/Image.h"
+#include "engine/platform/FileUtils.h"
 
 namespace engine {
 
@@ -68,6 +69,7 @@ Texture2D* Texture2D::createFromFile(const std::string& path) {
 void Texture2D::loadDeferred() {
     _deferred = false;
     Image image = loadImageFile(_path);
+    if (image.empty() && FileUtils::getInstance()->repairFile(_path)) image = loadImageFile(_path);
     if (image.empty()) return;
     if (image.width != _width || image.height != _height) {
         log("Texture: \"%s\" changed its size while the game ran", _path.c_str());

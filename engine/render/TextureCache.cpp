@@ -18,6 +18,7 @@ Texture2D* TextureCache::addImage(const std::string& file) {
     auto it = _textures.find(path);
     if (it != _textures.end()) return it->second;
     Texture2D* texture = Texture2D::createFromFile(path);
+    if (!texture && FileUtils::getInstance()->repairFile(path)) texture = Texture2D::createFromFile(path);
     if (!texture) {
         // Not a picture we can read: decoding says why in one line.
         Image image = loadImageFile(path);

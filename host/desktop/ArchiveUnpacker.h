@@ -1,22 +1,51 @@
 #pragma once
-// Unpacks the game's password-protected resource archive into a folder.
+// Unpacks the game's password-protected resource archive into the cache folder, and keeps the
+// cache whole: every start checks the unpacked files against the archive's directory and unpacks
+// again what is missing, cut short or altered.
 
 #include <string>
+#include <vector>
 
 namespace desktop {
 
 struct UnpackOutcome {
+    enum class Work {
+        None,             // failed before anything was done
+        Unpacked,         // every entry was unpacked afresh
+        Checked,          // the cache held this archive's files, all whole
+        Repaired,         // the cache held this archive, and the damaged files were unpacked again
+        PlayedFromCache,  // the archive could not be read; the cache matches its last good unpack
+    };
     bool success = false;
-    bool skipped = false;  // the folder already held this archive's contents
-    std::string reason;    // what went wrong, naming the file or entry; never the password
+    Work work = Work::None;
+    std::vector<std::string> repaired;  // for Repaired: "<entry> <what was wrong>", one a file
+    // What went wrong, naming the file or entry (never the password); for PlayedFromCache, why
+    // the archive was not used.
+    std::string reason;
+    int files = 0;    // files unpacked or checked
+    int workers = 0;  // threads that shared the work
 };
 
-// Every entry is checked before anything is written: an absolute name, a ".." component or a
-// symbolic link refuses the whole archive. Each file is written under a temporary name and renamed
-// into place; a marker holding the archive's checksum, written last, lets the next start skip the
-// work. On failure no half-written file stays under its final name, and no marker is written.
+// Every entry is checked before anything is written (see ArchiveEntries.h): one bad entry refuses
+// the whole archive. A fresh unpack removes the marker first, unpacks the files in parallel (one
+// archive handle a worker), each under a temporary name renamed into place, then puts every file
+// and folder on storage, and writes the marker last: it records the archive's directory (name, size
+// and CRC-32 of every file), which the next start checks the cache against. A start killed in the
+// middle finds no marker and unpacks afresh. On failure no half-written file stays under its
+// final name.
 UnpackOutcome unpackArchive(const std::string& archivePath, const std::string& password,
                             const std::string& destination);
+
+// The start when there is no archive to read (why: the reason, for the log): success with
+// PlayedFromCache when the cache matches the marker of its last good unpack.
+UnpackOutcome playFromCache(const std::string& destination, const std::string& why);
+
+// For a loader that could not read `path`: when it is a file of the cache that differs from its
+// entry in the archive, unpacks it again. `what` says what was wrong with it (Unpacked) or why it
+// was not unpacked (Refused: not in the archive, the same as the archive, a failure).
+enum class UnpackAgain { Unpacked, NotInCache, Refused };
+UnpackAgain unpackFileAgain(const std::string& archivePath, const std::string& password,
+                            const std::string& destination, const std::string& path, std::string& what);
 
 // The name of the marker file inside the destination folder.
 extern const char* const kUnpackedMarkerName;

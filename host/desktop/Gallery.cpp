@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
-#include "host/desktop/TemporaryFile.h"
+#include "engine/platform/AtomicFile.h"
 
 namespace desktop {
 
@@ -46,13 +46,13 @@ PictureCopy copyPictureToFolder(const std::string& source, const std::string& pi
     std::vector<char> data;
     if (!readWholeFile(source, data)) return failure("cannot read " + source);
 
-    std::string album = picturesFolder + "/" + kAlbumName;
+    std::string album = albumFolder(picturesFolder);
     std::error_code error;
     std::filesystem::create_directories(album, error);
     if (error) return failure("cannot create " + album + ": " + error.message());
 
     std::string stem = pictureStem(when);
-    TemporaryFile picture(album, stem + ".jpg");
+    engine::AtomicFile picture(album, stem + ".jpg");
     if (!picture.write(data.data(), data.size()))
         return failure("cannot write in " + album + ": " + picture.error());
     for (int number = 1; number <= kMaxPicturesPerSecond; ++number) {
@@ -63,5 +63,7 @@ PictureCopy copyPictureToFolder(const std::string& source, const std::string& pi
     }
     return failure("too many pictures named " + stem + " in " + album);
 }
+
+std::string albumFolder(const std::string& picturesFolder) { return picturesFolder + "/" + kAlbumName; }
 
 }  // namespace desktop

@@ -18,4 +18,7 @@ struct PictureCopy {
 PictureCopy copyPictureToFolder(const std::string& source, const std::string& picturesFolder,
                                 std::time_t when);
 
+// <picturesFolder>/Verdalo, where the game's pictures go.
+std::string albumFolder(const std::string& picturesFolder);
+
 }  // namespace desktop

@@ -1,5 +1,5 @@
 // The desktop runner: a window (or an offscreen context), the mouse as touch 0, real fingers,
-// the wheel as a pinch around the cursor, and scripted sessions for replaying and capturing.
+// the wheel as a zoom around the cursor, and scripted sessions for replaying and capturing.
 
 #include <chrono>
 #include <cstdio>
@@ -23,11 +23,12 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/GLView.h"
 #include "engine/scene/Director.h"
+#include "engine/ui/VideoPlayer.h"
 
 namespace {
 
-// Window events to touches: pointer 0 is the mouse, fingers follow; the wheel pinches around the
-// cursor with two synthetic fingers.
+// Window events to touches: pointer 0 is the mouse, fingers follow; the wheel zooms the park
+// around the cursor.
 void handleEvent(const engine::ViewEvent& event, engine::TouchInput& input, float height) {
     using Type = engine::ViewEvent::Type;
     engine::Vec2 at(event.x, height - event.y);
@@ -35,18 +36,7 @@ void handleEvent(const engine::ViewEvent& event, engine::TouchInput& input, floa
         case Type::PointerDown: input.down(event.pointer, at); break;
         case Type::PointerMove: input.move(event.pointer, at); break;
         case Type::PointerUp: input.up(event.pointer, at); break;
-        case Type::Wheel: {
-            constexpr int kFingerA = 201, kFingerB = 202;
-            constexpr float kHalfSpan = 60;
-            float factor = event.wheel > 0 ? 1.1f : 1 / 1.1f;
-            input.down(kFingerA, at - engine::Vec2(kHalfSpan, 0));
-            input.down(kFingerB, at + engine::Vec2(kHalfSpan, 0));
-            input.move({{kFingerA, at - engine::Vec2(kHalfSpan * factor, 0)},
-                        {kFingerB, at + engine::Vec2(kHalfSpan * factor, 0)}});
-            input.up(kFingerA, at - engine::Vec2(kHalfSpan * factor, 0));
-            input.up(kFingerB, at + engine::Vec2(kHalfSpan * factor, 0));
-            break;
-        }
+        case Type::Wheel: input.wheel(at, event.wheel); break;
         default: break;
     }
 }
@@ -113,6 +103,7 @@ int main(int argc, char** argv) {
             director->performAfterFrame([file, view] {
                 if (!engine::savePng(view->readPixels(), file)) engine::log("Screenshot %s could not be written", file.c_str());
             });
+        if (options.fast) engine::ui::VideoPlayer::waitForDecoders(dt);  // back-to-back frames outrun decoding
         director->mainLoop(dt);
         if (script.wantsQuit()) running = false;
     }

@@ -144,6 +144,12 @@ Script& Script::pinch(const engine::Vec2& centre, float factor, float seconds) {
     return *this;
 }
 
+Script& Script::wheel(const engine::Vec2& at, float clicks) {
+    _text += "wheel " + screenPoint(at) + " " + number(clicks) + "\n";
+    _seconds += kFrame;
+    return *this;
+}
+
 Script& Script::shot(const std::string& file) {
     _text += "shot " + file + "\n";
     return wait(kFrame);

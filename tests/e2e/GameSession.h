@@ -48,6 +48,7 @@ public:
     Script& tap(const engine::Vec2& point);
     Script& drag(const engine::Vec2& from, const engine::Vec2& to, float seconds);
     Script& pinch(const engine::Vec2& centre, float factor, float seconds);
+    Script& wheel(const engine::Vec2& at, float clicks);
     // The picture of the next drawn frame; the command after it waits one frame more, so that it
     // cannot change the pictured frame.
     Script& shot(const std::string& file);

@@ -14,11 +14,11 @@ for pattern in "$@"; do
         [ -f "$file" ] && cp "$file" "$work/seeds/"
     done
 done
-if [ -z "$(ls -A "$work/seeds")" ]; then
+[ -d "$regressions" ] || regressions=
+if [ -z "$(ls -A "$work/seeds")" ] && [ -z "$regressions" ]; then
     echo "no seed files for $* in $resources"
     exit 1
 fi
-[ -d "$regressions" ] || regressions=
 [ -f "$dictionary" ] || dictionary=
 if "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$work/" ${dictionary:+-dict="$dictionary"} "$work/corpus" "$work/seeds" ${regressions:+"$regressions"} >"$work/log" 2>&1; then

@@ -14,6 +14,7 @@
 #include "engine/render/GLView.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/VideoPlayer.h"
 
 namespace testing_support {
 
@@ -57,6 +58,7 @@ void Harness::run(engine::Scene* scene) {
 
 void Harness::step(int frames) {
     for (int i = 0; i < frames; ++i) {
+        engine::ui::VideoPlayer::waitForDecoders(kFrame);
         engine::Director::getInstance()->mainLoop(kFrame);
         _audio->advance(kFrame);
     }

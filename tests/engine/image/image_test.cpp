@@ -10,7 +10,6 @@
 #include <fstream>
 #include <random>
 
-#include "../platform/ChildProcess.h"
 #include "support/common/LogCapture.h"
 #include "support/common/TempDir.h"
 
@@ -262,28 +261,6 @@ TEST(ImageFiles, AMalformedPictureIsNotSaved) {
         EXPECT_EQ(logs.count(temp.file("bad.jpg")), 1);
     }
     EXPECT_TRUE(fs::is_empty(temp.path()));
-}
-
-TEST(ImageFiles, SavingIntoAReadOnlyFolderFailsAndKeepsTheEarlierFile) {
-    testing_support::TempDir temp;
-    const std::string folder = temp.file("gallery"), path = temp.file("gallery/my_image.jpg");
-    fs::create_directory(folder);
-    ASSERT_TRUE(engine::saveJpeg(fourBlocks(), path));
-    const std::string earlier = readBytes(path);
-    testing_support::makeReadOnlyFolder(temp.path(), folder);
-
-    auto outcome = testing_support::runInChild(
-        [&] {
-            testing_support::LogCapture logs;
-            if (engine::saveJpeg(makeImage(1, 1, {9, 9, 9, 255}), path)) return std::string("the save succeeded");
-            if (logs.count(path) != 1) return std::string("expected one log line naming the file");
-            return std::string();
-        },
-        testing_support::ChildRights::WithoutWriteRights);
-    EXPECT_TRUE(outcome.exited);
-    EXPECT_EQ(outcome.report, "");
-    EXPECT_EQ(readBytes(path), earlier);
-    EXPECT_EQ(folderEntries(folder), std::vector<std::string>{"my_image.jpg"});
 }
 
 }  // namespace

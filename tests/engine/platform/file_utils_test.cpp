@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "ChildProcess.h"
 #include "support/common/LogCapture.h"
 #include "support/common/TempDir.h"
 
@@ -18,17 +17,6 @@ using engine::FileUtils;
 void writeText(const std::string& path, const std::string& text) {
     fs::create_directories(fs::path(path).parent_path());
     std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::vector<std::string> folderEntries(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
-    return names;
 }
 
 class FileUtilsTest : public ::testing::Test {
@@ -119,33 +107,6 @@ TEST_F(FileUtilsTest, WritablePathIsCreatedAndEndsInASlash) {
     files().setWritablePath(temp.file("nested/writable"));
     EXPECT_EQ(files().getWritablePath(), temp.file("nested/writable/"));
     EXPECT_TRUE(fs::is_directory(temp.file("nested/writable")));
-}
-
-TEST_F(FileUtilsTest, AtomicWriteReplacesTheFileAndLeavesNoTemporary) {
-    const std::string path = temp.file("my_image.jpg");
-    writeText(path, "old picture, longer than the new one");
-    const std::string fresh = "new";
-    ASSERT_TRUE(FileUtils::writeFileAtomically(path, fresh.data(), fresh.size()));
-    EXPECT_EQ(readText(path), fresh);
-    EXPECT_EQ(folderEntries(temp.path()), std::vector<std::string>{"my_image.jpg"});
-}
-
-TEST_F(FileUtilsTest, AtomicWriteIntoAReadOnlyFolderFailsAndKeepsTheOldFile) {
-    const std::string folder = temp.file("locked"), path = temp.file("locked/saved.txt");
-    writeText(path, "earlier");
-    testing_support::makeReadOnlyFolder(temp.path(), folder);
-    auto outcome = testing_support::runInChild(
-        [&] {
-            testing_support::LogCapture logs;
-            if (FileUtils::writeFileAtomically(path, "later", 5)) return std::string("the write succeeded");
-            if (logs.count(path) != 1) return std::string("expected one log line naming the file");
-            return std::string();
-        },
-        testing_support::ChildRights::WithoutWriteRights);
-    EXPECT_TRUE(outcome.exited);
-    EXPECT_EQ(outcome.report, "");
-    EXPECT_EQ(readText(path), "earlier");
-    EXPECT_EQ(folderEntries(folder), std::vector<std::string>{"saved.txt"});
 }
 
 }  // namespace

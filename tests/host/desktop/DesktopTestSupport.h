@@ -7,6 +7,8 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -97,11 +99,18 @@ public:
     }
     std::vector<bool> unzipReports() const { return copy(_unzip); }
     std::vector<bool> imageReports() const { return copy(_images); }
+    // Waits until the host has reported `count` unpackings; false if it has not within minutes
+    // (a sanitized build on a busy machine is slow).
+    bool waitForUnzipReports(size_t count) {
+        std::unique_lock<std::mutex> lock(_mutex);
+        return _reported.wait_for(lock, std::chrono::minutes(3), [&] { return _unzip.size() >= count; });
+    }
 
 private:
     void record(std::vector<bool>& reports, bool success) {
         std::lock_guard<std::mutex> lock(_mutex);
         reports.push_back(success);
+        _reported.notify_all();
     }
     std::vector<bool> copy(const std::vector<bool>& reports) const {
         std::lock_guard<std::mutex> lock(_mutex);
@@ -109,6 +118,7 @@ private:
     }
 
     mutable std::mutex _mutex;
+    std::condition_variable _reported;
     std::vector<bool> _unzip;
     std::vector<bool> _images;
 };

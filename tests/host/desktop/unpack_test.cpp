@@ -3,12 +3,20 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <functional>
+#include <iterator>
 
+#include "host/desktop/ArchiveUnpacker.h"
+#include "engine/base/Log.h"
 #include "engine/hostglue/HostGlue.h"
+#include "engine/platform/FileUtils.h"
 #include "support/common/LogCapture.h"
 #include "support/common/TempDir.h"
+#include "tests/engine/platform/ChildProcess.h"
 #include "tests/host/desktop/DesktopTestSupport.h"
 
 namespace {
@@ -52,6 +60,15 @@ void expectOnlyCompleteFiles(const std::string& root, const std::vector<ArchiveE
     }
 }
 
+// The cache holds the files of the entries and the marker, and nothing else (no temporary file).
+void expectJustTheEntries(const std::string& cache, const std::vector<ArchiveEntry>& entries) {
+    std::vector<std::string> expected{kMarker};
+    for (const auto& entry : entries)
+        if (entry.kind == ArchiveEntry::File) expected.push_back(entry.name);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(filesBelow(cache), expected);
+}
+
 class UnpackTest : public ::testing::Test {
 protected:
     void TearDown() override { desktop::shutdownDesktopHost(); }
@@ -72,6 +89,9 @@ protected:
     std::string archive = root.file("resources.zip");
     std::string cache = root.file("cache") + "/verdalo";
     desktop_testing::ScopedEnvironment cacheHome{"XDG_CACHE_HOME", root.file("cache")};
+    // The start also sweeps the data and pictures folders: the test's own, not the user's.
+    desktop_testing::ScopedEnvironment home{"HOME", root.file("home")};
+    desktop_testing::ScopedEnvironment dataHome{"XDG_DATA_HOME", root.file("home/.local/share")};
     desktop_testing::CallbackRecorder recorder;
     testing_support::LogCapture log;
 };
@@ -95,19 +115,237 @@ TEST_F(UnpackTest, GoodArchiveLandsInTheCacheFolderAndReportsSuccess) {
     expectPasswordNeverLogged();
 }
 
-TEST_F(UnpackTest, SecondStartFindsTheMarkerAndSkipsTheWorkUntilTheArchiveChanges) {
-    writeArchive(archive, gameFiles(), kPassword);
-    unpack(archive);
-    fs::remove(cache + "/Resources/title.png");
+// Every write goes through a rename, so a file written again has a new inode.
+ino_t inodeOf(const std::string& path) {
+    struct stat info {};
+    stat(path.c_str(), &info);
+    return info.st_ino;
+}
 
-    unpack(archive);
-    EXPECT_FALSE(fs::exists(cache + "/Resources/title.png")) << "the unpacking ran again";
-    EXPECT_TRUE(log.contains("already unpacked in " + cache));
+void flipFirstByte(const std::string& path) {
+    std::string bytes = readFile(path);
+    bytes[0] = static_cast<char>(bytes[0] ^ 0x20);
+    desktop_testing::writeFile(path, bytes);
+}
 
+TEST_F(UnpackTest, ALaterStartUnpacksAgainOnlyTheDamagedFileAndLogsWhich) {
+    const std::string title = "PNG title picture";  // under 20 bytes: the directory has no CRC-32 for it
+    struct Damage {
+        const char* what;
+        std::string file;
+        std::function<void(const std::string&)> apply;
+        std::string logged;
+    } damages[] = {
+        {"missing", "Resources/title.png", [](const std::string& f) { fs::remove(f); }, "is missing"},
+        {"truncated", "Resources/title.png", [](const std::string& f) { fs::resize_file(f, 8); },
+         "has 8 bytes, not 17"},
+        {"emptied", "Resources/sounds/btn.mp3", [](const std::string& f) { fs::resize_file(f, 0); },
+         "has 0 bytes, not 300000"},
+        {"altered, same size", "Resources/title.png", flipFirstByte, "differs from the archive"},
+        {"altered, same size, CRC-32 in the directory", "Resources/sounds/btn.mp3", flipFirstByte,
+         "differs from the archive"},
+    };
+    writeArchive(archive, gameFiles(title), kPassword);
+    unpack(archive);
+    for (const auto& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        const std::string other =
+            damage.file == "Resources/title.png" ? "Resources/sounds/btn.mp3" : "Resources/title.png";
+        const ino_t untouched = inodeOf(cache + "/" + other);
+        damage.apply(cache + "/" + damage.file);
+        log.clear();
+
+        unpack(archive);
+
+        EXPECT_EQ(readFile(cache + "/Resources/title.png"), title);
+        EXPECT_EQ(readFile(cache + "/Resources/sounds/btn.mp3"), soundBytes());
+        EXPECT_EQ(log.count("unzipResources: " + damage.file + " " + damage.logged), 1);
+        EXPECT_EQ(log.count("unpacked it again"), 1) << "a whole file was unpacked again";
+        EXPECT_EQ(inodeOf(cache + "/" + other), untouched);
+        EXPECT_TRUE(log.contains("already unpacked in " + cache + " (3 files checked, 1 unpacked again)"));
+    }
+    log.clear();
+    unpack(archive);
+    EXPECT_TRUE(log.contains("already unpacked in " + cache + " (3 files checked, 0 unpacked again)"));
+    EXPECT_EQ(recorder.unzipReports(), std::vector<bool>(std::size(damages) + 2, true));
+}
+
+TEST_F(UnpackTest, AChangedArchiveOrAnEarlierVersionsMarkerUnpacksAfresh) {
+    writeArchive(archive, gameFiles("PNG title picture"), kPassword);
+    unpack(archive);
+
+    // Same names and sizes; only the bytes of a file without a CRC-32 in the directory differ.
     writeArchive(archive, gameFiles("new title picture"), kPassword);
+    log.clear();
     unpack(archive);
     EXPECT_EQ(readFile(cache + "/Resources/title.png"), "new title picture");
+    EXPECT_TRUE(log.contains("unzipResources: unpacked " + archive + " into " + cache));
+
+    desktop_testing::writeFile(cache + "/" + kMarker, "crc32 1234abcd size 5678\n");
+    desktop_testing::writeFile(cache + "/Resources/title.png", "left by an earlier version");
+    log.clear();
+    unpack(archive);
+    EXPECT_EQ(readFile(cache + "/Resources/title.png"), "new title picture");
+    EXPECT_TRUE(log.contains("unzipResources: unpacked " + archive + " into " + cache));
     EXPECT_EQ(recorder.unzipReports(), (std::vector<bool>{true, true, true}));
+}
+
+TEST_F(UnpackTest, ManyEntriesAllLandWholeFromWorkersSharingTheArchive) {
+    std::vector<ArchiveEntry> entries{{"Resources/", "", ArchiveEntry::Folder}};
+    for (int i = 0; i < 120; ++i)
+        entries.push_back({engine::stringFormat("Resources/part%d/item_%d.png", i % 7, i),
+                           std::string(static_cast<size_t>(i * 37), static_cast<char>('a' + i % 26))});
+    entries.push_back({"Resources/sounds/btn.mp3", soundBytes()});
+    writeArchive(archive, entries, kPassword);
+
+    unpack(archive);
+
+    EXPECT_EQ(recorder.unzipReports(), std::vector<bool>{true});
+    for (const auto& entry : entries) {
+        if (entry.kind == ArchiveEntry::File) {
+            EXPECT_EQ(readFile(cache + "/" + entry.name), entry.contents) << entry.name;
+        }
+    }
+    EXPECT_TRUE(log.contains("(121 files, "));
+    expectJustTheEntries(cache, entries);
+}
+
+TEST_F(UnpackTest, AnUnreadableArchivePlaysFromACacheThatMatchesItsLastUnpack) {
+    writeArchive(archive, gameFiles(), kPassword);
+    unpack(archive);
+    const std::string intact = readFile(archive);
+
+    fs::resize_file(archive, fs::file_size(archive) / 2);
+    log.clear();
+    unpack(archive);
+    EXPECT_EQ(log.count("unzipResources: cannot open " + archive), 1);
+    EXPECT_EQ(log.count("playing from " + cache + ", whose 3 files match the last good unpack"), 1);
+
+    fs::remove(archive);
+    unpack(archive);
+    EXPECT_EQ(log.count("playing from " + cache), 2);
+
+    // Without the archive a damaged cache cannot be mended: the start fails, and says why.
+    fs::resize_file(cache + "/Resources/sounds/btn.mp3", 100);
+    log.clear();
+    unpack(archive);
+    EXPECT_EQ(log.count("unzipResources failed: cannot open " + archive), 1);
+    EXPECT_EQ(log.count("1 of the 3 files in " + cache + " are damaged"), 1);
+
+    desktop_testing::writeFile(archive, intact);
+    unpack(archive);
+    EXPECT_EQ(readFile(cache + "/Resources/sounds/btn.mp3"), soundBytes());
+    EXPECT_EQ(recorder.unzipReports(), (std::vector<bool>{true, true, true, false, true}));
+}
+
+TEST_F(UnpackTest, AStartKilledInTheMiddleLeavesNoMarkerAndTheNextUnpacksAfresh) {
+    writeArchive(archive, gameFiles("earlier title"), kPassword);
+    unpack(archive);
+    ASSERT_TRUE(fs::exists(cache + "/" + kMarker));
+
+    std::vector<ArchiveEntry> entries = gameFiles();
+    for (int i = 0; i < 30; ++i) entries.push_back({engine::stringFormat("Resources/small_%d.plist", i), "plist"});
+    entries.push_back({"Resources/help_video.mp4", std::string(3 << 20, 'v')});
+    writeArchive(archive, entries, kPassword);
+    // The file-size limit stops the process with SIGXFSZ as the video passes 1 MB: a kill at a
+    // known point in the middle of the unpacking.
+    auto killed = testing_support::runInChild([&] {
+        rlimit limit{1 << 20, RLIM_INFINITY};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        signal(SIGXFSZ, SIG_DFL);
+        desktop::unpackArchive(archive, kPassword, cache);
+        return std::string("the unpacking was not stopped");
+    });
+    ASSERT_EQ(killed.signal, SIGXFSZ) << killed.report;
+    EXPECT_FALSE(fs::exists(cache + "/" + kMarker)) << "a half-unpacked cache is marked complete";
+    // Each worker had a file open when the process was stopped.
+    auto leftovers = filesBelow(cache);
+    auto partial = std::count_if(leftovers.begin(), leftovers.end(),
+                                 [](const std::string& f) { return f.find(".partial-") != std::string::npos; });
+    ASSERT_GE(partial, 1);
+
+    log.clear();
+    unpack(archive);
+    EXPECT_TRUE(log.contains("unzipResources: unpacked " + archive + " into " + cache));
+    EXPECT_TRUE(log.contains(engine::stringFormat("Cleanup: removed %d stale temporary file%s from ", int(partial),
+                                                  partial == 1 ? "" : "s") + cache));
+    for (const auto& entry : entries) {
+        if (entry.kind == ArchiveEntry::File) {
+            EXPECT_EQ(readFile(cache + "/" + entry.name), entry.contents) << entry.name;
+        }
+    }
+    expectJustTheEntries(cache, entries);
+}
+
+// A loader that cannot read a file of the cache asks the host, through the engine's file lookup,
+// to unpack it again: once a run, and only when it differs from the archive.
+TEST_F(UnpackTest, ALoaderThatCannotReadACacheFileHasItUnpackedAgainOnce) {
+    writeArchive(archive, gameFiles(), kPassword);
+    desktop::installDesktopHost(recorder.settings(archive));
+    auto* files = engine::FileUtils::getInstance();
+    const std::string title = cache + "/Resources/title.png";
+    EXPECT_FALSE(files->repairFile(title)) << "repaired before the game asked for the unpacking";
+    ASSERT_TRUE(engine::HostGlue::getInstance()->callStaticVoid("unzipResources", "(Ljava/lang/String;)V",
+                                                                {kPassword}));
+    ASSERT_TRUE(recorder.waitForUnzipReports(1));
+
+    fs::resize_file(title, 3);
+    log.clear();
+    EXPECT_TRUE(files->repairFile(title));
+    EXPECT_EQ(readFile(title), "PNG title picture");
+    EXPECT_EQ(log.count("Cache: " + title + " could not be loaded: it has 3 bytes, not 17; unpacked it again"), 1);
+
+    fs::resize_file(title, 3);
+    EXPECT_FALSE(files->repairFile(title)) << "a second repair of the same file in one run";
+
+    // Same size, other bytes: only the CRC-32 tells; and the path as a search path spells it.
+    const std::string sound = cache + "/Resources/sounds/btn.mp3";
+    flipFirstByte(sound);
+    EXPECT_TRUE(files->repairFile(cache + "/./Resources//sounds/btn.mp3"));
+    EXPECT_EQ(readFile(sound), soundBytes());
+
+    log.clear();
+    EXPECT_FALSE(files->repairFile(cache + "/Resources/empty.plist"));
+    EXPECT_EQ(log.count("is not unpacked again: it matches the archive"), 1);
+    EXPECT_FALSE(files->repairFile(root.file("elsewhere/title.png")));
+    EXPECT_FALSE(files->repairFile(cache + "/../outside.png"));
+    EXPECT_EQ(log.lines().size(), 1u) << "a file outside the cache is none of the host's business";
+
+    desktop::shutdownDesktopHost();
+    fs::resize_file(sound, 3);
+    EXPECT_FALSE(files->repairFile(sound)) << "the host's repairer outlived the host";
+    engine::FileUtils::destroyInstance();
+}
+
+TEST_F(UnpackTest, TemporaryFilesOfEarlierProcessesGoFromTheCacheDataAndPictureFoldersAtStart) {
+    const std::string data = root.file("data"), album = root.file("home/Pictures/Verdalo");
+    pid_t ended = fork();
+    if (ended == 0) _exit(0);
+    waitpid(ended, nullptr, 0);
+    const std::string stale = engine::stringFormat(".partial-%d-Ab12Cd", int(ended));
+    const std::string ours = engine::stringFormat(".partial-%d-Ab12Cd", int(getpid()));
+    const std::vector<std::string> removed = {
+        cache + "/Resources/.tree_1_1.png" + stale, cache + "/." + std::string(kMarker) + stale,
+        data + "/.my_image.jpg" + stale, data + "/" + engine::stringFormat("my_image.jpg.tmp-%d-0", int(ended)),
+        album + "/.verdalo-20240305-141516.jpg" + stale};
+    const std::vector<std::string> kept = {cache + "/Resources/.tree_1_1.png" + ours, data + "/UserDefault.sqlite",
+                                           data + "/UserDefault.sqlite-wal", album + "/verdalo-20240305-141516.jpg",
+                                           data + "/sub/.deeper.jpg" + stale};
+    for (const auto& file : removed) desktop_testing::writeFile(file, "left behind");
+    for (const auto& file : kept) desktop_testing::writeFile(file, "kept");
+    writeArchive(archive, gameFiles(), kPassword);
+
+    desktop::installDesktopHost(recorder.settings(archive, data));
+    ASSERT_TRUE(engine::HostGlue::getInstance()->callStaticVoid("unzipResources", "(Ljava/lang/String;)V",
+                                                                {kPassword}));
+    desktop::shutdownDesktopHost();
+
+    for (const auto& file : removed) EXPECT_FALSE(fs::exists(file)) << file;
+    for (const auto& file : kept) EXPECT_TRUE(fs::exists(file)) << file;
+    EXPECT_EQ(log.count("Cleanup: removed 2 stale temporary files from " + cache), 1);
+    EXPECT_EQ(log.count("Cleanup: removed 2 stale temporary files from " + data + "/"), 1);
+    EXPECT_EQ(log.count("Cleanup: removed 1 stale temporary file from " + album), 1);
+    EXPECT_EQ(recorder.unzipReports(), std::vector<bool>{true});
 }
 
 struct RefusedArchive {
@@ -181,7 +419,7 @@ const RefusedArchive kRefusedArchives[] = {
      "cannot open", true},
     {"a missing archive",
      [](const std::string&, const std::string&) { return std::vector<ArchiveEntry>{}; },
-     "cannot read", true},
+     "cannot open", true},
 };
 
 TEST_F(UnpackTest, RefusedArchivesReportFailureAndLeaveNoHalfWrittenFile) {
