@@ -58,7 +58,8 @@ bool PlayArea::init() {
     createBackground();
     createButterfly();
     createClouds();
-    for (int c = 1; c <= catalogue::kCategoryCount; ++c) variantCount[c - 1] = catalogue::category(c).variantCount;
+    for (const catalogue::Category& category : catalogue::categories())
+        variantCount[category.number - 1] = category.variantCount;
     createParkSprites();  // the fountain's water comes with the fountain
     swayTrees();
     createPanZoomLayer();
@@ -70,7 +71,7 @@ bool PlayArea::init() {
     arrangeToolbarByAgeGroup();
     createResetButton();
     createHelpVideo();
-    ShowScroll(1);
+    ShowScroll(catalogue::categories().front().number);  // the closed picker holds the first category's column
 
     scheduleUpdate();
     engine::Director::getInstance()->getEventDispatcher()->setEnabled(true);

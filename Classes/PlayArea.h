@@ -57,9 +57,9 @@ public:
     virtual void onTouchesMoved(engine::Touch* touch, engine::Event* event);
     virtual void onTouchesEnded(engine::Touch* touch, engine::Event* event);
 
-    // The picker. ShowScroll shows the thumbnails of a category that has its own (not 26, 29, 30)
-    // and hides every other; openPicker selects a category and slides the panel and the slider in,
-    // showing the category's picker (walkway 2 shows walkway 1's, trees 2 and 3 tree 1's).
+    // The picker. ShowScroll shows the thumbnails of a category that has its own and hides every
+    // other; openPicker selects a category and slides the panel and the slider in, showing the
+    // thumbnails of the category's picker (walkway 2 shows walkway 1's, trees 2 and 3 tree 1's).
     void ShowScroll(int category);
     void HideScrolls();
     void openPicker(int category);
@@ -280,8 +280,8 @@ private:
     bool tapsParkItem(engine::Touch* touch);
     void burstCloud(engine::Sprite* cloud);
     void rainFrom(engine::Sprite* cloud);
-    bool passesTapRow(const catalogue::TapRow& row, int category, engine::Sprite* sprite, engine::Touch* touch) const;
-    void reactToItemTap(const catalogue::TapRow& row, const catalogue::TapSprites& sprites, engine::Sprite* sprite);
+    bool passesTap(const catalogue::Category& category, engine::Sprite* sprite, engine::Touch* touch) const;
+    void reactToItemTap(const catalogue::Category& category, engine::Sprite* sprite);
     void moveFountainWater();
     void playSoundStep();
 

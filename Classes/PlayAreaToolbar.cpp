@@ -337,9 +337,9 @@ bool PlayArea::resetCheck(const engine::Vec2& location) {
 }
 
 void PlayArea::ResetGarden() {
-    for (int c = 1; c <= catalogue::kCategoryCount; ++c) {
-        NativeInterface::SetHUEPercentage(c, 0.0f);
-        NativeInterface::SetItemNumber(c, 1);
+    for (const catalogue::Category& category : catalogue::categories()) {
+        NativeInterface::SetHUEPercentage(category.number, 0.0f);
+        NativeInterface::SetItemNumber(category.number, 1);
     }
     prepareTappedSceneChange();
     engine::Director::getInstance()->replaceScene(
