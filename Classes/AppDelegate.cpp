@@ -1,7 +1,9 @@
 #include "AppDelegate.h"
 
+#include "ChildLock.h"
 #include "GameServices.h"
 #include "NativeInterface.h"
+#include "PopUpScene.h"
 #include "SceneFlow.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -61,3 +63,13 @@ bool AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::applicationDidEnterBackground() { engine::Director::getInstance()->stopAnimation(); }
 
 void AppDelegate::applicationWillEnterForeground() { engine::Director::getInstance()->startAnimation(); }
+
+bool AppDelegate::applicationShouldClose() {
+    if (!ChildLock::isLocked()) return true;
+    ChildLock::openGateOverScreen();
+    return false;
+}
+
+void AppDelegate::applicationKeyPressed(engine::Key key) {
+    if (PopUpScene* gate = ChildLock::gateUp()) gate->keyPressed(key);
+}

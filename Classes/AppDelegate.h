@@ -14,6 +14,11 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    // Unlocked, the game ends as any program does; locked, the parental gate opens over the screen
+    // that is up, and only its right answer (then Quit in the grown-ups' panel) ends the game.
+    bool applicationShouldClose() override;
+    // Digits, Backspace and Enter work the parental gate's keypad while it is open.
+    void applicationKeyPressed(engine::Key key) override;
 };
 
 // The native entry: called once when the host's native side starts. Makes the application

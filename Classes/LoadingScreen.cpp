@@ -1,6 +1,7 @@
 #include "LoadingScreen.h"
 
 #include "DesignFrame.h"
+#include "GameConstants.h"
 #include "SceneFlow.h"
 #include "engine/action/Actions.h"
 #include "engine/scene/Director.h"
@@ -19,29 +20,17 @@ LoadingScreen* LoadingScreen::create() { return engine::createAndInit(new Loadin
 
 bool LoadingScreen::init() {
     if (!Layer::init()) return false;
-    engine::Size size = engine::Director::getInstance()->getWinSize();
-
     _background = engine::Sprite::create("loading_screen_bg.jpg");
-    _background->setPosition(size.width / 2, size.height / 2);
-    _background->setScale(Xfactor());
     addChild(_background, 0);
-
     _title = engine::Sprite::create("title.png");
-    _title->setPosition(designPoint(512, 571));
-    _title->setScale(meanFactor());
     addChild(_title, 0, 0);
-
-    auto* spinner = engine::Sprite::create("loading.png");
-    spinner->setPosition(designPoint(512, 260));
-    spinner->setScale(meanFactor());
-    addChild(spinner, 1);
-    spinner->runAction(engine::RepeatForever::create(engine::RotateBy::create(20, 360)));
-
-    auto* label = engine::Label::createWithTTF("Loading...", "FRAHV.TTF", 50);
-    label->setPosition(designPoint(512, 150));
-    label->setScale(meanFactor());
-    label->setColor(engine::Color3B(255, 39, 69));
-    addChild(label);
+    _spinner = engine::Sprite::create("loading.png");
+    addChild(_spinner, 1);
+    _spinner->runAction(engine::RepeatForever::create(engine::RotateBy::create(20, 360)));
+    _label = engine::Label::createWithTTF("Loading...", "FRAHV.TTF", 50);
+    _label->setColor(engine::Color3B(255, 39, 69));
+    addChild(_label);
+    placeNodes();
 
     auto* listener = engine::EventListenerTouchOneByOne::create();
     listener->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
@@ -53,4 +42,33 @@ bool LoadingScreen::init() {
     return true;
 }
 
-void LoadingScreen::openPlayArea(float) { SceneFlow::goTo(SceneChange::Loaded); }
+void LoadingScreen::onWindowResized(const engine::Size& windowSize) {
+    setContentSize(windowSize);
+    placeNodes();
+    Layer::onWindowResized(windowSize);
+}
+
+void LoadingScreen::placeNodes() {
+    const engine::Size size = engine::Director::getInstance()->getWinSize();
+    _background->setPosition(size.width / 2, size.height / 2);
+    _background->setScale(Xfactor());
+    _title->setPosition(designPoint(512, 571));
+    _title->setScale(meanFactor());
+    _spinner->setPosition(designPoint(512, 260));
+    _spinner->setScale(meanFactor());
+    _label->setPosition(designPoint(512, 150));
+    _label->setScale(meanFactor());
+}
+
+// A grown-up answering the gate or in the panel keeps the loading screen up until they are done.
+void LoadingScreen::openPlayArea(float) {
+    if (getChildByTag(kPopupTag)) {
+        schedule([this](float dt) {
+            if (getChildByTag(kPopupTag)) return;
+            unschedule("playAfterPopup");
+            openPlayArea(dt);
+        }, 0.2f, "playAfterPopup");
+        return;
+    }
+    SceneFlow::goTo(SceneChange::Loaded);
+}

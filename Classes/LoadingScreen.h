@@ -4,6 +4,7 @@
 #include "engine/scene/Layer.h"
 
 namespace engine {
+class Label;
 class Scene;
 class Sprite;
 }  // namespace engine
@@ -13,11 +14,16 @@ public:
     static engine::Scene* createScene();
     static LoadingScreen* create();
     bool init() override;
+    void onWindowResized(const engine::Size& windowSize) override;
 
 private:
     LoadingScreen() = default;
+    // The pictures and the label at their places for the window's size.
+    void placeNodes();
     void openPlayArea(float);
 
     engine::Sprite* _background = nullptr;
     engine::Sprite* _title = nullptr;
+    engine::Sprite* _spinner = nullptr;
+    engine::Label* _label = nullptr;
 };

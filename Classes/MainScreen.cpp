@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "DesignFrame.h"
 #include "EffectHelpers.h"
@@ -52,6 +53,16 @@ engine::RepeatForever* attentionWiggle(float scale) {
                                  engine::ScaleTo::create(0.1f, 1.15f * scale), engine::ScaleTo::create(0.1f, scale)));
 }
 
+// Design points (on the screen's own factors) where the pictures come to rest; the title and the
+// music and sound toggles drop in from above the window.
+const engine::Vec2 kTitleStart(512, 1000), kTitleRest(512, 571);
+const engine::Vec2 kMusicStart(816.5f, 1318), kMusicRest(978.5f, 721);
+const engine::Vec2 kSoundStart(897, 1318), kSoundRest(897.5f, 721);
+const engine::Vec2 kPlayPlace(671, 229), kParentsPlace(119.96f, 719.86f), kAgePlace(82.07f, 624.5f);
+const engine::Vec2 kWindPlace(1024, 384);
+constexpr float kWobbleDegrees = 12;
+constexpr float kWobbleStepSeconds = 0.08f;
+
 bool hits(const engine::Node* node, const engine::Vec2& location, size_t runningActions) {
     return node->getBoundingBox().containsPoint(location) && node->getNumberOfRunningActions() == runningActions;
 }
@@ -70,9 +81,7 @@ bool MainScreen::init() {
     if (!Layer::init()) return false;
     NativeInterface::GASetScreen(kScreenName);
 
-    _winSize = engine::Director::getInstance()->getWinSize();
-    _sx = _winSize.width / 1024;
-    _sy = _winSize.height / 768;
+    takeWindowSize();
 
     auto* audio = engine::AudioEngine::getInstance();
     audio->playBackgroundMusic("title_bg.mp3", true);
@@ -85,25 +94,41 @@ bool MainScreen::init() {
     return true;
 }
 
+void MainScreen::takeWindowSize() {
+    _winSize = engine::Director::getInstance()->getWinSize();
+    _sx = _winSize.width / 1024;
+    _sy = _winSize.height / 768;
+}
+
 engine::Vec2 MainScreen::screenPoint(float x, float y) const { return engine::Vec2(x * _sx, y * _sy); }
 
 void MainScreen::buildPictures() {
-    const float m = meanFactor();
+    auto at = [this](const engine::Vec2& design) { return screenPoint(design.x, design.y); };
     _background = createSprite(this, "title_bg.jpg", engine::Vec2(_winSize.width / 2, _winSize.height / 2), 0, 0);
+    _wind = AddParticle(this, "WindBg.plist", at(kWindPlace), false, false, 0);
+    _title = createSprite(this, "title.png", at(kTitleStart), 0, 0);
+    _play = createSprite(this, "btn_play.png", at(kPlayPlace), 0, 5);
+    _music = createSprite(this, "btn_music_on.png", at(kMusicStart), 0, 2);
+    _sound = createSprite(this, "btn_sound_on.png", at(kSoundStart), 0, 2);
+    _parents = createSprite(this, "btn_for_parent.png", at(kParentsPlace), 100, 3);
+    _age = createSprite(this, "btn_2plus.png", at(kAgePlace), 0, 2);
+    scalePictures();
+}
+
+void MainScreen::scalePictures() {
     _background->setScale(_sx);
-    AddParticle(this, "WindBg.plist", screenPoint(1024, 384), false, false, 0)->setScale(_sx);
-    _title = createSprite(this, "title.png", screenPoint(512, 1000), 0, 0);
-    _play = createSprite(this, "btn_play.png", screenPoint(671, 229), 0, 5);
-    _music = createSprite(this, "btn_music_on.png", screenPoint(816.5f, 1318), 0, 2);
-    _sound = createSprite(this, "btn_sound_on.png", screenPoint(897, 1318), 0, 2);
-    _parents = createSprite(this, "btn_for_parent.png", screenPoint(119.96f, 719.86f), 100, 3);
-    _age = createSprite(this, "btn_2plus.png", screenPoint(82.07f, 624.5f), 0, 2);
-    for (engine::Sprite* sprite : {_title, _play, _music, _sound, _parents, _age}) sprite->setScale(m);
+    _wind->setScale(_sx);
+    for (engine::Sprite* sprite : {_title, _play, _music, _sound, _parents, _age}) sprite->setScale(meanFactor());
 }
 
 void MainScreen::startAnimations() {
-    const float m = meanFactor();
-    _title->runAction(elasticDrop(0, screenPoint(512, 571)));
+    _title->runAction(elasticDrop(0, screenPoint(kTitleRest.x, kTitleRest.y)));
+    _music->runAction(elasticDrop(0.7f, screenPoint(kMusicRest.x, kMusicRest.y)));
+    _sound->runAction(elasticDrop(0.5f, screenPoint(kSoundRest.x, kSoundRest.y)));
+    startIdleAnimations();
+}
+
+void MainScreen::startIdleAnimations() {
     _title->runAction(engine::RepeatForever::create(
         engine::Sequence::create(engine::RotateTo::create(2.0f, 2), engine::RotateTo::create(2.0f, -2))));
 
@@ -112,9 +137,27 @@ void MainScreen::startAnimations() {
         engine::Sequence::create(engine::EaseOut::create(engine::MoveBy::create(1.0f, bob), 0.5f),
                                  engine::EaseOut::create(engine::MoveBy::create(1.0f, -bob), 0.5f))));
 
-    _music->runAction(elasticDrop(0.7f, screenPoint(978.5f, 721)));
-    _sound->runAction(elasticDrop(0.5f, screenPoint(897.5f, 721)));
-    for (engine::Sprite* toggle : {_music, _sound, _age}) toggle->runAction(attentionWiggle(m));
+    for (engine::Sprite* toggle : {_music, _sound, _age}) toggle->runAction(attentionWiggle(meanFactor()));
+}
+
+void MainScreen::onWindowResized(const engine::Size& windowSize) {
+    setContentSize(windowSize);
+    takeWindowSize();
+    for (engine::Sprite* sprite : {_title, _play, _music, _sound, _parents, _age}) {
+        sprite->stopAllActions();
+        sprite->setRotation(0);
+        sprite->setSkewX(0);
+        sprite->setSkewY(0);
+    }
+    _background->setPosition(_winSize.width / 2, _winSize.height / 2);
+    const std::pair<engine::Node*, engine::Vec2> rests[] = {
+        {_wind, kWindPlace},     {_title, kTitleRest},       {_play, kPlayPlace}, {_music, kMusicRest},
+        {_sound, kSoundRest},    {_parents, kParentsPlace}, {_age, kAgePlace},
+    };
+    for (const auto& [node, design] : rests) node->setPosition(screenPoint(design.x, design.y));
+    scalePictures();
+    startIdleAnimations();
+    Layer::onWindowResized(windowSize);
 }
 
 void MainScreen::showToggleStates() {
@@ -139,7 +182,7 @@ void MainScreen::runPressPulse(engine::Node* node) {
 // still pulsing from the last tap runs two actions and ignores the tap.
 bool MainScreen::onTouchesBegan(engine::Touch* touch, engine::Event*) {
     _lastTouch = convertTouchToNodeSpace(touch);
-    if (getChildByTag(kTitlePopupTag)) return true;
+    if (getChildByTag(kPopupTag)) return true;
 
     if (hits(_title, _lastTouch, 1)) animateButton(_title, meanFactor());
 
@@ -180,9 +223,19 @@ void MainScreen::switchAgeGroup() {
 
 void MainScreen::openParentalGate() {
     playSoundEffect("btn.mp3");
+    if (PopUpScene::isResting()) {
+        wobbleParentsButton();
+        return;
+    }
     runPressPulse(_parents);
-    if (PopUpScene* gate = PopUpScene::create()) addChild(gate, kTitlePopupZOrder, kTitlePopupTag);
+    if (PopUpScene* gate = PopUpScene::create()) addChild(gate, kPopupZOrder, kPopupTag);
     playSoundEffect("popup_in.mp3");
+}
+
+void MainScreen::wobbleParentsButton() {
+    auto turn = [](float degrees) { return engine::RotateTo::create(kWobbleStepSeconds, degrees); };
+    _parents->runAction(engine::Sequence::create(turn(kWobbleDegrees), turn(-kWobbleDegrees), turn(kWobbleDegrees),
+                                                 turn(-kWobbleDegrees), turn(0)));
 }
 
 void MainScreen::switchMusic() {

@@ -1,7 +1,7 @@
 #pragma once
 // The title screen: the rocking title over the park with drifting wind, the bobbing play button,
 // the music, sound and age-group toggles and the button for parents that opens the parental gate.
-// While the gate or the settings screen behind it is open (a child tagged kTitlePopupTag) the
+// While the gate or the settings screen behind it is open (a child tagged kPopupTag) the
 // screen ignores every touch.
 
 #include "engine/scene/Layer.h"
@@ -19,6 +19,9 @@ public:
     static engine::Scene* createScene();
     static MainScreen* create();
     bool init() override;
+    // Every picture to its resting place for the new size; the drop-ins that were still under way
+    // end there, the idle animations start again.
+    void onWindowResized(const engine::Size& windowSize) override;
 
     bool onTouchesBegan(engine::Touch* touch, engine::Event* event);
     void onTouchesMoved(engine::Touch* touch, engine::Event* event);
@@ -35,12 +38,17 @@ public:
 
 private:
     MainScreen() = default;
+    void takeWindowSize();
     void buildPictures();
+    void scalePictures();
     void startAnimations();
+    void startIdleAnimations();
     void showToggleStates();
     // A design point on this screen's own factors (W / 1024, H / 768).
     engine::Vec2 screenPoint(float x, float y) const;
     void runPressPulse(engine::Node* node);
+    // The lock's answer while the parental gate rests: a wobble and the click, no gate.
+    void wobbleParentsButton();
 
     void startGame();
     void switchAgeGroup();
@@ -52,6 +60,7 @@ private:
     float _sx = 1, _sy = 1;
     engine::Vec2 _lastTouch;
     engine::Sprite* _background = nullptr;
+    engine::Node* _wind = nullptr;
     engine::Sprite* _title = nullptr;
     engine::Sprite* _play = nullptr;
     engine::Sprite* _music = nullptr;

@@ -4,6 +4,7 @@
 #include "EffectHelpers.h"
 #include "GameConstants.h"
 #include "HueManger.h"
+#include "PanZoomLayer.h"
 #include "engine/action/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
@@ -53,18 +54,20 @@ bool PlayArea::init() {
     createBackground();
     createButterfly();
     createClouds();
-    for (int c = 1; c <= catalogue::kCategoryCount; ++c) variantCount[c - 1] = catalogue::category(c).variantCount;
+    for (const catalogue::Category& category : catalogue::categories())
+        variantCount[category.number - 1] = category.variantCount;
     createParkSprites();  // the fountain's water comes with the fountain
     swayTrees();
     createPanZoomLayer();
 
     createPickerPanel();
     createHueSlider();
+    placePicker();
     createToolbar();
     arrangeToolbarByAgeGroup();
     createResetButton();
     createHelpVideo();
-    ShowScroll(1);
+    ShowScroll(catalogue::categories().front().number);  // the closed picker holds the first category's column
 
     scheduleUpdate();
     engine::Director::getInstance()->getEventDispatcher()->setEnabled(true);
@@ -72,6 +75,21 @@ bool PlayArea::init() {
 }
 
 void PlayArea::update(float) {}
+
+void PlayArea::onWindowResized(const engine::Size& windowSize) {
+    const engine::Size before = getContentSize();
+    const engine::Vec2 shownAtCentre = layerMap->convertToNodeSpace(engine::Vec2(before.width / 2, before.height / 2));
+    // The zoom counts from the smallest one, which the window's shape decides.
+    const float zoom = panZoomLayer->getScale() / panZoomLayer->GetMinScale();
+    setContentSize(windowSize);
+    fitMapToWindow();
+    panZoomLayer->setScale(zoom * panZoomLayer->GetMinScale());
+    lookAt(shownAtCentre);
+    placePicker();
+    placeToolbar();
+    placeHelpVideo();
+    Layer::onWindowResized(windowSize);
+}
 
 void PlayArea::computeScreenFit() {
     const engine::Size window = engine::Director::getInstance()->getWinSize();
@@ -95,20 +113,15 @@ void PlayArea::createHelpVideo() {
     engine::UserDefault* store = engine::UserDefault::getInstance();
     if (store->getBoolForKey(kHelpShownKey, false)) return;
 
-    auto* backdrop = engine::Sprite::create("title_bg.jpg");
-    backdrop->setPosition(designPoint(512, 384));
-    backdrop->setScale(Xfactor(), Xfactor());
-    backdrop->setColor(engine::Color3B::BLACK);
-    videoLayer->addChild(backdrop);
+    videoBackdrop = engine::Sprite::create("title_bg.jpg");
+    videoBackdrop->setColor(engine::Color3B::BLACK);
+    videoLayer->addChild(videoBackdrop);
     store->setBoolForKey(kHelpShownKey, true);
     store->flush();
 
-    engine::Director* director = engine::Director::getInstance();
     videoPlayer = engine::ui::VideoPlayer::create();
-    videoPlayer->setPosition(director->getVisibleOrigin() + engine::Vec2(director->getVisibleSize().width / 2,
-                                                                         director->getVisibleSize().height / 2));
     videoPlayer->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    videoPlayer->setContentSize(director->getWinSize());
+    placeHelpVideo();
     videoPlayer->setFileName("help_video.mp4");
     videoLayer->addChild(videoPlayer);
     videoPlayer->addEventListener(
@@ -117,6 +130,19 @@ void PlayArea::createHelpVideo() {
     videoPlayer->setKeepAspectRatioEnabled(true);
     videoPlayer->setTouchEnabled(false);
     videoLayer->setPosition(engine::Vec2(0, 0));
+}
+
+// The black backdrop fills the window; the video, as large as the window, stands at its centre.
+void PlayArea::placeHelpVideo() {
+    if (videoBackdrop) {
+        videoBackdrop->setPosition(designPoint(512, 384));
+        videoBackdrop->setScale(Xfactor(), Xfactor());
+    }
+    if (!videoPlayer) return;
+    engine::Director* director = engine::Director::getInstance();
+    videoPlayer->setPosition(director->getVisibleOrigin() + engine::Vec2(director->getVisibleSize().width / 2,
+                                                                         director->getVisibleSize().height / 2));
+    videoPlayer->setContentSize(director->getWinSize());
 }
 
 void PlayArea::videoEventCallback(engine::Ref*, engine::ui::VideoPlayer::EventType type) {

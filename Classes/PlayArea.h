@@ -45,15 +45,19 @@ public:
     static PlayArea* create();
     bool init() override;
     void update(float dt) override;
+    // The park lays itself out for the new size at once: the map keeps the point it showed at the
+    // window's centre and its zoom, the picker and the toolbar keep their state, every animation
+    // under way on the map goes on.
+    void onWindowResized(const engine::Size& windowSize) override;
 
     // Bound to the play area's one-by-one touch listener.
     virtual bool onTouchesBegan(engine::Touch* touch, engine::Event* event);
     virtual void onTouchesMoved(engine::Touch* touch, engine::Event* event);
     virtual void onTouchesEnded(engine::Touch* touch, engine::Event* event);
 
-    // The picker. ShowScroll shows the thumbnails of a category that has its own (not 26, 29, 30)
-    // and hides every other; openPicker selects a category and slides the panel and the slider in,
-    // showing the category's picker (walkway 2 shows walkway 1's, trees 2 and 3 tree 1's).
+    // The picker. ShowScroll shows the thumbnails of a category that has its own and hides every
+    // other; openPicker selects a category and slides the panel and the slider in, showing the
+    // thumbnails of the category's picker (walkway 2 shows walkway 1's, trees 2 and 3 tree 1's).
     void ShowScroll(int category);
     void HideScrolls();
     void openPicker(int category);
@@ -61,11 +65,18 @@ public:
 
     // A map point (3200 x 2000 park map) in `layerMap`'s coordinates.
     engine::Vec2 mapToLayer(const catalogue::MapPoint& point) const;
+    // Xfactor in `layerMap`'s coordinates, which keep the size the park was built for while the
+    // layer as a whole follows the window.
+    float mapXfactor() const;
+    // The fountain water's scale in `layerMap`'s coordinates: the window's width over the map's.
+    float waterScale() const;
 
     // What the park is made of, for the other parts of the park editor and for tests.
     engine::Layer* getLayerMap() const { return layerMap; }
     PanZoomLayer* getPanZoomLayer() const { return panZoomLayer; }
     engine::Sprite* getMapFrame() const { return mapFrame; }
+    // The ground, "bg.jpg": the park is only ever seen where it lies.
+    engine::Sprite* getBackground() const { return background; }
     const engine::Vec2& getMapScale() const { return mapScale; }
     float getItemScale() const { return itemScale; }
     // nullptr for an unknown category or piece.
@@ -82,6 +93,8 @@ public:
     const std::vector<engine::Vec2>& getCarPathB() const { return carPathB; }
 
     int getSelectedCategory() const { return selectedCategory; }
+    // The panel and the slider are in (or on their way in).
+    bool isPickerOpen() const { return pickerOpen; }
     int getVariantCount(int category) const;
     engine::Layer* getPanelLayer() const { return panelLayer; }
     engine::Sprite* getSidePanel() const { return sidePanel; }
@@ -116,6 +129,7 @@ private:
     void playBackgroundMusic();
     void createHueManagers();
     void createHelpVideo();
+    void placeHelpVideo();
     void videoEventCallback(engine::Ref* sender, engine::ui::VideoPlayer::EventType type);
     // The touch guard shared by the three handlers: a popup is open, the preview is on, or the
     // help video is showing.
@@ -139,6 +153,11 @@ private:
     void createFountainWater();
     void swayTrees();
     void createPanZoomLayer();
+    // Scales and moves the map layer as a whole to where a park built for the window's size would
+    // have it, and bounds the pan and zoom to the ground.
+    void fitMapToWindow();
+    // The pan and zoom layer moves so that the map point `layerPoint` shows at the window's centre.
+    void lookAt(const engine::Vec2& layerPoint);
     // The stored variant and tint as the park shows them: an unusable stored value is shown as
     // the default and reported once per play area (the store keeps it until the player changes it).
     int shownVariant(int category);
@@ -149,6 +168,10 @@ private:
     void createThumbScroll();
     void createThumbButtons();
     void createHueSlider();
+    // The panel, its thumbnails and the slider at their places for the window's size; the panel
+    // and the slider stand where the picker's state puts them.
+    void placePicker();
+    void placeThumbButtons();
     // The close button's check, on touch-down at `location` (play-area coordinates).
     void closePickerIfCloseButtonTouched(const engine::Vec2& location);
     bool isPanelOpenAndResting() const;
@@ -160,6 +183,8 @@ private:
     void createToolbar();
     void arrangeToolbarByAgeGroup();
     void createResetButton();
+    // Every toolbar item at its slot for the window's size and the toolbar's state.
+    void placeToolbar();
     void menuSettingsCallback(engine::Ref* sender);
     void menuChooseOptionCallback(engine::Ref* sender);
     void menuShareCallbackAndroid(engine::Ref* sender);
@@ -187,6 +212,8 @@ private:
     engine::Layer* layerMap = nullptr;
     PanZoomLayer* panZoomLayer = nullptr;
     engine::Sprite* mapFrame = nullptr;
+    engine::Sprite* background = nullptr;
+    // As built: the map layer's own coordinates keep them, whatever the window's size since.
     engine::Vec2 mapScale;
     float itemScale = 1;
     std::array<std::vector<engine::Sprite*>, catalogue::kCategoryCount> categorySprites;
@@ -201,6 +228,8 @@ private:
     std::bitset<catalogue::kCategoryCount + 1> variantReported, hueReported;
 
     int selectedCategory = 0;
+    bool pickerOpen = false;
+    int shownPickerCategory = 0;  // whose thumbnails show in the panel
     std::array<int, catalogue::kCategoryCount> variantCount{};
     engine::Layer* panelLayer = nullptr;
     engine::Sprite* sidePanel = nullptr;
@@ -222,6 +251,7 @@ private:
     bool savingPicture = false;  // from the save tap until the picture is kept or lost
 
     engine::Layer* videoLayer = nullptr;
+    engine::Sprite* videoBackdrop = nullptr;
     engine::ui::VideoPlayer* videoPlayer = nullptr;
 
     // Touching the park: scenery taps and item selection (PlayAreaTouch.cpp), applying a chosen
@@ -248,8 +278,8 @@ private:
     bool tapsParkItem(engine::Touch* touch);
     void burstCloud(engine::Sprite* cloud);
     void rainFrom(engine::Sprite* cloud);
-    bool passesTapRow(const catalogue::TapRow& row, int category, engine::Sprite* sprite, engine::Touch* touch) const;
-    void reactToItemTap(const catalogue::TapRow& row, const catalogue::TapSprites& sprites, engine::Sprite* sprite);
+    bool passesTap(const catalogue::Category& category, engine::Sprite* sprite, engine::Touch* touch) const;
+    void reactToItemTap(const catalogue::Category& category, engine::Sprite* sprite);
     void moveFountainWater();
     void playSoundStep();
 

@@ -4,6 +4,8 @@
 
 #include "PlayArea.h"
 
+#include <algorithm>
+
 #include "EffectHelpers.h"
 
 #include "DesignFrame.h"
@@ -48,19 +50,10 @@ engine::ui::Button* PlayArea::thumbButton(int category, int variant) const {
 void PlayArea::createPickerPanel() {
     panelLayer = engine::Layer::create();
     addChild(panelLayer, kPanelZ);
-
     sidePanel = engine::Sprite::create("side_pannel.png");
     panelLayer->addChild(sidePanel, kPanelPartsZ);
-    sidePanel->setScale(Xfactor(), Yfactor());
-    sidePanel->setPosition(designPoint(985.5f, 384));
-
     closeButton = engine::Sprite::create("btn_close.png");
     panelLayer->addChild(closeButton, kPanelPartsZ);
-    closeButton->setScale(Yfactor());
-    closeButton->setPosition(designPoint(912, 661));
-
-    panelLayer->setPosition(panelClosedPosition());
-    thumbCellSize = engine::Size(109 * Xfactor(), 121 * Yfactor());
     createThumbScroll();
     createThumbButtons();
 }
@@ -68,26 +61,19 @@ void PlayArea::createPickerPanel() {
 void PlayArea::createThumbScroll() {
     thumbScroll = engine::ui::ScrollView::create();
     thumbScroll->setFocusEnabled(false);
-    thumbScroll->setContentSize(engine::Size(sidePanel->getContentSize().width * Xfactor(),
-                                             kVisibleRows * kVisibleRowHeight * Yfactor()));
     thumbScroll->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    thumbScroll->setPosition(sidePanel->getPosition());
     thumbScroll->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
     panelLayer->addChild(thumbScroll, kThumbScrollZ);
     thumbScroll->setScrollBarAutoHideEnabled(true);
 }
 
 void PlayArea::createThumbButtons() {
-    const engine::Size view = thumbScroll->getContentSize();
-    const engine::Vec2 first(view.width / 2 - 15, view.height / 7.5f);
     for (const catalogue::Category& category : catalogue::categories()) {
         if (!catalogue::hasOwnThumbnails(category.number)) continue;
         std::vector<engine::ui::Button*>& buttons = thumbButtons[category.number - 1];
         for (int v = 1; v <= variantCount[category.number - 1]; ++v) {
             const std::string file = catalogue::thumbnailName(category.number, v);
             engine::ui::Button* button = engine::ui::Button::create(file, file, file);
-            const engine::Vec2 above(0, kThumbSpacing * Yfactor());
-            button->setPosition(v == 1 ? first : buttons.back()->getPosition() + above);
             button->addClickEventListener([this](engine::Ref* sender) { onOptionButtonCallback(sender); });
             button->setTag(v);
             button->setScale(0);
@@ -103,11 +89,50 @@ void PlayArea::createHueSlider() {
         [this](engine::Ref* sender, engine::ui::Slider::EventType type) { sliderEvent(sender, type); });
     addChild(hueSlider, kSliderZ);
     hueSlider->setRotation(90);
+}
+
+// A slide under way ends where it was going: the picker's state decides.
+void PlayArea::placePicker() {
+    sidePanel->setScale(Xfactor(), Yfactor());
+    sidePanel->setPosition(designPoint(985.5f, 384));
+    closeButton->setScale(Yfactor());
+    closeButton->setPosition(designPoint(912, 661));
+    thumbCellSize = engine::Size(109 * Xfactor(), 121 * Yfactor());
+
+    engine::Node* column = thumbScroll->getInnerContainer();
+    const float lowest = std::min(0.0f, thumbScroll->getContentSize().height - column->getContentSize().height);
+    const float scrolled = lowest < 0 ? column->getPositionY() / lowest : 0;  // 0: the column's bottom shows, 1: its top
+    thumbScroll->setContentSize(engine::Size(sidePanel->getContentSize().width * Xfactor(),
+                                             kVisibleRows * kVisibleRowHeight * Yfactor()));
+    thumbScroll->setPosition(sidePanel->getPosition());
+    placeThumbButtons();
+    const float lowestNow = std::min(0.0f, thumbScroll->getContentSize().height - column->getContentSize().height);
+    column->setPositionY(scrolled * lowestNow);
+
+    panelLayer->stopAllActions();
+    hueSlider->stopAllActions();
+    panelLayer->setPosition(pickerOpen ? engine::Vec2(0, 0) : panelClosedPosition());
     hueSlider->setScale(Yfactor());
-    hueSlider->setPosition(sliderClosedPosition());
+    hueSlider->setPosition(pickerOpen ? sliderOpenPosition() : sliderClosedPosition());
+}
+
+// Variant 1 near the bottom of the column, each further one 118 design units above.
+void PlayArea::placeThumbButtons() {
+    const engine::Size view = thumbScroll->getContentSize();
+    const engine::Vec2 first(view.width / 2 - 15, view.height / 7.5f);
+    const engine::Vec2 above(0, kThumbSpacing * Yfactor());
+    for (const std::vector<engine::ui::Button*>& buttons : thumbButtons)
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            buttons[i]->setPosition(first + above * float(i));
+            if (buttons[i]->getScale() != 0) buttons[i]->setScale(kThumbShownScale * Yfactor());
+        }
+    if (catalogue::hasOwnThumbnails(shownPickerCategory))
+        thumbScroll->setInnerContainerSize(engine::Size(sidePanel->getContentSize().width * Xfactor(),
+                                                        thumbCellSize.height * variantCount[shownPickerCategory - 1]));
 }
 
 void PlayArea::HideScrolls() {
+    shownPickerCategory = 0;
     for (const std::vector<engine::ui::Button*>& buttons : thumbButtons)
         for (engine::ui::Button* button : buttons) button->setScale(0);
 }
@@ -115,6 +140,7 @@ void PlayArea::HideScrolls() {
 void PlayArea::ShowScroll(int category) {
     HideScrolls();
     if (!catalogue::hasOwnThumbnails(category)) return;
+    shownPickerCategory = category;
     hueSlider->setPercent(static_cast<int>(shownHue(category)));  // truncated toward zero
     for (engine::ui::Button* button : thumbButtons[category - 1]) button->setScale(kThumbShownScale * Yfactor());
     thumbScroll->setInnerContainerSize(engine::Size(sidePanel->getContentSize().width * Xfactor(),
@@ -125,6 +151,7 @@ void PlayArea::ShowScroll(int category) {
 void PlayArea::openPicker(int category) {
     if (!catalogue::isCategoryNumber(category)) return;
     selectedCategory = category;
+    pickerOpen = true;
     hueSlider->runAction(engine::MoveTo::create(kPickerSlideSeconds, sliderOpenPosition()));
     panelLayer->runAction(engine::Sequence::create(engine::MoveTo::create(0.2f, panelClosedPosition()),
                                                    engine::DelayTime::create(0.1f),
@@ -141,6 +168,7 @@ void PlayArea::closePickerIfCloseButtonTouched(const engine::Vec2& location) {
     if (!closeButton->getBoundingBox().containsPoint(inPanel) || !isPanelOpenAndResting()) return;
     playSoundEffect("btn.mp3");
     selectedCategory = 0;
+    pickerOpen = false;
     panelLayer->runAction(engine::MoveTo::create(kPickerSlideSeconds, panelClosedPosition()));
     hueSlider->runAction(engine::MoveTo::create(kPickerSlideSeconds, sliderClosedPosition()));
 }

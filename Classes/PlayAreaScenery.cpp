@@ -3,6 +3,7 @@
 
 #include "PlayArea.h"
 
+#include <algorithm>
 #include <string>
 
 #include "DesignFrame.h"
@@ -27,13 +28,7 @@ constexpr int kMapFrameZ = 11100;
 constexpr float kCarLegSeconds = 5;
 constexpr int kRouteCapacity = 200;
 
-struct TreeSway {
-    int category;
-    float degrees;       // leans to this angle (counter-clockwise: negative)
-    float leanSeconds;   // then stands straight again in 3 s
-};
-constexpr TreeSway kTreeSways[] = {{28, -5, 3}, {29, -8, 4}, {30, -10, 5}};
-constexpr float kStraightenSeconds = 3;
+constexpr float kStraightenSeconds = 3;  // after a sway's lean
 
 engine::Vec2 toVec2(const catalogue::MapPoint& p) { return engine::Vec2(p.x, p.y); }
 
@@ -56,6 +51,12 @@ constexpr CarCycle kCarCycles[PlayArea::kCarCount] = {{0, true, 5}, {5, true, 0}
 
 engine::Vec2 PlayArea::mapToLayer(const catalogue::MapPoint& point) const {
     return mapFrame->getNodeToParentTransform().transformPoint(toVec2(point));
+}
+
+float PlayArea::mapXfactor() const { return Xfactor() / layerMap->getScaleX(); }
+
+float PlayArea::waterScale() const {
+    return engine::Director::getInstance()->getWinSize().width / catalogue::kMapSize.x / layerMap->getScaleX();
 }
 
 engine::Sprite* PlayArea::parkSprite(catalogue::SpriteRef sprite) const {
@@ -133,7 +134,7 @@ void PlayArea::driveCars() {
 }
 
 void PlayArea::createBackground() {
-    engine::Sprite* background = createSprite(layerMap, "bg.jpg", mapToLayer({1600, 1000}), 0, kBackgroundZ);
+    background = createSprite(layerMap, "bg.jpg", mapToLayer({1600, 1000}), 0, kBackgroundZ);
     background->setScale(itemScale);
 }
 
@@ -171,7 +172,7 @@ void PlayArea::createParkSprites() {
         engine::Sprite* sprite = createParkSprite(ref);
         categorySprites[ref.category - 1][ref.piece - 1] = sprite;
         restoreSavedDesign(ref, sprite);
-        if (catalogue::category(ref.category).movesFountainWater) createFountainWater();
+        if (catalogue::category(ref.category).hasFountainWater) createFountainWater();
     }
 }
 
@@ -221,30 +222,67 @@ void PlayArea::createFountainWater() {
     for (size_t i = 0; i < fountainSpouts.size(); ++i)
         fountainSpouts[i] = mapToLayer(catalogue::scenery::kFountainSpouts[i]);
     fountainWater = AddParticle(layerMap, "Fountain1.plist", fountainSpouts[0], false, false, 0);
-    fountainWater->setScale(mapScale.x);
+    fountainWater->setScale(waterScale());
     fountainWater->setPositionType(engine::ParticleSystem::PositionType::RELATIVE);
-    fountainWater->setLocalZOrder(catalogue::piece({18, 1}).z);
-    const int variant = shownVariant(18);
+    const catalogue::Category& fountain = catalogue::fountain();
+    fountainWater->setLocalZOrder(fountain.pieces.front().z);
+    const int variant = shownVariant(fountain.number);
     if (variant >= 2) fountainWater->setPosition(mapToLayer(catalogue::scenery::fountainSpout(variant)));
 }
 
 void PlayArea::swayTrees() {
-    for (const TreeSway& sway : kTreeSways) {
-        engine::Sprite* tree = parkSprite({sway.category, 1});
-        tree->runAction(engine::RepeatForever::create(
-            engine::Sequence::create(engine::RotateTo::create(sway.leanSeconds, sway.degrees),
-                                     engine::RotateTo::create(kStraightenSeconds, 0))));
+    for (const catalogue::Category& category : catalogue::categories()) {
+        const catalogue::Sway& sway = category.sway;
+        if (sway.degrees == 0) continue;
+        for (engine::Sprite* sprite : spritesOf(category.number))
+            sprite->runAction(engine::RepeatForever::create(
+                engine::Sequence::create(engine::RotateTo::create(sway.leanSeconds, sway.degrees),
+                                         engine::RotateTo::create(kStraightenSeconds, 0))));
     }
 }
 
+// The map's centre at the window's centre, unzoomed (as far as the ground allows).
 void PlayArea::createPanZoomLayer() {
     panZoomLayer = PanZoomLayer::create();
     addChild(panZoomLayer);
-    const engine::Size size = layerMap->getContentSize();
-    panZoomLayer->SetPanBoundsRect(engine::Rect(-size.width / 2, -size.height / 2, size.width, size.height));
-    panZoomLayer->SetMaxScale(3.0f);
-    panZoomLayer->SetMinScale(1.0f);
-    panZoomLayer->setScale(1.0f);
     panZoomLayer->addChild(layerMap);
-    panZoomLayer->setPosition(engine::Vec2(0, 0));
+    fitMapToWindow();
+    panZoomLayer->setScale(1.0f);
+    lookAt(mapFrame->getPosition());
+}
+
+// The map keeps the coordinates it was built with: a park built for the window's size would only
+// be larger or smaller and moved, so the whole layer is scaled and moved instead, and the cars'
+// routes, the boats' bobbing and every animation under way on it stay as they are. The pan bounds
+// are the part of the window that the ground covers (the whole window in a landscape window up to
+// a little wider than 16:9, where the park stands still unzoomed), and the smallest zoom is the one
+// at which the ground still fills the window, so no window shows an edge of the ground.
+void PlayArea::fitMapToWindow() {
+    const engine::Size window = engine::Director::getInstance()->getWinSize();
+    const engine::Vec2 scaleNow(window.width / catalogue::kMapSize.x, window.height / catalogue::kMapSize.y);
+    const float k = (scaleNow.x + scaleNow.y) / 2 / itemScale;
+    const engine::Vec2 centreNow(catalogue::kMapSize.x / 2 * scaleNow.x, catalogue::kMapSize.y / 2 * scaleNow.y);
+    const engine::Vec2 offset = centreNow - mapFrame->getPosition() * k;
+
+    const engine::Rect ground = background->getBoundingBox();
+    const float left = std::max(0.0f, ground.getMinX() * k + offset.x);
+    const float right = std::min(window.width, ground.getMaxX() * k + offset.x);
+    const float bottom = std::max(0.0f, ground.getMinY() * k + offset.y);
+    const float top = std::min(window.height, ground.getMaxY() * k + offset.y);
+    const engine::Size seen(right - left, top - bottom);
+
+    layerMap->setScale(k);
+    layerMap->setPosition(offset - engine::Vec2(left, bottom));
+    fountainWater->stopAllActions();  // a pop would end at the old scale
+    fountainWater->setScale(waterScale());
+    panZoomLayer->setContentSize(window);
+    panZoomLayer->SetPanBoundsRect(engine::Rect(-seen.width / 2, -seen.height / 2, seen.width, seen.height));
+    panZoomLayer->SetMaxScale(3.0f);
+    panZoomLayer->SetMinScale(std::max({1.0f, window.width / seen.width, window.height / seen.height}));
+}
+
+void PlayArea::lookAt(const engine::Vec2& layerPoint) {
+    const engine::Size window = getContentSize();
+    const engine::Vec2 onPanZoom = layerMap->getNodeToParentTransform().transformPoint(layerPoint);
+    panZoomLayer->setPosition(engine::Vec2(window.width / 2, window.height / 2) - onPanZoom * panZoomLayer->getScale());
 }

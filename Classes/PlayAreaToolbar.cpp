@@ -58,12 +58,11 @@ constexpr ToolbarDelays kClosingDelays{0.3f, 0.4f, 0.1f, 0.1f};
 
 bool isOlderLayout() { return AgeGroup == 5; }
 
-engine::MenuItemImage* toolbarItem(const char* file, engine::MenuItem::Callback callback, const engine::Vec2& slot) {
-    engine::MenuItemImage* item = engine::MenuItemImage::create(file, file, std::move(callback));
-    item->setPosition(slot);
-    item->setScale(Yfactor());
-    return item;
+engine::MenuItemImage* toolbarItem(const char* file, engine::MenuItem::Callback callback) {
+    return engine::MenuItemImage::create(file, file, std::move(callback));
 }
+
+engine::Vec2 resetHome() { return designPoint(kResetHome.x, kResetHome.y); }
 
 void playClick() { playSoundEffect("btn.mp3"); }
 
@@ -139,20 +138,15 @@ void PlayArea::computeToolbarSlots() {
 }
 
 void PlayArea::createToolbar() {
-    settingsItem = toolbarItem("btn_setting.png", [this](engine::Ref* sender) { menuSettingsCallback(sender); },
-                               toolbarSlot1);
-    backItem = toolbarItem("btn_back.png", [this](engine::Ref* sender) { menuChooseOptionCallback(sender); },
-                           toolbarSlot1);
+    settingsItem = toolbarItem("btn_setting.png", [this](engine::Ref* sender) { menuSettingsCallback(sender); });
+    backItem = toolbarItem("btn_back.png", [this](engine::Ref* sender) { menuChooseOptionCallback(sender); });
     backItem->setOpacity(0);
-    saveItem = toolbarItem("btn_save.png", [this](engine::Ref* sender) { menuShareCallbackAndroid(sender); },
-                           toolbarSlot1);
+    saveItem = toolbarItem("btn_save.png", [this](engine::Ref* sender) { menuShareCallbackAndroid(sender); });
     saveItem->setOpacity(0);
     viewToggle = engine::MenuItemToggle::createWithCallback(
         [this](engine::Ref* sender) { menuPreviewCallback(sender); },
         {engine::MenuItemImage::create("btn_view.png", "btn_view.png"),
          engine::MenuItemImage::create("btn_view.png", "btn_view.png")});
-    viewToggle->setPosition(toolbarSlot1);
-    viewToggle->setScale(Yfactor());
     viewToggle->setOpacity(0);
 
     engine::Menu* menu = engine::Menu::createWithArray({backItem, saveItem, viewToggle, settingsItem});
@@ -165,17 +159,43 @@ void PlayArea::createToolbar() {
     }
 }
 
+// The younger children's back button stands at slot 2 from the start (placeToolbar).
 void PlayArea::arrangeToolbarByAgeGroup() {
     if (AgeGroup != 2) return;
-    backItem->setPosition(toolbarSlot2);
     backItem->setOpacity(255);
     backItem->setEnabled(true);
 }
 
 void PlayArea::createResetButton() {
-    resetButton = createSprite(this, "btn_reset.png", designPoint(kResetHome.x, kResetHome.y), 0, 0);
-    resetButton->setScale(Yfactor());
-    if (isOlderLayout()) resetButton->setPosition(toolbarSlot1);
+    resetButton = createSprite(this, "btn_reset.png", resetHome(), 0, 0);
+    placeToolbar();
+}
+
+// Folded, everything waits under the toggle at slot 1 (the younger children's back button at
+// slot 2 and reset at its home). An unfolding or folding under way ends where it was going; the
+// toggle's own turn goes on, as it keeps the toolbar's taps out until it ends.
+void PlayArea::placeToolbar() {
+    computeToolbarSlots();
+    const bool older = isOlderLayout();
+    struct Place {
+        engine::Node* item;
+        engine::Vec2 unfolded, folded;
+    };
+    const Place places[] = {
+        {settingsItem, toolbarSlot1, toolbarSlot1},
+        {backItem, toolbarSlot2, older ? toolbarSlot1 : toolbarSlot2},
+        {viewToggle, toolbarSlot3, toolbarSlot1},
+        {saveItem, toolbarSlot4, toolbarSlot1},
+        {resetButton, resetHome(), older ? toolbarSlot1 : resetHome()},
+    };
+    for (const Place& place : places) {
+        if (place.item != settingsItem && place.item->getNumberOfRunningActions() > 0) {
+            place.item->stopAllActions();
+            if (older) place.item->setOpacity(toolbarOpen ? 255 : 0);  // its fade's end
+        }
+        place.item->setPosition(toolbarOpen ? place.unfolded : place.folded);
+        place.item->setScale(Yfactor());
+    }
 }
 
 // Taps on the toolbar are dropped silently while a popup is open, while the toggle turns and
@@ -203,7 +223,7 @@ void PlayArea::unfoldToolbar() {
     viewToggle->runAction(unfoldTo(kOpeningDelays.preview, toolbarSlot3));
     saveItem->runAction(unfoldTo(kOpeningDelays.save, toolbarSlot4));
     backItem->runAction(unfoldTo(kOpeningDelays.back, toolbarSlot2));
-    resetButton->runAction(unfoldTo(kOpeningDelays.reset, designPoint(kResetHome.x, kResetHome.y)));
+    resetButton->runAction(unfoldTo(kOpeningDelays.reset, resetHome()));
 }
 
 void PlayArea::foldToolbar() {
@@ -281,6 +301,7 @@ void PlayArea::celebrateSavedPicture() {
 
 // An opening that is still under way is cut short, so that the panel does not slide back in.
 void PlayArea::closePickerAtOnce() {
+    pickerOpen = false;
     panelLayer->stopAllActions();
     hueSlider->stopAllActions();
     panelLayer->runAction(engine::MoveTo::create(0, engine::Vec2(400 * Xfactor(), 0)));
@@ -309,9 +330,9 @@ bool PlayArea::resetCheck(const engine::Vec2& location) {
 }
 
 void PlayArea::ResetGarden() {
-    for (int c = 1; c <= catalogue::kCategoryCount; ++c) {
-        NativeInterface::SetHUEPercentage(c, 0.0f);
-        NativeInterface::SetItemNumber(c, 1);
+    for (const catalogue::Category& category : catalogue::categories()) {
+        NativeInterface::SetHUEPercentage(category.number, 0.0f);
+        NativeInterface::SetItemNumber(category.number, 1);
     }
     SceneFlow::goTo(SceneChange::Reset);
 }

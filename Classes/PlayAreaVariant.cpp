@@ -61,7 +61,7 @@ void PlayArea::ApplyTexture(int) {
         ShowParticle(sprite, animate);  // placed by the old picture's size
         sprite->setTexture(catalogue::parkImageName(use.sprite, shownVariant(use.valueOf)));
     }
-    if (category.movesFountainWater) moveFountainWater();
+    if (category.hasFountainWater) moveFountainWater();
     if (category.endsWithSoundStep) playSoundStep();
 }
 
@@ -73,8 +73,8 @@ void PlayArea::ShowParticle(engine::Node* node, bool animate) {
 
 // The water bounces back to its own scale and comes out of the new fountain's spout.
 void PlayArea::moveFountainWater() {
-    fountainWater->runAction(pop(mapScale.x));
-    fountainWater->setPosition(fountainSpouts[shownVariant(18) - 1]);
+    fountainWater->runAction(pop(waterScale()));
+    fountainWater->setPosition(fountainSpouts[shownVariant(catalogue::fountain().number) - 1]);
 }
 
 void PlayArea::playSoundStep() {

@@ -15,6 +15,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Scheduler.h"
 #include "engine/scene/Sprite.h"
 
 namespace {
@@ -27,38 +28,55 @@ const char* const kFont = "FRAHV.TTF";
 // the 0 key, clear and submit in a column on the right.
 constexpr float kGridLeft = 373, kGridBottom = 211, kGridStep = 91;
 const engine::Vec2 kZeroKey(650, 302), kClearKey(650, 393), kSubmitKey(650, 210.09f);
-
+constexpr int kZeroButton = 10;
 
 engine::Vec2 keyPosition(int i) {
     if (i <= 9)
         return engine::Vec2(kGridLeft + kGridStep * float((i - 1) % 3), kGridBottom + kGridStep * float((i - 1) / 3));
-    if (i == 10) return kZeroKey;
+    if (i == kZeroButton) return kZeroKey;
     return i == PopUpScene::kClearTag ? kClearKey : kSubmitKey;
+}
+
+// The count of wrong answers in a row and the rest they lead to outlive every gate.
+struct Attempts {
+    int wrongInARow = 0;
+    bool resting = false;
+};
+Attempts attempts;
+
+void startRest() {
+    attempts.wrongInARow = 0;
+    attempts.resting = true;
+    engine::log("Parental gate: %d wrong answers in a row, resting for %.0f s", PopUpScene::kWrongAnswersBeforeRest,
+                double(PopUpScene::kRestSeconds));
+    engine::Director::getInstance()->getScheduler()->scheduleOnce([](float) { attempts.resting = false; }, &attempts,
+                                                                  PopUpScene::kRestSeconds, false, "gateRest");
 }
 
 }  // namespace
 
 PopUpScene* PopUpScene::create() { return engine::createAndInit(new PopUpScene()); }
 
+bool PopUpScene::isResting() { return attempts.resting; }
+
+void PopUpScene::forgetWrongAnswers() {
+    engine::Director::getInstance()->getScheduler()->unschedule("gateRest", &attempts);
+    attempts = Attempts();
+}
+
 bool PopUpScene::init() {
     if (!Layer::init()) return false;
-    const float xf = Xfactor(), yf = Yfactor();
-    engine::Size size = engine::Director::getInstance()->getWinSize();
 
     _overlay = engine::Sprite::create("overlay.png");
-    _overlay->setPosition(size.width / 2, size.height / 2);
     addChild(_overlay, 0);
-    _overlay->setScale(xf, xf);
 
     // Only a frame of reference for the quiz layout; it is never drawn.
     _reference = createSprite(this, "white.png", designPoint(512, 384), 0, -100);
-    _reference->setScale(yf, yf);
+    _reference->setScale(Yfactor(), Yfactor());
     _reference->setVisible(false);
 
-    auto* panel = engine::Sprite::create("bg_verify.png");
-    panel->setPosition(localPoint(512, 384));
-    addChild(panel, 0);
-    panel->setScale(yf, yf);
+    _panel = engine::Sprite::create("bg_verify.png");
+    addChild(_panel, 0);
 
     askQuestion();
     buildKeypad();
@@ -72,10 +90,37 @@ bool PopUpScene::init() {
 #endif
 
     _close = engine::Sprite::create("btn_close.png");
-    _close->setPosition(localPoint(758.5f, 614));
     addChild(_close, kCloseZOrder);
-    _close->setScale(xf);
+    placeNodes();
     return true;
+}
+
+void PopUpScene::onWindowResized(const engine::Size& windowSize) {
+    setContentSize(windowSize);
+    for (engine::Sprite* button : _keypad) button->stopAllActions();  // a pulse would end at the old scale
+    placeNodes();
+    Layer::onWindowResized(windowSize);
+}
+
+void PopUpScene::placeNodes() {
+    const float xf = Xfactor(), yf = Yfactor();
+    const engine::Size size = engine::Director::getInstance()->getWinSize();
+    _overlay->setPosition(size.width / 2, size.height / 2);
+    _overlay->setScale(xf, xf);
+    _reference->setPosition(designPoint(512, 384));
+    _reference->setScale(yf, yf);
+    _panel->setPosition(localPoint(512, 384));
+    _panel->setScale(yf, yf);
+    for (int i = 0; i < _labelCount; ++i) {
+        _labelPlaces[i].label->setPosition(localPoint(_labelPlaces[i].local.x, _labelPlaces[i].local.y));
+        _labelPlaces[i].label->setScale(yf);
+    }
+    for (int i = 1; i <= kKeyCount; ++i) {
+        _keypad[i - 1]->setPosition(localPoint(keyPosition(i).x, keyPosition(i).y));
+        _keypad[i - 1]->setScale(yf);
+    }
+    _close->setPosition(localPoint(758.5f, 614));
+    _close->setScale(xf);
 }
 
 engine::Vec2 PopUpScene::localPoint(float x, float y) const {
@@ -88,6 +133,7 @@ engine::Label* PopUpScene::addLabel(const std::string& text, float x, float y) {
     label->setPosition(localPoint(x, y));
     addChild(label, 0);
     label->setScale(Yfactor());
+    _labelPlaces[_labelCount++] = {label, engine::Vec2(x, y)};
     return label;
 }
 
@@ -107,13 +153,11 @@ void PopUpScene::askQuestion() {
 void PopUpScene::buildKeypad() {
     for (int i = 1; i <= kKeyCount; ++i) {
         engine::Sprite* button = engine::Sprite::create(engine::stringFormat("btn_%d.png", i));
-        button->setPosition(localPoint(keyPosition(i).x, keyPosition(i).y));
         addChild(button, 0);
-        button->setScale(Yfactor());
         button->setTag(i);
         _keypad[i - 1] = button;
     }
-    _keypad[9]->setTag(0);
+    _keypad[kZeroButton - 1]->setTag(0);
 }
 
 void PopUpScene::registerTouchListener() {
@@ -129,8 +173,9 @@ void PopUpScene::runKeyPulse(engine::Node* button) {
 }
 
 bool PopUpScene::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    if (getChildByTag(kParkPopupTag) || getChildByTag(kTitlePopupTag)) return false;
+    if (getChildByTag(kParkPopupTag) || getChildByTag(kPopupTag)) return false;
     const engine::Vec2 location = convertTouchToNodeSpace(touch);
+    if (_leaving) return true;
 
     if (_close->getBoundingBox().containsPoint(location)) {
         playSoundEffect("btn.mp3");
@@ -138,24 +183,37 @@ bool PopUpScene::onTouchBegan(engine::Touch* touch, engine::Event*) {
         return true;
     }
 
-    for (int i = 1; i <= kKeyCount; ++i) {
-        engine::Sprite* button = _keypad[i - 1];
-        if (!button->getBoundingBox().containsPoint(location)) continue;
-        playSoundEffect("btn.mp3");
-        switch (button->getTag()) {
-        case kClearTag:
-            runKeyPulse(button);
-            clearEntry();
-            return true;
-        case kSubmitTag:
-            runKeyPulse(button);
-            submit();
-            return true;
-        default:
-            return typeDigit(i, button->getTag());
-        }
-    }
+    for (int i = 1; i <= kKeyCount; ++i)
+        if (_keypad[i - 1]->getBoundingBox().containsPoint(location)) return pressButton(i);
     return true;
+}
+
+void PopUpScene::keyPressed(engine::Key key) {
+    if (getChildByTag(kParkPopupTag) || getChildByTag(kPopupTag) || _leaving) return;
+    const int digit = engine::digitOf(key);
+    if (digit >= 0)
+        pressButton(digit == 0 ? kZeroButton : digit);
+    else if (key == engine::Key::Backspace)
+        pressButton(kClearTag);
+    else if (key == engine::Key::Enter)
+        pressButton(kSubmitTag);
+}
+
+bool PopUpScene::pressButton(int i) {
+    engine::Sprite* button = _keypad[i - 1];
+    playSoundEffect("btn.mp3");
+    switch (button->getTag()) {
+    case kClearTag:
+        runKeyPulse(button);
+        clearEntry();
+        return true;
+    case kSubmitTag:
+        runKeyPulse(button);
+        submit();
+        return true;
+    default:
+        return typeDigit(i, button->getTag());
+    }
 }
 
 void PopUpScene::clearEntry() {
@@ -163,22 +221,35 @@ void PopUpScene::clearEntry() {
     _answer->setString("");
 }
 
+// The grown-ups' panel takes the gate's place, under the same tag and z order, so the screen
+// below goes on ignoring its touches.
 void PopUpScene::submit() {
     const int value = std::atoi(_answer->getString().c_str());
     engine::log("%d", value);
-    if (value == _correctAnswer) {
-        engine::log("Ans IS Right");
-        if (SettingScreen* settings = SettingScreen::create())
-            getParent()->addChild(settings, kTitlePopupZOrder, kTitlePopupTag);
-        playSoundEffect("popup_in.mp3");
-        runAction(engine::Sequence::create(engine::EaseBackInOut::create(engine::ScaleTo::create(0, 0)),
-                                           engine::RemoveSelf::create()));
+    if (value != _correctAnswer) {
+        answeredWrong();
         return;
     }
+    engine::log("Ans IS Right");
+    attempts.wrongInARow = 0;
+    _leaving = true;
+    if (SettingScreen* settings = SettingScreen::create()) getParent()->addChild(settings, getLocalZOrder(), getTag());
+    playSoundEffect("popup_in.mp3");
+    runAction(engine::Sequence::create(engine::EaseBackInOut::create(engine::ScaleTo::create(0, 0)),
+                                       engine::RemoveSelf::create()));
+}
+
+void PopUpScene::answeredWrong() {
     clearEntry();
-    runAction(FShake::actionWithDuration(1.0f, 10.0f));
     engine::log("Wrong Ans");
     engine::log("Wrong Ans");
+    if (++attempts.wrongInARow < kWrongAnswersBeforeRest) {
+        runAction(FShake::actionWithDuration(1.0f, 10.0f));
+        return;
+    }
+    startRest();
+    _leaving = true;
+    runAction(engine::RemoveSelf::create());
 }
 
 bool PopUpScene::typeDigit(int buttonNumber, int digit) {

@@ -1,11 +1,13 @@
 #pragma once
 // The parental gate: one arithmetic question (a + b or a * b with a and b in 2..9) answered on an
-// on-screen keypad of at most two digits. A right answer puts the settings screen in the gate's
-// place on the title screen; a wrong one shakes the gate and clears the entry; the close button
-// dismisses it.
+// on-screen keypad of at most two digits, or with the keyboard's digits, Backspace and Enter. A
+// right answer puts the grown-ups' panel in the gate's place; a wrong one shakes the gate and
+// clears the entry; the close button dismisses it. The third wrong answer in a row closes the
+// gate, and no gate opens for the next minute: a child trying numbers gets three tries a minute.
 
 #include <string>
 
+#include "engine/render/GLView.h"
 #include "engine/scene/Layer.h"
 
 namespace engine {
@@ -21,12 +23,24 @@ public:
     static constexpr int kKeyCount = 12;
     static constexpr int kClearTag = 11;
     static constexpr int kSubmitTag = 12;
+    static constexpr int kWrongAnswersBeforeRest = 3;
+    static constexpr float kRestSeconds = 60;
 
     static PopUpScene* create();
     bool init() override;
+    void onWindowResized(const engine::Size& windowSize) override;
 
     // The whole interaction: close, clear, submit and the digits.
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    // A digit key types like its keypad button, Backspace clears, Enter submits; other keys do
+    // nothing.
+    void keyPressed(engine::Key key);
+
+    // While true no gate opens: the third wrong answer in a row rests the gate for kRestSeconds of
+    // game time. A right answer starts the count again.
+    static bool isResting();
+    // A new count and no rest, as at the start of the game.
+    static void forgetWrongAnswers();
 
     engine::Label* firstOperandLabel() const { return _firstOperand; }
     engine::Label* secondOperandLabel() const { return _secondOperand; }
@@ -44,16 +58,23 @@ private:
     engine::Label* addLabel(const std::string& text, float x, float y);
     void askQuestion();
     void buildKeypad();
+    // Every picture, label and key at its place and scale for the window's size.
+    void placeNodes();
     void registerTouchListener();
     void runKeyPulse(engine::Node* button);
 
+    // Button i (1 to 12) pressed, by a touch or by its key; false when a touch on it is not
+    // claimed (a digit beyond the second).
+    bool pressButton(int i);
     void clearEntry();
     void submit();
+    void answeredWrong();
     // False when two digits are typed already: the touch is not claimed.
     bool typeDigit(int buttonNumber, int digit);
 
     engine::Sprite* _overlay = nullptr;
     engine::Sprite* _reference = nullptr;
+    engine::Sprite* _panel = nullptr;
     engine::Sprite* _close = nullptr;
     engine::Sprite* _keypad[kKeyCount] = {};
     engine::Label* _firstOperand = nullptr;
@@ -61,7 +82,14 @@ private:
     engine::Label* _equals = nullptr;
     engine::Label* _operator = nullptr;
     engine::Label* _answer = nullptr;
+    struct LabelPlace {
+        engine::Label* label;
+        engine::Vec2 local;  // in the reference picture's space
+    };
+    LabelPlace _labelPlaces[5] = {};
+    int _labelCount = 0;
     int _correctAnswer = 0;
     int _digitCount = 0;
     int _digits[2] = {};
+    bool _leaving = false;  // answered right, or closed by wrong answers: it goes at the next step
 };

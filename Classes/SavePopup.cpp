@@ -19,11 +19,15 @@ constexpr int kConfettiTrack = 0;
 const char* const kCloseButton = "btn_close.png";
 
 
-engine::Sprite* addCentredPicture(engine::Node* parent, const char* file, float scale, int zOrder) {
+void centre(engine::Node* node, float scale) {
     const engine::Size window = engine::Director::getInstance()->getWinSize();
+    node->setPosition(window.width / 2, window.height / 2);
+    node->setScale(scale);
+}
+
+engine::Sprite* addCentredPicture(engine::Node* parent, const char* file, float scale, int zOrder) {
     auto* sprite = engine::Sprite::create(file);
-    sprite->setPosition(window.width / 2, window.height / 2);
-    sprite->setScale(scale);
+    centre(sprite, scale);
     parent->addChild(sprite, zOrder);
     return sprite;
 }
@@ -35,7 +39,7 @@ SavePopup* SavePopup::create() { return engine::createAndInit(new SavePopup()); 
 bool SavePopup::init() {
     if (!Layer::init()) return false;
     _overlay = addCentredPicture(this, "overlay.png", Xfactor(), kOverlayZOrder);
-    addCentredPicture(this, "photo_save_to_bg.png", meanFactor(), kPanelZOrder);
+    _panel = addCentredPicture(this, "photo_save_to_bg.png", meanFactor(), kPanelZOrder);
     addCloseMenu();
     registerTouchListener();
     engine::Director::getInstance()->getEventDispatcher()->setEnabled(true);
@@ -70,6 +74,22 @@ void SavePopup::startConfetti() {
     _confetti->setVisible(true);
     addChild(_confetti, kConfettiZOrder);
     _confetti->setAnimation(kConfettiTrack, "bum", false);
+}
+
+void SavePopup::onWindowResized(const engine::Size& windowSize) {
+    setContentSize(windowSize);
+    placeNodes();
+    Layer::onWindowResized(windowSize);
+}
+
+void SavePopup::placeNodes() {
+    centre(_overlay, Xfactor());
+    centre(_panel, meanFactor());
+    _closeItem->stopAllActions();
+    _closeItem->setScale(meanFactor());
+    _closeItem->setPosition(designPoint(512, 339));
+    _confetti->setPosition(designPoint(512, 768));
+    _confetti->setScale(Yfactor());
 }
 
 void SavePopup::closePopup() {

@@ -20,6 +20,7 @@ public:
     // nullptr when the layer cannot be built.
     static SavePopup* create();
     bool init() override;
+    void onWindowResized(const engine::Size& windowSize) override;
 
     engine::Sprite* overlay() const { return _overlay; }
     engine::MenuItemImage* closeItem() const { return _closeItem; }
@@ -31,8 +32,11 @@ private:
     void registerTouchListener();
     void startConfetti();
     void closePopup();
+    // The pictures, the close button and the confetti at their places for the window's size.
+    void placeNodes();
 
     engine::Sprite* _overlay = nullptr;
+    engine::Sprite* _panel = nullptr;
     engine::MenuItemImage* _closeItem = nullptr;
     engine::SkeletonAnimation* _confetti = nullptr;
 };

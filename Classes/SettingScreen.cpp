@@ -1,11 +1,13 @@
 #include "SettingScreen.h"
 
+#include "ChildLock.h"
 #include "DesignFrame.h"
 #include "EffectHelpers.h"
 #include "GameConstants.h"
 #include "GameServices.h"
 #include "NativeInterface.h"
 #include "engine/action/Actions.h"
+#include "engine/app/Application.h"
 #include "engine/base/Log.h"
 #include "engine/input/Touch.h"
 #include "engine/platform/UserDefault.h"
@@ -20,6 +22,18 @@ namespace {
 // so it goes just above its backdrop.
 constexpr int kVideoZOrder = kVideoLayerZOrder + 1;
 const char* const kHowToPlayVideo = "help_video.mp4";
+
+// Design points of the buttons; the lock and quit buttons stand in the panel's left column, a
+// little smaller than the others, with their captions under them.
+struct ButtonPlace {
+    float x, y, scale;  // scale: times Yfactor
+};
+constexpr ButtonPlace kHowToPlayPlace{512, 418.5f, 1}, kRatePlace{512.5f, 331.5f, 1},
+    kMoreAppsPlace{415.5f, 331.5f, 1}, kClosePlace{732.5f, 553, 1}, kLockPlace{318, 431, 0.8f},
+    kQuitPlace{318, 318, 0.8f};
+constexpr float kCaptionBelow = 50;  // design units from a button's centre to its caption's
+constexpr float kCaptionSize = 24;
+const engine::Color3B kCaptionColour(96, 64, 40);
 
 // Changes the store keeps in memory are lost when the game closes; the grown-up learns why.
 struct SaveProblemText {
@@ -40,12 +54,18 @@ std::string saveProblemText() {
     return "";
 }
 
-engine::Sprite* addButton(engine::Node* parent, const char* file, float x, float y) {
-    return createSprite(parent, file, designPoint(x, y), 0, 0);
-}
-
 bool contains(const engine::Node* button, const engine::Vec2& location) {
     return button->getBoundingBox().containsPoint(location);
+}
+
+void place(engine::Node* button, const ButtonPlace& at) {
+    button->setPosition(designPoint(at.x, at.y));
+    button->setScale(at.scale * Yfactor());
+}
+
+void placeCaption(engine::Node* caption, const ButtonPlace& under) {
+    caption->setPosition(designPoint(under.x, under.y - kCaptionBelow));
+    caption->setScale(Yfactor());
 }
 
 }  // namespace
@@ -56,22 +76,56 @@ bool SettingScreen::init() {
     if (!Layer::init()) return false;
     registerTouchListener();
 
-    createSprite(this, "overlay.png", designPoint(512, 384), engine::Node::INVALID_TAG, 0)->setScale(Xfactor());
-    engine::Sprite* background =
-        createSprite(this, "bg_setting.png", designPoint(512, 361), engine::Node::INVALID_TAG, 0);
-    background->setScale(Xfactor());
+    _overlay = createSprite(this, "overlay.png", designPoint(512, 384), engine::Node::INVALID_TAG, 0);
+    _panel = createSprite(this, "bg_setting.png", designPoint(512, 361), engine::Node::INVALID_TAG, 0);
 
-    _howToPlay = addButton(this, "btn_how_to_play.png", 512, 418.5f);
-    _rate = addButton(this, "btn_rate.png", 512.5f, 331.5f);
-    _moreApps = addButton(this, "btn_more_app.png", 415.5f, 331.5f);
-    _close = addButton(this, "btn_close.png", 732.5f, 553);
+    _howToPlay = createSprite(this, "btn_how_to_play.png", designPoint(kHowToPlayPlace.x, kHowToPlayPlace.y), 0, 0);
+    _rate = createSprite(this, "btn_rate.png", designPoint(kRatePlace.x, kRatePlace.y), 0, 0);
+    _moreApps = createSprite(this, "btn_more_app.png", designPoint(kMoreAppsPlace.x, kMoreAppsPlace.y), 0, 0);
+    _close = createSprite(this, "btn_close.png", designPoint(kClosePlace.x, kClosePlace.y), 0, 0);
+    _lock = createSprite(this, "btn_for_parent.png", designPoint(kLockPlace.x, kLockPlace.y), 0, 0);
+    _quit = createSprite(this, "btn_back.png", designPoint(kQuitPlace.x, kQuitPlace.y), 0, 0);
+    _lockCaption = addCaption(ChildLock::isLocked() ? kUnlockText : kLockText);
+    _quitCaption = addCaption(kQuitText);
 
-    addSaveProblemLine(background);
+    addSaveProblemLine(_panel);
     buildVideoBackdrop();
-
-    for (engine::Sprite* button : {_howToPlay, _rate, _moreApps, _close}) button->setScale(Yfactor());
+    placeNodes();
     engine::Director::getInstance()->getEventDispatcher()->setEnabled(true);
     return true;
+}
+
+engine::Label* SettingScreen::addCaption(const char* text) {
+    engine::Label* caption = engine::Label::createWithTTF(text, "FRAHV.TTF", kCaptionSize);
+    caption->setColor(kCaptionColour);
+    addChild(caption, 0);
+    return caption;
+}
+
+void SettingScreen::onWindowResized(const engine::Size& windowSize) {
+    setContentSize(windowSize);
+    for (engine::Sprite* button : {_howToPlay, _rate, _moreApps, _close, _lock, _quit})
+        button->stopAllActions();  // a pulse would end at the old scale
+    placeNodes();
+    if (_videoPlayer) placeVideoPlayer();
+    Layer::onWindowResized(windowSize);
+}
+
+void SettingScreen::placeNodes() {
+    _overlay->setPosition(designPoint(512, 384));
+    _overlay->setScale(Xfactor());
+    _panel->setPosition(designPoint(512, 361));
+    _panel->setScale(Xfactor());
+    place(_howToPlay, kHowToPlayPlace);
+    place(_rate, kRatePlace);
+    place(_moreApps, kMoreAppsPlace);
+    place(_close, kClosePlace);
+    place(_lock, kLockPlace);
+    place(_quit, kQuitPlace);
+    placeCaption(_lockCaption, kLockPlace);
+    placeCaption(_quitCaption, kQuitPlace);
+    _videoBlack->setPosition(designPoint(512, 384));
+    _videoBlack->setScale(Xfactor(), Xfactor());
 }
 
 void SettingScreen::registerTouchListener() {
@@ -96,43 +150,55 @@ void SettingScreen::buildVideoBackdrop() {
     _videoLayer = engine::Layer::create();
     addChild(_videoLayer, kVideoLayerZOrder);
     _videoLayer->setPosition(kParkedLayer);
-    auto* black = engine::Sprite::create("title_bg.jpg");
-    black->setPosition(designPoint(512, 384));
-    black->setScale(Xfactor(), Xfactor());
-    black->setColor(engine::Color3B::BLACK);
-    _videoLayer->addChild(black);
+    _videoBlack = engine::Sprite::create("title_bg.jpg");
+    _videoBlack->setColor(engine::Color3B::BLACK);
+    _videoLayer->addChild(_videoBlack);
 }
 
-void SettingScreen::runPressPulse(engine::Node* button) {
-    const float yf = Yfactor();
+void SettingScreen::runPressPulse(engine::Node* button, float placeScale) {
+    const float scale = placeScale * Yfactor();
     button->runAction(
-        engine::Sequence::create(engine::ScaleTo::create(0.2f, 1.1f * yf), engine::ScaleTo::create(0.2f, yf)));
+        engine::Sequence::create(engine::ScaleTo::create(0.2f, 1.1f * scale), engine::ScaleTo::create(0.2f, scale)));
 }
 
 bool SettingScreen::onTouchBegan(engine::Touch* touch, engine::Event*) {
     const engine::Vec2 location = convertTouchToNodeSpace(touch);
     if (contains(_close, location)) {
         playSoundEffect("btn.mp3");
-        runPressPulse(_close);
+        runPressPulse(_close, kClosePlace.scale);
         runAction(engine::Sequence::create(engine::DelayTime::create(0.3f), engine::RemoveSelf::create()));
     }
     if (contains(_rate, location)) {
         playSoundEffect("btn.mp3");
-        runPressPulse(_rate);
+        runPressPulse(_rate, kRatePlace.scale);
         GameServices::reviewPrompt().show(true);
     }
     if (contains(_moreApps, location)) {
         playSoundEffect("btn.mp3");
-        runPressPulse(_moreApps);
+        runPressPulse(_moreApps, kMoreAppsPlace.scale);
         NativeInterface::OpenURL(VERDALO_MORE_APPS_URL);
     }
     if (contains(_howToPlay, location)) {
         _videoLayer->setPosition(0, 0);
         AddVideoPlayer();
         playSoundEffect("btn.mp3");
-        runPressPulse(_howToPlay);
+        runPressPulse(_howToPlay, kHowToPlayPlace.scale);
+    }
+    if (contains(_lock, location) && _lock->getNumberOfRunningActions() == 0) switchChildLock();
+    if (contains(_quit, location)) {
+        playSoundEffect("btn.mp3");
+        engine::log("Grown-ups' panel: quit");
+        if (engine::Application* application = engine::Application::getInstance()) application->quit();
     }
     return true;
+}
+
+void SettingScreen::switchChildLock() {
+    playSoundEffect("btn.mp3");
+    runPressPulse(_lock, kLockPlace.scale);
+    const bool locked = !ChildLock::isLocked();
+    ChildLock::setLocked(locked);
+    _lockCaption->setString(locked ? kUnlockText : kLockText);
 }
 
 void SettingScreen::onTouchEnded(engine::Touch* touch, engine::Event*) {
@@ -140,22 +206,26 @@ void SettingScreen::onTouchEnded(engine::Touch* touch, engine::Event*) {
 }
 
 void SettingScreen::AddVideoPlayer() {
-    auto* director = engine::Director::getInstance();
-    const engine::Vec2 centre = director->getVisibleOrigin() + engine::Vec2(director->getVisibleSize().width / 2,
-                                                                            director->getVisibleSize().height / 2);
     auto* player = engine::ui::VideoPlayer::create();
-    player->setPosition(centre);
     player->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    player->setContentSize(director->getWinSize());
     player->setFileName(kHowToPlayVideo);
     addChild(player, kVideoZOrder);
     _videoPlayer = player;
+    placeVideoPlayer();
 
     player->addEventListener(
         [this](engine::Ref* sender, engine::ui::VideoPlayer::EventType event) { videoEventCallback(sender, event); });
     player->setKeepAspectRatioEnabled(true);
     player->setTouchEnabled(false);
     player->play();
+}
+
+// Centred on the visible rectangle, as large as the window.
+void SettingScreen::placeVideoPlayer() {
+    auto* director = engine::Director::getInstance();
+    _videoPlayer->setPosition(director->getVisibleOrigin() + engine::Vec2(director->getVisibleSize().width / 2,
+                                                                          director->getVisibleSize().height / 2));
+    _videoPlayer->setContentSize(director->getWinSize());
 }
 
 void SettingScreen::videoEventCallback(engine::Ref* sender, engine::ui::VideoPlayer::EventType event) {

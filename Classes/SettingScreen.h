@@ -1,7 +1,8 @@
 #pragma once
 // The grown-ups' panel behind the parental gate: the how-to-play video, the review prompt, the
-// maker's other apps and close. Its buttons are tested independently: a tap where two overlap
-// triggers both, in the order close, rate, more apps, how-to-play.
+// maker's other apps, the child lock, quitting the game, and close. Its buttons are tested
+// independently: a tap where two overlap triggers both, in the order close, rate, more apps,
+// how-to-play, lock, quit.
 
 #include "engine/scene/Layer.h"
 #include "engine/ui/VideoPlayer.h"
@@ -15,8 +16,13 @@ class Touch;
 
 class SettingScreen final : public engine::Layer {
 public:
+    static constexpr const char* kLockText = "Lock";
+    static constexpr const char* kUnlockText = "Unlock";
+    static constexpr const char* kQuitText = "Quit";
+
     static SettingScreen* create();
     bool init() override;
+    void onWindowResized(const engine::Size& windowSize) override;
 
     // Shows the how-to-play video over the black backdrop.
     void AddVideoPlayer();
@@ -28,6 +34,11 @@ public:
     engine::Sprite* rateButton() const { return _rate; }
     engine::Sprite* moreAppsButton() const { return _moreApps; }
     engine::Sprite* closeButton() const { return _close; }
+    // Turns the child lock on or off; its caption says which.
+    engine::Sprite* lockButton() const { return _lock; }
+    engine::Label* lockCaption() const { return _lockCaption; }
+    // Ends the game.
+    engine::Sprite* quitButton() const { return _quit; }
     // Parked far off-screen while no video plays.
     engine::Layer* videoBackdrop() const { return _videoLayer; }
     // The player of the video that plays now; nullptr once it completed.
@@ -39,15 +50,28 @@ private:
     SettingScreen() = default;
     void registerTouchListener();
     void buildVideoBackdrop();
-    void runPressPulse(engine::Node* button);
+    engine::Label* addCaption(const char* text);
+    // Every picture and button at its place and scale for the window's size.
+    void placeNodes();
+    void placeVideoPlayer();
+    // 1.1 times the button's scale and back, 0.2 s each; `placeScale` is its scale in Yfactors.
+    void runPressPulse(engine::Node* button, float placeScale);
+    void switchChildLock();
     void videoEventCallback(engine::Ref* sender, engine::ui::VideoPlayer::EventType event);
     void addSaveProblemLine(engine::Sprite* background);
 
+    engine::Sprite* _overlay = nullptr;
+    engine::Sprite* _panel = nullptr;
     engine::Sprite* _howToPlay = nullptr;
     engine::Sprite* _rate = nullptr;
     engine::Sprite* _moreApps = nullptr;
     engine::Sprite* _close = nullptr;
+    engine::Sprite* _lock = nullptr;
+    engine::Sprite* _quit = nullptr;
+    engine::Label* _lockCaption = nullptr;
+    engine::Label* _quitCaption = nullptr;
     engine::Layer* _videoLayer = nullptr;
+    engine::Sprite* _videoBlack = nullptr;
     engine::ui::VideoPlayer* _videoPlayer = nullptr;
     engine::Label* _saveProblemLine = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "DesignFrame.h"
+#include "GameConstants.h"
 #include "Globals.h"
 #include "NativeInterface.h"
 #include "SceneFlow.h"
@@ -29,23 +30,15 @@ testSplash* testSplash::create() { return engine::createAndInit(new testSplash()
 
 bool testSplash::init() {
     if (!Layer::init()) return false;
-    engine::Size size = engine::Director::getInstance()->getWinSize();
-    engine::Vec2 centre(size.width / 2, size.height / 2);
-
-    auto* first = engine::Sprite::create("SplashAndroid-01.png");
-    first->setPosition(centre);
-    first->setScale(Xfactor());
-    addChild(first);
-    auto* second = engine::Sprite::create("SplashAndroid-02.png");
-    second->setPosition(centre);
-    second->setScale(Yfactor());
-    addChild(second);
+    _back = engine::Sprite::create("SplashAndroid-01.png");
+    addChild(_back);
+    _front = engine::Sprite::create("SplashAndroid-02.png");
+    addChild(_front);
 
     _label = engine::Label::createWithSystemFont(kLoadingText, "Arial", 50);
-    _label->setPosition(designPoint(512, 100));
     _label->setColor(engine::Color3B::WHITE);
     addChild(_label);
-    showText(kLoadingText);
+    placeNodes();
 
     engine::log("getCashPath = %s", NativeInterface::getCashPath().c_str());
 
@@ -58,6 +51,26 @@ bool testSplash::init() {
     scheduleUpdate();
     return true;
 }
+
+void testSplash::onWindowResized(const engine::Size& windowSize) {
+    setContentSize(windowSize);
+    placeNodes();
+    Layer::onWindowResized(windowSize);
+}
+
+// The back picture fills the width, the front one the height.
+void testSplash::placeNodes() {
+    const engine::Size size = engine::Director::getInstance()->getWinSize();
+    const engine::Vec2 centre(size.width / 2, size.height / 2);
+    _back->setPosition(centre);
+    _back->setScale(Xfactor());
+    _front->setPosition(centre);
+    _front->setScale(Yfactor());
+    _label->setPosition(designPoint(512, 100));
+    fitText();
+}
+
+bool testSplash::showsPopup() const { return getChildByTag(kPopupTag) != nullptr; }
 
 void testSplash::requestUnpacking(float) { NativeInterface::unzipResources(VERDALO_ARCHIVE_PASSWORD); }
 
@@ -76,21 +89,36 @@ void testSplash::update(float) {
 
 void testSplash::onTouchEnded(const engine::Vec2& location) {
     engine::log("Vec2(%.0f,%.0f)", location.x, location.y);
-    if (!_waitingForRetry) return;
+    if (!_waitingForRetry || showsPopup()) return;
     _waitingForRetry = false;
     showText(kLoadingText);
     requestUnpacking(0);
 }
 
+void testSplash::showText(const char* text) {
+    _label->setString(text);
+    fitText();
+}
+
 // The label is scaled by Yfactor as designed, and less when the text would not fit between the
 // window's edges around its design point: the retry message is wider than a 1024-point window at
 // the designed size, and in a portrait window the design point lies right of the middle.
-void testSplash::showText(const char* text) {
-    _label->setString(text);
+void testSplash::fitText() {
     const float x = _label->getPosition().x;
     const float widest = 2 * std::min(x, engine::Director::getInstance()->getWinSize().width - x) * kTextWidthShare;
     const float natural = _label->getContentSize().width;
     _label->setScale(natural * Yfactor() > widest ? widest / natural : Yfactor());
 }
 
-void testSplash::RedirectLevel(float) { SceneFlow::goTo(SceneChange::Unpacked); }
+// A grown-up answering the gate or in the panel keeps the splash up until they are done.
+void testSplash::RedirectLevel(float) {
+    if (showsPopup()) {
+        schedule([this](float dt) {
+            if (showsPopup()) return;
+            unschedule("redirectAfterPopup");
+            RedirectLevel(dt);
+        }, 0.2f, "redirectAfterPopup");
+        return;
+    }
+    SceneFlow::goTo(SceneChange::Unpacked);
+}

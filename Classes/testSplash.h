@@ -8,6 +8,7 @@
 namespace engine {
 class Label;
 class Scene;
+class Sprite;
 }  // namespace engine
 
 class testSplash final : public engine::Layer {
@@ -16,17 +17,26 @@ public:
     static testSplash* create();
     bool init() override;
     void update(float dt) override;
+    void onWindowResized(const engine::Size& windowSize) override;
 
     static constexpr const char* kLoadingText = "Loading...";
     static constexpr const char* kRetryText = "Could not open the game files. Tap to try again.";
 
 private:
     testSplash() = default;
+    // The pictures and the label at their places for the window's size.
+    void placeNodes();
+    // The grown-ups' gate or panel is open over the splash (a close request of the locked game).
+    bool showsPopup() const;
     void requestUnpacking(float);
     void RedirectLevel(float);
     void onTouchEnded(const engine::Vec2& location);
     void showText(const char* text);
+    // The label's scale for its text and the window's size.
+    void fitText();
 
+    engine::Sprite* _back = nullptr;
+    engine::Sprite* _front = nullptr;
     engine::Label* _label = nullptr;
     bool _waitingForRetry = false;
 };

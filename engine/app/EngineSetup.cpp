@@ -38,8 +38,8 @@ std::string findFile(const std::string& name) {
 }
 }  // namespace
 
-bool startEngine(const std::string& title, const Size& windowSize) {
-    auto view = GLView::create(title, int(windowSize.width), int(windowSize.height));
+bool startEngine(const std::string& title, const Size& windowSize, bool fullscreen) {
+    auto view = GLView::create(title, int(windowSize.width), int(windowSize.height), true, fullscreen);
     if (!view) return false;
     Director::getInstance()->setOpenGLView(std::move(view));
     Director::getInstance()->getScheduler()->schedule([](float) { UserDefault::frameTick(); }, &storeFrameTick, 0,

@@ -8,8 +8,9 @@
 
 namespace engine {
 
-// Creates the view and hands it to the director; false when no GL context could be made.
-bool startEngine(const std::string& title, const Size& windowSize);
+// Creates the view (full screen at the desktop's resolution when asked) and hands it to the
+// director; false when no GL context could be made.
+bool startEngine(const std::string& title, const Size& windowSize, bool fullscreen = false);
 // Sounds and fonts find their files through FileUtils.
 void connectFileLookup();
 void stopEngine();

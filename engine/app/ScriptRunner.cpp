@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/render/GLView.h"
 #include "engine/app/TouchInput.h"
 #include "engine/base/Log.h"
 
@@ -20,7 +21,7 @@ struct Syntax {
     const char* word;
     ScriptRunner::Command::Kind kind;
     int numbers;
-    bool file;
+    bool takesName;  // a file name or a key name follows the numbers
 };
 
 const Syntax kSyntax[] = {
@@ -30,8 +31,30 @@ const Syntax kSyntax[] = {
     {"pinch", ScriptRunner::Command::Kind::Pinch, 4, false},
     {"wheel", ScriptRunner::Command::Kind::Wheel, 3, false},
     {"shot", ScriptRunner::Command::Kind::Shot, 0, true},
+    {"resize", ScriptRunner::Command::Kind::Resize, 2, false},
+    {"close", ScriptRunner::Command::Kind::Close, 0, false},
+    {"key", ScriptRunner::Command::Kind::Key, 0, true},
     {"quit", ScriptRunner::Command::Kind::Quit, 0, false},
 };
+
+// What a window system accepts as a size, as the command line does.
+constexpr float kMinWidth = 320, kMinHeight = 240, kMaxWidth = 7680, kMaxHeight = 4320;
+
+bool isInstant(ScriptRunner::Command::Kind kind) {
+    return kind == ScriptRunner::Command::Kind::Shot || kind == ScriptRunner::Command::Kind::Quit;
+}
+
+bool argumentsMakeSense(const ScriptRunner::Command& command) {
+    switch (command.kind) {
+        case ScriptRunner::Command::Kind::Resize: {
+            const float w = command.args[0], h = command.args[1];
+            return w == float(int(w)) && h == float(int(h)) && w >= kMinWidth && h >= kMinHeight && w <= kMaxWidth &&
+                   h <= kMaxHeight;
+        }
+        case ScriptRunner::Command::Kind::Key: return keyNamed(command.word) != Key::Other;
+        default: return true;
+    }
+}
 
 }  // namespace
 
@@ -55,9 +78,10 @@ bool ScriptRunner::load(const std::string& text, const std::string& nameForLog) 
         if (ok) {
             command.kind = syntax->kind;
             for (int i = 0; i < syntax->numbers && ok; ++i) ok = static_cast<bool>(words >> command.args[i]);
-            if (ok && syntax->file) ok = static_cast<bool>(words >> command.file);
+            if (ok && syntax->takesName) ok = static_cast<bool>(words >> command.word);
             std::string extra;
             if (ok && (words >> extra)) ok = false;
+            ok = ok && argumentsMakeSense(command);
         }
         if (!ok) {
             log("Script %s: line %d is not a command: %s", nameForLog.c_str(), number, line.c_str());
@@ -103,22 +127,20 @@ std::vector<std::string> ScriptRunner::takePendingShots() {
     return shots;
 }
 
-void ScriptRunner::advance(float dt, TouchInput& input, float windowHeight) {
-    _windowHeight = windowHeight;
+void ScriptRunner::advance(float dt, TouchInput& input, GLView& view) {
+    _windowHeight = view.getFrameSize().height;
     while (!_commands.empty() && !_quit) {
-        bool instant = _commands.front().kind == Command::Kind::Shot || _commands.front().kind == Command::Kind::Quit;
-        if (!step(dt, input)) break;
+        bool instant = isInstant(_commands.front().kind);
+        if (!step(dt, input, view)) break;
         _commands.pop_front();
         _elapsed = 0;
         _frame = 0;
         // A timed command used this frame; only instant ones may follow in it.
-        if (!instant && !_commands.empty() && _commands.front().kind != Command::Kind::Shot &&
-            _commands.front().kind != Command::Kind::Quit)
-            break;
+        if (!instant && !_commands.empty() && !isInstant(_commands.front().kind)) break;
     }
 }
 
-bool ScriptRunner::step(float dt, TouchInput& input) {
+bool ScriptRunner::step(float dt, TouchInput& input, GLView& view) {
     Command& c = _commands.front();
     int frame = _frame++;
     if (frame > 0) _elapsed += dt;
@@ -166,8 +188,18 @@ bool ScriptRunner::step(float dt, TouchInput& input) {
             input.wheel(toWindow(c.args[0], c.args[1]), c.args[2]);
             return true;
         case Command::Kind::Shot:
-            _shots.push_back(c.file);
+            _shots.push_back(c.word);
             return true;
+        // The window's events reach the game at the start of the next frame.
+        case Command::Kind::Resize:
+            if (frame == 0) view.setWindowSize(int(c.args[0]), int(c.args[1]));
+            return frame > 0;
+        case Command::Kind::Close:
+            if (frame == 0) view.requestClose();
+            return frame > 0;
+        case Command::Kind::Key:
+            if (frame == 0) view.pressKey(keyNamed(c.word));
+            return frame > 0;
         case Command::Kind::Quit:
             _quit = true;
             return true;

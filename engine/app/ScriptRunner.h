@@ -6,9 +6,13 @@
 //   pinch X Y FACTOR SECONDS
 //   wheel X Y CLICKS        (the mouse wheel at X Y; positive zooms in, negative out)
 //   shot FILE.png
+//   resize W H        the window asks for a new size, as a person dragging its edge would
+//   close             the window's close request, as the window manager sends it
+//   key NAME          a key pressed and let go: 0 to 9, Backspace, Enter, Escape, F11
 //   quit
 // Points are window pixels with the origin at the top left, as on a screenshot. '#' starts a
-// comment. Commands run one after another; a tap lasts two frames, a wheel turn one.
+// comment. Commands run one after another; a tap lasts two frames, a wheel turn one; resize, close
+// and key take two frames, so that the game has had the event when the next command runs.
 
 #include <deque>
 #include <functional>
@@ -19,14 +23,15 @@
 
 namespace engine {
 
+class GLView;
 class TouchInput;
 
 class ScriptRunner final {
 public:
     struct Command {
-        enum class Kind { Wait, Tap, Drag, Pinch, Wheel, Shot, Quit } kind;
+        enum class Kind { Wait, Tap, Drag, Pinch, Wheel, Shot, Resize, Close, Key, Quit } kind;
         float args[5] = {};
-        std::string file;
+        std::string word;  // the file of a shot, the name of a key
         int line = 0;
     };
 
@@ -35,9 +40,9 @@ public:
     // Also false for anything but a regular file of at most 1 MB (a device, a folder, a pipe).
     bool loadFile(const std::string& path);
 
-    // Called once per frame before the frame runs, with the frame's dt. Shots are taken through
-    // `shoot` after the frame is drawn (the caller passes a function that saves the screen).
-    void advance(float dt, TouchInput& input, float windowHeight);
+    // Called once per frame before the frame runs, with the frame's dt, after the window's events
+    // of the frame were handled. Shots are only collected (takePendingShots).
+    void advance(float dt, TouchInput& input, GLView& view);
     // Commands that want a picture of the frame that was just drawn.
     std::vector<std::string> takePendingShots();
     bool isFinished() const { return _commands.empty() && !_quit; }
@@ -46,7 +51,7 @@ public:
 private:
     Vec2 toWindow(float x, float y) const { return Vec2(x, _windowHeight - y); }
     // Runs the front command for dt; true when it is done.
-    bool step(float dt, TouchInput& input);
+    bool step(float dt, TouchInput& input, GLView& view);
 
     std::deque<Command> _commands;
     std::vector<std::string> _shots;

@@ -11,18 +11,73 @@
 namespace engine {
 
 namespace {
+
 GLContextAttrs contextAttrs;
+
+struct KeyPlace {
+    SDL_Scancode scancode;
+    Key key;
+};
+// The first place of each key is the one pressKey uses.
+constexpr KeyPlace kKeyPlaces[] = {
+    {SDL_SCANCODE_0, Key::Digit0},       {SDL_SCANCODE_1, Key::Digit1},       {SDL_SCANCODE_2, Key::Digit2},
+    {SDL_SCANCODE_3, Key::Digit3},       {SDL_SCANCODE_4, Key::Digit4},       {SDL_SCANCODE_5, Key::Digit5},
+    {SDL_SCANCODE_6, Key::Digit6},       {SDL_SCANCODE_7, Key::Digit7},       {SDL_SCANCODE_8, Key::Digit8},
+    {SDL_SCANCODE_9, Key::Digit9},       {SDL_SCANCODE_KP_0, Key::Digit0},    {SDL_SCANCODE_KP_1, Key::Digit1},
+    {SDL_SCANCODE_KP_2, Key::Digit2},    {SDL_SCANCODE_KP_3, Key::Digit3},    {SDL_SCANCODE_KP_4, Key::Digit4},
+    {SDL_SCANCODE_KP_5, Key::Digit5},    {SDL_SCANCODE_KP_6, Key::Digit6},    {SDL_SCANCODE_KP_7, Key::Digit7},
+    {SDL_SCANCODE_KP_8, Key::Digit8},    {SDL_SCANCODE_KP_9, Key::Digit9},    {SDL_SCANCODE_BACKSPACE, Key::Backspace},
+    {SDL_SCANCODE_RETURN, Key::Enter},   {SDL_SCANCODE_KP_ENTER, Key::Enter}, {SDL_SCANCODE_ESCAPE, Key::Escape},
+    {SDL_SCANCODE_F11, Key::F11},
+};
+
+Key keyAt(SDL_Scancode scancode) {
+    for (const KeyPlace& place : kKeyPlaces)
+        if (place.scancode == scancode) return place.key;
+    return Key::Other;
+}
+
+struct KeyName {
+    const char* name;
+    Key key;
+};
+constexpr KeyName kKeyNames[] = {
+    {"0", Key::Digit0}, {"1", Key::Digit1}, {"2", Key::Digit2}, {"3", Key::Digit3},
+    {"4", Key::Digit4}, {"5", Key::Digit5}, {"6", Key::Digit6}, {"7", Key::Digit7},
+    {"8", Key::Digit8}, {"9", Key::Digit9}, {"Backspace", Key::Backspace}, {"Enter", Key::Enter},
+    {"Escape", Key::Escape}, {"F11", Key::F11},
+};
+
+constexpr Uint32 kFullscreen = SDL_WINDOW_FULLSCREEN_DESKTOP;
+constexpr int kMinimumWidth = 320, kMinimumHeight = 240;
+
+}  // namespace
+
+int digitOf(Key key) {
+    if (key < Key::Digit0 || key > Key::Digit9) return -1;
+    return int(key) - int(Key::Digit0);
+}
+
+Key keyNamed(const std::string& name) {
+    for (const KeyName& entry : kKeyNames)
+        if (name == entry.name) return entry.key;
+    return Key::Other;
 }
 
 struct GLView::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
+    Size surfaceSize;  // the offscreen driver's surface keeps the size its window was made with
 };
 
 void GLView::setGLContextAttrs(const GLContextAttrs& attrs) { contextAttrs = attrs; }
 const GLContextAttrs& GLView::getGLContextAttrs() { return contextAttrs; }
 
-std::unique_ptr<GLView> GLView::create(const std::string& title, int width, int height, bool resizable) {
+std::unique_ptr<GLView> GLView::create(const std::string& title, int width, int height, bool resizable,
+                                       bool fullscreen) {
+    // The close button is the game's to answer (a locked game asks a grown-up first), so it must
+    // not end the session by itself.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log("GLView: no video: %s", SDL_GetError());
         return nullptr;
@@ -40,7 +95,8 @@ std::unique_ptr<GLView> GLView::create(const std::string& title, int width, int 
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, contextAttrs.multisamplingCount);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | (resizable ? SDL_WINDOW_RESIZABLE : 0);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | (resizable ? SDL_WINDOW_RESIZABLE : 0) |
+                   (fullscreen ? kFullscreen : 0);
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                           height, flags);
     if (!window) {
@@ -56,6 +112,7 @@ std::unique_ptr<GLView> GLView::create(const std::string& title, int width, int 
         return nullptr;
     }
     SDL_GL_SetSwapInterval(0);
+    SDL_SetWindowMinimumSize(window, kMinimumWidth, kMinimumHeight);
     std::unique_ptr<GLView> view(new GLView());
     view->_impl = std::make_unique<Impl>();
     view->_impl->window = window;
@@ -63,8 +120,9 @@ std::unique_ptr<GLView> GLView::create(const std::string& title, int width, int 
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window, &w, &h);
     view->_size = Size(float(w), float(h));
+    view->_impl->surfaceSize = view->_size;
     const char* driver = SDL_GetCurrentVideoDriver();
-    view->_offscreen = driver && std::strcmp(driver, "offscreen") == 0;
+    view->_driver = driver ? driver : "";
     glDisable(GL_DEPTH_TEST);
     return view;
 }
@@ -94,6 +152,12 @@ bool GLView::pollEvent(ViewEvent& event) {
         SDL_GetWindowSize(_impl->window, &w, &h);
         switch (e.type) {
             case SDL_QUIT: event.type = ViewEvent::Type::Quit; return true;
+            case SDL_KEYDOWN:
+                if (e.key.repeat) break;
+                event.key = keyAt(e.key.keysym.scancode);
+                if (event.key == Key::Other) break;
+                event.type = ViewEvent::Type::KeyDown;
+                return true;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
@@ -127,6 +191,10 @@ bool GLView::pollEvent(ViewEvent& event) {
                 event.y = e.tfinger.y * _size.height;
                 return true;
             case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+                    event.type = ViewEvent::Type::CloseRequested;
+                    return true;
+                }
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                     event.type = ViewEvent::Type::Minimized;
                     return true;
@@ -136,9 +204,7 @@ bool GLView::pollEvent(ViewEvent& event) {
                     return true;
                 }
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    int dw = 0, dh = 0;
-                    SDL_GL_GetDrawableSize(_impl->window, &dw, &dh);
-                    _size = Size(float(dw), float(dh));
+                    followWindowSize();
                     event.type = ViewEvent::Type::Resized;
                     return true;
                 }
@@ -147,6 +213,32 @@ bool GLView::pollEvent(ViewEvent& event) {
         }
     }
     return false;
+}
+
+// A window on a display brings a drawing surface of its new size along. The offscreen driver's
+// surface keeps the size it was made with, so there the view moves its context onto the surface
+// of a new window of the new size, as a display would give it.
+void GLView::followWindowSize() {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(_impl->window, &w, &h);
+    const Size size{float(w), float(h)};
+    if (isOffscreen() && size != _impl->surfaceSize) {
+        const Uint32 kept = SDL_GetWindowFlags(_impl->window) & (SDL_WINDOW_RESIZABLE | kFullscreen);
+        SDL_Window* window = SDL_CreateWindow(SDL_GetWindowTitle(_impl->window), SDL_WINDOWPOS_CENTERED,
+                                              SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | kept);
+        if (window && SDL_GL_MakeCurrent(window, _impl->context) == 0) {
+            SDL_SetWindowMinimumSize(window, kMinimumWidth, kMinimumHeight);
+            SDL_DestroyWindow(_impl->window);
+            _impl->window = window;
+            _impl->surfaceSize = size;
+        } else {
+            log("GLView: no offscreen surface of %dx%d: %s", w, h, SDL_GetError());
+            if (window) SDL_DestroyWindow(window);
+            makeCurrent();
+            return;
+        }
+    }
+    _size = size;
 }
 
 Image GLView::readPixels() const {
@@ -163,6 +255,64 @@ Image GLView::readPixels() const {
     for (int y = 0; y < h; ++y) std::memcpy(&image.rgba[size_t(y) * row], &bottomUp[size_t(h - 1 - y) * row], row);
     for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
     return image;
+}
+
+void GLView::setFullscreen(bool fullscreen) {
+    if (fullscreen == isFullscreen()) return;
+    if (SDL_SetWindowFullscreen(_impl->window, fullscreen ? kFullscreen : 0) != 0)
+        log("GLView: full screen %s refused: %s", fullscreen ? "on" : "off", SDL_GetError());
+}
+
+bool GLView::isFullscreen() const { return (SDL_GetWindowFlags(_impl->window) & kFullscreen) == kFullscreen; }
+
+void GLView::setKeyboardGrab(bool grab) {
+    _keyboardGrab = grab;
+    // SDL would otherwise answer Alt+Tab itself by minimising a full-screen window.
+    SDL_SetHint(SDL_HINT_ALLOW_ALT_TAB_WHILE_GRABBED, grab ? "0" : "1");
+    SDL_SetWindowKeyboardGrab(_impl->window, grab ? SDL_TRUE : SDL_FALSE);
+}
+
+bool GLView::setIcon(const Image& icon) {
+    if (icon.empty()) {
+        log("GLView: no picture for the window's icon");
+        return false;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(icon.rgba.data()), icon.width,
+                                                              icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        log("GLView: the window's icon cannot be made: %s", SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowIcon(_impl->window, surface);
+    SDL_FreeSurface(surface);
+    return true;
+}
+
+void GLView::setWindowSize(int width, int height) { SDL_SetWindowSize(_impl->window, width, height); }
+
+void GLView::requestClose() {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    e.window.windowID = SDL_GetWindowID(_impl->window);
+    SDL_PushEvent(&e);
+}
+
+void GLView::pressKey(Key key) {
+    for (const KeyPlace& place : kKeyPlaces) {
+        if (place.key != key) continue;
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = SDL_GetWindowID(_impl->window);
+        e.key.state = SDL_PRESSED;
+        e.key.keysym.scancode = place.scancode;
+        e.key.keysym.sym = SDL_GetKeyFromScancode(place.scancode);
+        SDL_PushEvent(&e);
+        e.type = SDL_KEYUP;
+        e.key.state = SDL_RELEASED;
+        SDL_PushEvent(&e);
+        return;
+    }
 }
 
 }  // namespace engine

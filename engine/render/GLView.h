@@ -15,14 +15,31 @@ struct GLContextAttrs {
     int red = 8, green = 8, blue = 8, alpha = 8, depth = 24, stencil = 8, multisamplingCount = 0;
 };
 
+// The keys the game answers. Digits come from the top row and the keypad alike (by their place
+// on the keyboard, so every layout types them); every other key is Other.
+enum class Key { Other, Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
+                 Backspace, Enter, Escape, F11 };
+// 0 to 9 for a digit key, -1 for any other.
+int digitOf(Key key);
+// The key's name in scripts ("0" to "9", "Backspace", "Enter", "Escape", "F11"); Other for none.
+Key keyNamed(const std::string& name);
+
 // Window events in our own terms; points are window points with the origin at the top left, as
 // the windowing system reports them.
 struct ViewEvent {
-    enum class Type { None, Quit, PointerDown, PointerMove, PointerUp, Wheel, Minimized, Restored, Resized };
+    enum class Type {
+        None,
+        Quit,            // the session ends: a signal (Ctrl+C in a terminal, the desktop logging out)
+        CloseRequested,  // the window's close button or Alt+F4, as the window manager sends it
+        PointerDown, PointerMove, PointerUp, Wheel,
+        KeyDown,         // pressed, not repeated while held
+        Minimized, Restored, Resized,
+    };
     Type type = Type::None;
     int pointer = 0;       // 0 the mouse; fingers from 1
     float x = 0, y = 0;    // window points, origin top left
     float wheel = 0;       // wheel steps, positive away from the user
+    Key key = Key::Other;
 };
 
 class GLView final {
@@ -30,9 +47,10 @@ public:
     static void setGLContextAttrs(const GLContextAttrs& attrs);
     static const GLContextAttrs& getGLContextAttrs();
 
-    // nullptr (and one log line) when no window or context can be made.
+    // nullptr (and one log line) when no window or context can be made. A full-screen window covers
+    // the desktop at its own resolution (no mode change).
     static std::unique_ptr<GLView> create(const std::string& title, int width = 1024, int height = 768,
-                                          bool resizable = true);
+                                          bool resizable = true, bool fullscreen = false);
     ~GLView();
     GLView(const GLView&) = delete;
     GLView& operator=(const GLView&) = delete;
@@ -43,14 +61,34 @@ public:
     bool pollEvent(ViewEvent& event);
     // The pixels of the frame just drawn (read before the swap), rows top to bottom.
     Image readPixels() const;
-    bool isOffscreen() const { return _offscreen; }
+    // The video driver SDL picked: "offscreen" when asked for, or when it found no display.
+    const std::string& videoDriver() const { return _driver; }
+    bool isOffscreen() const { return _driver == "offscreen"; }
+
+    void setFullscreen(bool fullscreen);
+    bool isFullscreen() const;
+    // Shortcuts of the desktop (Alt+Tab, Super, Alt+F4) reach the game instead of the desktop.
+    // The offscreen driver has nothing to grab; the request is still kept.
+    void setKeyboardGrab(bool grab);
+    bool isKeyboardGrabRequested() const { return _keyboardGrab; }
+    // False (and one log line) when the picture cannot become the window's icon.
+    bool setIcon(const Image& icon);
+
+    // Asks the window system for a new size; the Resized event follows once it is done.
+    void setWindowSize(int width, int height);
+    // Queues what the window manager sends for the close button, and a pressed key, as events
+    // that pollEvent then returns (scripted sessions).
+    void requestClose();
+    void pressKey(Key key);
 
 private:
     GLView() = default;
+    void followWindowSize();
     struct Impl;
     std::unique_ptr<Impl> _impl;
     Size _size;
-    bool _offscreen = false;
+    std::string _driver;
+    bool _keyboardGrab = false;
 };
 
 }  // namespace engine

@@ -73,6 +73,12 @@ void Director::setOpenGLView(std::unique_ptr<GLView> view) {
 
 Size Director::getWinSize() const { return _view ? _view->getFrameSize() : Size(1024, 768); }
 
+void Director::windowResized() {
+    const Size size = getWinSize();
+    if (_runningScene) _runningScene->onWindowResized(size);
+    if (_nextScene && _nextScene != _runningScene) _nextScene->onWindowResized(size);
+}
+
 Size Director::getWinSizeInPixels() const { return getWinSize(); }
 
 Mat4 Director::getProjection() const {

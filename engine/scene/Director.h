@@ -36,6 +36,9 @@ public:
     Scene* getRunningScene() const { return _runningScene.get(); }
 
     Size getWinSize() const;
+    // The view changed size: the projection and viewport follow from the next frame on, and the
+    // running scene (with the one about to replace it) lays itself out again at once.
+    void windowResized();
     Size getWinSizeInPixels() const;
     Size getVisibleSize() const { return getWinSize(); }
     Vec2 getVisibleOrigin() const { return Vec2(); }

@@ -263,6 +263,12 @@ void Node::onEnter() {
         if (child->_parent == this && !child->_running) child->onEnter();
 }
 
+void Node::onWindowResized(const Size& windowSize) {
+    std::vector<RefPtr<Node>> children(_children.begin(), _children.end());
+    for (auto& child : children)
+        if (child->_parent == this) child->onWindowResized(windowSize);
+}
+
 void Node::onEnterTransitionDidFinish() {
     std::vector<RefPtr<Node>> children(_children.begin(), _children.end());
     for (auto& child : children) child->onEnterTransitionDidFinish();

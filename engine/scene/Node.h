@@ -121,6 +121,9 @@ public:
     bool isRunning() const { return _running; }
     // Stops actions and schedules of this node and its children.
     virtual void cleanup();
+    // The window changed size. A node that places itself by the window lays itself out again here;
+    // this one passes the new size on to its children.
+    virtual void onWindowResized(const Size& windowSize);
 
     // Actions (the node retains what it runs).
     Action* runAction(Action* action);

@@ -18,6 +18,11 @@ bool Scene::init() {
     return true;
 }
 
+void Scene::onWindowResized(const Size& windowSize) {
+    setContentSize(windowSize);
+    Node::onWindowResized(windowSize);
+}
+
 TransitionFade* TransitionFade::create(float duration, Scene* scene, const Color3B& color) {
     if (!scene) return nullptr;
     TransitionFade* transition = createAndInit(new TransitionFade());
@@ -30,6 +35,12 @@ TransitionFade* TransitionFade::create(float duration, Scene* scene, const Color
 }
 
 TransitionFade::~TransitionFade() = default;
+
+void TransitionFade::onWindowResized(const Size& windowSize) {
+    Scene::onWindowResized(windowSize);
+    if (_outScene) _outScene->onWindowResized(windowSize);
+    if (_inScene && _inScene != _outScene) _inScene->onWindowResized(windowSize);
+}
 
 void TransitionFade::onEnter() {
     Scene::onEnter();

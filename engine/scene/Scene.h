@@ -10,6 +10,8 @@ public:
     static Scene* create();
     bool init() override;
     virtual bool isTransition() const { return false; }
+    // The scene takes the window's new size, then its children lay themselves out.
+    void onWindowResized(const Size& windowSize) override;
 
 protected:
     Scene() = default;
@@ -24,6 +26,8 @@ public:
     void onEnter() override;
     void update(float dt) override;
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
+    // Both scenes it shows lay themselves out, the one it leaves and the one it enters.
+    void onWindowResized(const Size& windowSize) override;
     Scene* getInScene() const { return _inScene.get(); }
 
 private:

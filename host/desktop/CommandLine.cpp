@@ -51,6 +51,18 @@ const std::vector<Flag>& flags() {
              o.fast = true;
              return true;
          }},
+        {"--fullscreen", false, [](const std::string&, Options& o) {
+             o.fullscreen = true;
+             return true;
+         }},
+        {"--windowed", false, [](const std::string&, Options& o) {
+             o.fullscreen = false;
+             return true;
+         }},
+        {"--lock", false, [](const std::string&, Options& o) {
+             o.lock = true;
+             return true;
+         }},
         {"--frames", true,
          [](const std::string& v, Options& o) {
              const auto n = nonNegativeInteger(v, std::numeric_limits<long>::max());
@@ -113,8 +125,12 @@ CommandLine parseCommandLine(int argc, char** argv) {
 }
 
 std::string usageText() {
-    return "usage: verdalo [--size WxH] [--offscreen] [--fast] [--frames N] [--script FILE] [--seed N]\n"
-           "               [--help] [--version]\n"
+    return "usage: verdalo [--fullscreen | --windowed] [--lock] [--size WxH] [--offscreen] [--fast] [--frames N]\n"
+           "               [--script FILE] [--seed N] [--help] [--version]\n"
+           "  --fullscreen   full screen at the desktop's resolution (F11 switches; the choice is kept)\n"
+           "  --windowed     in a window (the default the first time)\n"
+           "  --lock         turn the child lock on: full screen, the desktop's keys held, closing\n"
+           "                 asks the grown-ups' question (unlock in the grown-ups' panel)\n"
            "  --size WxH     window size in pixels (default 1024x768; 320x240 to 7680x4320)\n"
            "  --offscreen    draw without a window (SDL's offscreen driver)\n"
            "  --fast         step frames back to back with a fixed 1/60 s instead of real time\n"

@@ -17,6 +17,9 @@ struct Options {
     std::string script;
     // Seeds the game's random draws (clouds, the gate's question...) so that a session replays.
     std::optional<uint32_t> seed;
+    // --fullscreen or --windowed, whichever comes last; none: as the game was left last time.
+    std::optional<bool> fullscreen;
+    bool lock = false;  // the child lock goes on (and stays on until a grown-up unlocks it)
 };
 
 struct CommandLine {

@@ -42,4 +42,13 @@ std::string bundleDirectory() {
     return folders.back() + "/" + kBundleName;
 }
 
+std::string iconFile() {
+    const std::filesystem::path folder = binaryFolder();
+    if (folder.empty()) return "";
+    for (const std::filesystem::path& candidate :
+         {folder / "icons/128x128/verdalo.png", (folder / VERDALO_ICON_FROM_BINARY).lexically_normal()})
+        if (access(candidate.c_str(), R_OK) == 0) return candidate.string();
+    return "";
+}
+
 }  // namespace desktop

@@ -14,5 +14,8 @@ std::vector<std::string> archiveCandidates();
 // The pictures shown before the unpacking: Bundle/ beside the binary when it is there, else the
 // installed data folder's Bundle/.
 std::string bundleDirectory();
+// The window's icon: the one the build drew beside the binary in a build tree, else the hicolor
+// theme's copy of the installed game. "" when there is none.
+std::string iconFile();
 
 }  // namespace desktop

@@ -1,15 +1,16 @@
 // The desktop runner: a window (or an offscreen context), the mouse as touch 0, real fingers,
-// the wheel as a zoom around the cursor, and scripted sessions for replaying and capturing.
+// the wheel as a zoom around the cursor, full screen and the child lock, and scripted sessions
+// for replaying and capturing.
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 
-#include <unistd.h>
-
 #include "AppDelegate.h"
+#include "ChildLock.h"
 #include "CommandLine.h"
 #include "DesktopHost.h"
 #include "DesktopPaths.h"
@@ -21,11 +22,81 @@
 #include "engine/base/Random.h"
 #include "engine/image/Image.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/render/GLView.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/VideoPlayer.h"
 
 namespace {
+
+// The player's last choice of full screen (F11, Escape, --fullscreen, --windowed).
+constexpr const char* kFullscreenKey = "FullScreen";
+
+void showIcon(engine::GLView& view) {
+    const std::string file = desktop::iconFile();
+    if (file.empty()) {
+        engine::log("Window icon: not found");
+        return;
+    }
+    if (view.setIcon(engine::loadImageFile(file))) engine::log("Window icon: %s", file.c_str());
+}
+
+// SDL falls back to its offscreen driver when it finds no display; the game then only runs
+// unseen when that was asked for.
+bool offscreenAskedFor(const desktop::Options& options) {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return options.offscreen || (driver && std::strcmp(driver, "offscreen") == 0);
+}
+
+bool rememberedFullscreen() { return engine::UserDefault::getInstance()->getBoolForKey(kFullscreenKey, false); }
+
+void rememberFullscreen(bool fullscreen) {
+    engine::UserDefault* store = engine::UserDefault::getInstance();
+    store->setBoolForKey(kFullscreenKey, fullscreen);
+    store->flush();
+}
+
+// Full screen and the keyboard follow the child lock; unlocked, the player's choice. F11 switches
+// and Escape leaves full screen, unless the game is locked: then no key reaches the desktop and
+// only the parental gate lets a grown-up out. The window changes only when one of these does, so
+// a window manager's own full-screen key is not fought over.
+class WindowControl final {
+public:
+    WindowControl(bool fullscreenChosen, bool locked) : _fullscreenChosen(fullscreenChosen), _locked(locked) {}
+
+    bool startsFullscreen() const { return _locked || _fullscreenChosen; }
+    void attach(engine::GLView* view) {
+        _view = view;
+        apply();
+    }
+    void setLocked(bool locked) {
+        _locked = locked;
+        apply();
+    }
+    // True when the key was the window's to answer.
+    bool answerKey(engine::Key key) {
+        if (key != engine::Key::F11 && key != engine::Key::Escape) return false;
+        if (_locked || !_view) return true;
+        const bool fullscreen = key == engine::Key::F11 && !_view->isFullscreen();
+        if (fullscreen != _fullscreenChosen) {
+            _fullscreenChosen = fullscreen;
+            rememberFullscreen(fullscreen);
+        }
+        apply();
+        return true;
+    }
+
+private:
+    void apply() {
+        if (!_view) return;
+        _view->setFullscreen(_locked || _fullscreenChosen);
+        if (_view->isKeyboardGrabRequested() != _locked) _view->setKeyboardGrab(_locked);
+    }
+
+    engine::GLView* _view = nullptr;
+    bool _fullscreenChosen;
+    bool _locked;
+};
 
 // Window events to touches: pointer 0 is the mouse, fingers follow; the wheel zooms the park
 // around the cursor.
@@ -54,6 +125,7 @@ int main(int argc, char** argv) {
         case desktop::CommandLine::Action::Run: break;
     }
     const desktop::Options& options = commandLine.options;
+    const bool offscreenAsked = offscreenAskedFor(options);
     if (options.offscreen) setenv("SDL_VIDEODRIVER", "offscreen", 1);
 
     engine::ScriptRunner script;
@@ -69,11 +141,33 @@ int main(int argc, char** argv) {
         engine::seedRandom(*options.seed);
         std::srand(*options.seed);
     }
+    if (options.fullscreen) rememberFullscreen(*options.fullscreen);
+    if (options.lock) ChildLock::setLocked(true);
+    WindowControl window(rememberedFullscreen(), ChildLock::isLocked());
+    ChildLock::setListener([&window](bool locked) { window.setLocked(locked); });
+
     AppDelegate* app = createApplication();
     app->initGLContextAttrs();
-    if (!engine::startEngine("Verdalo", engine::Size(float(options.width), float(options.height)))) return 1;
-    if (!app->applicationDidFinishLaunching()) return 1;
+    auto finish = [&window](int status) {
+        window.attach(nullptr);
+        ChildLock::setListener(nullptr);
+        desktop::shutdownDesktopHost();
+        engine::stopEngine();
+        destroyApplication();
+        return status;
+    };
+    const engine::Size size(float(options.width), float(options.height));
+    if (!engine::startEngine("Verdalo", size, window.startsFullscreen())) return finish(1);
     auto* director = engine::Director::getInstance();
+    if (director->getOpenGLView()->isOffscreen() && !offscreenAsked) {
+        std::fputs("verdalo: found no display to show the game on; start it from a desktop session, or with "
+                   "--offscreen to draw without one\n",
+                   stderr);
+        return finish(1);
+    }
+    showIcon(*director->getOpenGLView());
+    window.attach(director->getOpenGLView());
+    if (!app->applicationDidFinishLaunching()) return finish(1);
 
     engine::TouchInput input;
     using Clock = std::chrono::steady_clock;
@@ -82,13 +176,22 @@ int main(int argc, char** argv) {
     bool running = true;
     for (long frame = 0; running && (!options.frames || frame < *options.frames); ++frame) {
         engine::GLView* view = director->getOpenGLView();
-        float height = view->getFrameSize().height;
         engine::ViewEvent event;
         while (view->pollEvent(event)) {
-            if (event.type == engine::ViewEvent::Type::Quit) running = false;
-            if (event.type == engine::ViewEvent::Type::Minimized) app->applicationDidEnterBackground();
-            if (event.type == engine::ViewEvent::Type::Restored) app->applicationWillEnterForeground();
-            handleEvent(event, input, height);
+            using Type = engine::ViewEvent::Type;
+            switch (event.type) {
+                case Type::Quit: running = false; break;
+                case Type::CloseRequested:
+                    if (app->applicationShouldClose()) running = false;
+                    break;
+                case Type::KeyDown:
+                    if (!window.answerKey(event.key)) app->applicationKeyPressed(event.key);
+                    break;
+                case Type::Minimized: app->applicationDidEnterBackground(); break;
+                case Type::Restored: app->applicationWillEnterForeground(); break;
+                case Type::Resized: director->windowResized(); break;
+                default: handleEvent(event, input, view->getFrameSize().height); break;
+            }
         }
         float dt = frameTime;
         if (!options.fast) {
@@ -98,18 +201,15 @@ int main(int argc, char** argv) {
             dt = std::min(0.25f, std::chrono::duration<float>(now - last).count());
             last = now;
         }
-        script.advance(dt, input, height);
+        script.advance(dt, input, *view);
         for (const std::string& file : script.takePendingShots())
             director->performAfterFrame([file, view] {
                 if (!engine::savePng(view->readPixels(), file)) engine::log("Screenshot %s could not be written", file.c_str());
             });
         if (options.fast) engine::ui::VideoPlayer::waitForDecoders(dt);  // back-to-back frames outrun decoding
         director->mainLoop(dt);
-        if (script.wantsQuit()) running = false;
+        if (script.wantsQuit() || app->isQuitRequested()) running = false;
     }
     input.cancelAll();
-    desktop::shutdownDesktopHost();
-    engine::stopEngine();
-    destroyApplication();
-    return 0;
+    return finish(0);
 }

@@ -51,7 +51,7 @@ const std::string& sharedUnpackedCache() {
 }
 
 // The test's own environment with the session's folders; the sanitizers stay as ctest set them.
-std::vector<std::string> sessionEnvironment(const SessionHome& home) {
+std::vector<std::string> sessionEnvironment(const SessionHome& home, const std::vector<std::string>& unset = {}) {
     const std::map<std::string, std::string> overrides = {
         {"HOME", home.path()},
         {"XDG_CACHE_HOME", home.cacheHome()},
@@ -60,12 +60,15 @@ std::vector<std::string> sessionEnvironment(const SessionHome& home) {
         {"SDL_VIDEODRIVER", "offscreen"},
         {"SDL_AUDIODRIVER", "none"},
     };
+    auto dropped = [&unset](const std::string& key) { return std::find(unset.begin(), unset.end(), key) != unset.end(); };
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry) {
         std::string line = *entry;
-        if (!overrides.count(line.substr(0, line.find('=')))) environment.push_back(line);
+        const std::string key = line.substr(0, line.find('='));
+        if (!overrides.count(key) && !dropped(key)) environment.push_back(line);
     }
-    for (const auto& [key, value] : overrides) environment.push_back(key + "=" + value);
+    for (const auto& [key, value] : overrides)
+        if (!dropped(key)) environment.push_back(key + "=" + value);
     return environment;
 }
 
@@ -155,6 +158,24 @@ Script& Script::shot(const std::string& file) {
     return wait(kFrame);
 }
 
+Script& Script::resize(const engine::Size& size) {
+    _text += "resize " + number(size.width) + " " + number(size.height) + "\n";
+    _seconds += 2 * kFrame;
+    return *this;
+}
+
+Script& Script::close() {
+    _text += "close\n";
+    _seconds += 2 * kFrame;
+    return *this;
+}
+
+Script& Script::key(const std::string& name) {
+    _text += "key " + name + "\n";
+    _seconds += 2 * kFrame;
+    return *this;
+}
+
 Script& Script::quit() {
     _text += "quit\n";
     return *this;
@@ -193,12 +214,13 @@ GameRun runGame(const SessionHome& home, const Script& script, const std::string
     return run;
 }
 
-CommandRun runCommand(const SessionHome& home, const std::vector<std::string>& arguments, const std::string& name) {
+CommandRun runCommand(const SessionHome& home, const std::vector<std::string>& arguments, const std::string& name,
+                      const std::vector<std::string>& unset) {
     std::vector<std::string> argv = {VERDALO_BUILD_DIR "/verdalo"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     const std::string out = home.file(name + ".out"), err = home.file(name + ".err");
     CommandRun run;
-    run.exitStatus = spawnAndWait(argv, sessionEnvironment(home), out, err);
+    run.exitStatus = spawnAndWait(argv, sessionEnvironment(home, unset), out, err);
     run.out = readText(out);
     run.err = readText(err);
     return run;

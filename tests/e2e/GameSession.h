@@ -52,6 +52,10 @@ public:
     // The picture of the next drawn frame; the command after it waits one frame more, so that it
     // cannot change the pictured frame.
     Script& shot(const std::string& file);
+    // The window's commands take two frames: the next command finds them done.
+    Script& resize(const engine::Size& size);
+    Script& close();
+    Script& key(const std::string& name);
     Script& quit();
 
     const std::string& text() const { return _text; }
@@ -80,8 +84,11 @@ struct CommandRun {
     int exitStatus = -1;
     std::string out, err;  // standard output and standard error
 };
-// Runs `<build>/verdalo` with exactly `arguments` (no window size, no script) in `home`.
-CommandRun runCommand(const SessionHome& home, const std::vector<std::string>& arguments, const std::string& name);
+// Runs `<build>/verdalo` with exactly `arguments` (no window size, no script) in `home`, without
+// the environment variables named in `unset` (SDL_VIDEODRIVER, DISPLAY: a machine without a
+// display).
+CommandRun runCommand(const SessionHome& home, const std::vector<std::string>& arguments, const std::string& name,
+                      const std::vector<std::string>& unset = {});
 
 // The saved design and the first-run flag as the next start of the game reads them.
 struct StoredDesign {

@@ -209,13 +209,12 @@ private:
         for (engine::Sprite* s : park->getClouds()) before.push_back(s);
         for (engine::Sprite* s : park->getCars()) before.push_back(s);
         for (engine::Sprite* s : park->getBoats()) before.push_back(s);
-        for (const catalogue::TapRow& row : catalogue::tapRows())
-            for (const catalogue::TapSprites& tap : row.sprites)
-                for (int piece = tap.firstPiece; piece <= tap.lastPiece; ++piece) {
-                    engine::Sprite* sprite = park->parkSprite({tap.category, piece});
-                    if (sprite == target) return before;
-                    before.push_back(sprite);
-                }
+        for (const catalogue::PieceRange& tap : catalogue::tapOrder())
+            for (int piece = tap.firstPiece; piece <= tap.lastPiece; ++piece) {
+                engine::Sprite* sprite = park->parkSprite({tap.category, piece});
+                if (sprite == target) return before;
+                before.push_back(sprite);
+            }
         return before;
     }
 

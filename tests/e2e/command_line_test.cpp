@@ -52,9 +52,10 @@ TEST_P(BinaryCommandLine, AnswersAsItsUsageSays) {
 }
 
 const CommandCase kCommandCases[] = {
-    {"help", {"--help"}, 0, "usage: verdalo [--size WxH]", ""},
+    {"help", {"--help"}, 0, "usage: verdalo [--fullscreen | --windowed] [--lock] [--size WxH]", ""},
     {"version", {"--version"}, 0, "verdalo 0.1.0\n", ""},
     {"unknown_flag", {"--fullscreem"}, 2, "", "verdalo: unknown option '--fullscreem'\n"},
+    {"lock_takes_no_value", {"--lock", "yes"}, 2, "", "verdalo: unknown option 'yes'\n"},
     {"frames_not_a_number", {"--frames", "abc"}, 2, "", "verdalo: bad value 'abc' for --frames\n"},
     {"frames_negative", {"--frames", "-5"}, 2, "", "verdalo: bad value '-5' for --frames\n"},
     {"seed_not_a_number", {"--seed", "abc"}, 2, "", "verdalo: bad value 'abc' for --seed\n"},

@@ -43,14 +43,13 @@ constexpr float kParkAgeAfterLoading = 2.5f;
 // Tints differ from category to category, so that a value stored for the wrong one shows.
 int plannedPercent(int category) { return 10 + (category * 23) % 80; }
 
-// The sprites of a category a tap reaches: those its rows in the tap table list.
+// The sprites of a category a tap reaches: those the tap order lists.
 std::vector<engine::Sprite*> tappableSprites(PlayArea* park, int category) {
     std::vector<engine::Sprite*> sprites;
-    for (const catalogue::TapRow& row : catalogue::tapRows())
-        for (const catalogue::TapSprites& tap : row.sprites)
-            if (tap.category == category)
-                for (int piece = tap.firstPiece; piece <= tap.lastPiece; ++piece)
-                    sprites.push_back(park->parkSprite({category, piece}));
+    for (const catalogue::PieceRange& tap : catalogue::tapOrder())
+        if (tap.category == category)
+            for (int piece = tap.firstPiece; piece <= tap.lastPiece; ++piece)
+                sprites.push_back(park->parkSprite({category, piece}));
     return sprites;
 }
 
@@ -94,7 +93,7 @@ struct Progress {
             design.variant[c] = variant;
             variantStored.insert(c);
         }
-        std::vector<int> tinted = data.tintSavedFor;
+        std::vector<int> tinted(data.tintSavedFor.begin(), data.tintSavedFor.end());
         tinted.insert(tinted.end(), data.tintSavedAgainFirst.begin(), data.tintSavedAgainFirst.end());
         for (int c : tinted) {
             design.hue[c] = float(percent);

@@ -51,7 +51,7 @@ ShellPoints shellPoints() {
     points.ageBox = boxOf(title->ageButton());
 
     PopUpScene* gate = PopUpScene::create();
-    title->addChild(gate, kTitlePopupZOrder, kTitlePopupTag);
+    title->addChild(gate, kPopupZOrder, kPopupTag);
     for (int i = 1; i <= PopUpScene::kKeyCount; ++i) points.keys[i] = gate->keypadButton(i)->getPosition();
     points.gateClose = gate->closeButton()->getPosition();
     points.gatePanel = engine::Rect(points.keys[7].x, points.keys[12].y, points.keys[10].x - points.keys[7].x,
@@ -59,7 +59,7 @@ ShellPoints shellPoints() {
     gate->removeFromParent();
 
     SettingScreen* settings = SettingScreen::create();
-    title->addChild(settings, kTitlePopupZOrder, kTitlePopupTag);
+    title->addChild(settings, kPopupZOrder, kPopupTag);
     points.howToPlay = settings->howToPlayButton()->getPosition();
     points.settingsClose = settings->closeButton()->getPosition();
     points.settingsPanel = boxOf(settings->howToPlayButton());

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "AppDelegate.h"
+#include "ChildLock.h"
 #include "DesignFrame.h"
 #include "GameConstants.h"
 #include "Globals.h"
@@ -47,6 +49,7 @@ protected:
     void SetUp() override {
         isMusicOn = isSoundOn = true;
         AgeGroup = 2;
+        PopUpScene::forgetWrongAnswers();
         harness.run(MainScreen::createScene());
         title = dynamic_cast<MainScreen*>(engine::Director::getInstance()->getRunningScene()->getChildren().front());
         ASSERT_NE(title, nullptr);
@@ -55,13 +58,14 @@ protected:
     void TearDown() override {
         isMusicOn = isSoundOn = true;
         AgeGroup = 2;
+        PopUpScene::forgetWrongAnswers();
     }
 
     bool hasLine(const std::string& line) {
         const auto lines = harness.logs().lines();
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
-    PopUpScene* gate() const { return dynamic_cast<PopUpScene*>(title->getChildByTag(kTitlePopupTag)); }
+    PopUpScene* gate() const { return dynamic_cast<PopUpScene*>(title->getChildByTag(kPopupTag)); }
     PopUpScene* openGate(int a, int b, int op) {
         harness.advance(0.7f);  // the parents button reacts only when its last pulse is over
         engine::seedRandom(seedGiving(a, b, op));
@@ -153,11 +157,11 @@ TEST_F(Gate, OnlyTheRightAnswerOpensTheSettings) {
         harness.step();
 
         if (entry.right) {
-            EXPECT_NE(dynamic_cast<SettingScreen*>(title->getChildByTag(kTitlePopupTag)), nullptr);
-            EXPECT_EQ(title->getChildByTag(kTitlePopupTag)->getLocalZOrder(), 999);
+            EXPECT_NE(dynamic_cast<SettingScreen*>(title->getChildByTag(kPopupTag)), nullptr);
+            EXPECT_EQ(title->getChildByTag(kPopupTag)->getLocalZOrder(), 999);
             EXPECT_EQ(harness.audio().effectFiles(), (std::vector<std::string>{"btn.mp3", "popup_in.mp3"}));
             for (engine::Node* child : title->getChildren()) EXPECT_EQ(dynamic_cast<PopUpScene*>(child), nullptr);
-            title->removeChildByTag(kTitlePopupTag);
+            title->removeChildByTag(kPopupTag);
         } else {
             EXPECT_EQ(gate(), quiz);
             EXPECT_EQ(quiz->answerLabel()->getString(), "");
@@ -218,6 +222,135 @@ TEST_F(Gate, ClosingGivesTheTitleScreenBackAndUnderTheGateNothingOfItReacts) {
     EXPECT_FALSE(isMusicOn);
 }
 
+// The keyboard reaches the gate through the application object, as the desktop host hands it on.
+struct KeyEntry {
+    const char* name;
+    std::vector<engine::Key> keys;  // typed, then Enter
+    const char* shown;
+    bool right;
+    std::vector<std::string> keySounds;  // besides the clicks
+};
+
+const KeyEntry kKeyEntries[] = {
+    {"right product", {engine::Key::Digit5, engine::Key::Digit6}, "56", true, {"g6_tap_5.mp3", "g6_tap_6.mp3"}},
+    {"digits swapped", {engine::Key::Digit6, engine::Key::Digit5}, "65", false, {"g6_tap_6.mp3", "g6_tap_5.mp3"}},
+    {"backspace clears",
+     {engine::Key::Digit9, engine::Key::Backspace, engine::Key::Digit5, engine::Key::Digit6},
+     "56",
+     true,
+     {"g6_tap_9.mp3", "g6_tap_5.mp3", "g6_tap_6.mp3"}},
+    {"third digit ignored",
+     {engine::Key::Digit5, engine::Key::Digit6, engine::Key::Digit0},
+     "56",
+     true,
+     {"g6_tap_5.mp3", "g6_tap_6.mp3"}},
+    {"other keys do nothing",
+     {engine::Key::Escape, engine::Key::Digit5, engine::Key::F11, engine::Key::Other, engine::Key::Digit6},
+     "56",
+     true,
+     {"g6_tap_5.mp3", "g6_tap_6.mp3"}},
+};
+
+TEST_F(Gate, TheKeyboardTypesClearsAndSubmitsLikeTheKeypad) {
+    AppDelegate* app = createApplication();
+    for (const KeyEntry& entry : kKeyEntries) {
+        SCOPED_TRACE(entry.name);
+        PopUpScene* quiz = openGate(7, 8, 2);
+        ASSERT_NE(quiz, nullptr);
+        for (engine::Key key : entry.keys) {
+            app->applicationKeyPressed(key);
+            harness.advance(0.45f);
+        }
+        EXPECT_EQ(quiz->answerLabel()->getString(), entry.shown);
+        std::vector<std::string> keySounds;
+        for (const std::string& file : harness.audio().effectFiles())
+            if (file != "btn.mp3") keySounds.push_back(file);
+        EXPECT_EQ(keySounds, entry.keySounds);
+        const auto clicks = std::count_if(entry.keys.begin(), entry.keys.end(), [](engine::Key key) {
+            return engine::digitOf(key) >= 0 || key == engine::Key::Backspace;
+        });
+        EXPECT_EQ(harness.audio().effectFiles().size() - keySounds.size(), size_t(clicks)) << "a click a keypad key";
+
+        app->applicationKeyPressed(engine::Key::Enter);
+        harness.step();
+        if (entry.right) {
+            EXPECT_NE(dynamic_cast<SettingScreen*>(title->getChildByTag(kPopupTag)), nullptr);
+            title->removeChildByTag(kPopupTag);
+        } else {
+            EXPECT_EQ(gate(), quiz);
+            EXPECT_EQ(quiz->answerLabel()->getString(), "");
+            quiz->removeFromParent();
+        }
+        harness.step();
+    }
+    // With no gate open, keys do nothing at all.
+    harness.audio().clear();
+    app->applicationKeyPressed(engine::Key::Digit5);
+    app->applicationKeyPressed(engine::Key::Enter);
+    harness.step();
+    EXPECT_TRUE(harness.audio().effectFiles().empty());
+    EXPECT_EQ(gate(), nullptr);
+    destroyApplication();
+}
+
+TEST_F(Gate, ThreeWrongAnswersInARowCloseItAndTheLockRestsForAMinute) {
+    for (int attempt = 1; attempt <= PopUpScene::kWrongAnswersBeforeRest; ++attempt) {
+        SCOPED_TRACE(attempt);
+        PopUpScene* quiz = attempt == 1 ? openGate(7, 8, 2) : gate();
+        ASSERT_NE(quiz, nullptr);
+        press({6, 5, kSubmitKey});
+        if (attempt == PopUpScene::kWrongAnswersBeforeRest) break;
+        EXPECT_EQ(gate(), quiz);
+        EXPECT_EQ(quiz->firstOperandLabel()->getString(), "7");  // the question stays
+    }
+    EXPECT_EQ(gate(), nullptr);
+    EXPECT_TRUE(PopUpScene::isResting());
+    EXPECT_TRUE(harness.logs().contains("Parental gate: 3 wrong answers in a row, resting for 60 s"));
+
+    // The lock wobbles and clicks, and the gate stays shut, also for a close request of a locked
+    // game, until a minute of play has passed.
+    harness.advance(1.0f);
+    harness.audio().clear();
+    harness.tap(centreOf(title->parentsButton()));
+    EXPECT_EQ(gate(), nullptr);
+    EXPECT_EQ(harness.audio().effectFiles(), std::vector<std::string>{"btn.mp3"});
+    EXPECT_GT(title->parentsButton()->getNumberOfRunningActions(), 0u);
+    harness.advance(1.0f);
+    EXPECT_EQ(title->parentsButton()->getRotation(), 0.0f);
+    EXPECT_EQ(ChildLock::openGateOverScreen(), nullptr);
+
+    engine::Director::getInstance()->mainLoop(PopUpScene::kRestSeconds - 3);
+    EXPECT_TRUE(PopUpScene::isResting());
+    harness.advance(1.0f);
+    EXPECT_FALSE(PopUpScene::isResting());
+    PopUpScene* next = openGate(4, 5, 1);
+    ASSERT_NE(next, nullptr) << "the lock opens a gate again";
+    EXPECT_EQ(next->firstOperandLabel()->getString(), "4");
+    EXPECT_EQ(next->operatorLabel()->getString(), "+");
+}
+
+TEST_F(Gate, ARightAnswerStartsTheCountOfWrongOnesAgain) {
+    PopUpScene* quiz = openGate(7, 8, 2);
+    press({6, 5, kSubmitKey, 6, 5, kSubmitKey, 5, 6, kSubmitKey});
+    harness.step();
+    ASSERT_NE(dynamic_cast<SettingScreen*>(title->getChildByTag(kPopupTag)), nullptr);
+    title->removeChildByTag(kPopupTag);
+    harness.step();
+
+    quiz = openGate(7, 8, 2);
+    press({6, 5, kSubmitKey, 6, 5, kSubmitKey});
+    harness.step();
+    EXPECT_EQ(gate(), quiz) << "two wrong answers since the right one";
+    EXPECT_FALSE(PopUpScene::isResting());
+    // Closing and opening again does not start the count afresh.
+    harness.tap(centreOf(quiz->closeButton()));
+    quiz = openGate(7, 8, 2);
+    press({6, 5, kSubmitKey});
+    harness.step();
+    EXPECT_EQ(gate(), nullptr);
+    EXPECT_TRUE(PopUpScene::isResting());
+}
+
 // Where a point of the reference picture (1024 x 768, centred on design point (512, 384), scaled
 // by Yfactor) lands in the window.
 engine::Vec2 referencePoint(float x, float y) {
@@ -235,7 +368,7 @@ TEST(GateLook, TheQuizStandsOnTheReferencePicture) {
         harness.advance(2.0f);
         engine::seedRandom(seedGiving(7, 8, 2));
         harness.tap(centreOf(title->parentsButton()));
-        auto* quiz = dynamic_cast<PopUpScene*>(title->getChildByTag(kTitlePopupTag));
+        auto* quiz = dynamic_cast<PopUpScene*>(title->getChildByTag(kPopupTag));
         ASSERT_NE(quiz, nullptr);
         harness.advance(0.5f);
 

@@ -117,7 +117,7 @@ TEST_P(ParkWindow, EveryParkSpriteStandsWhereTheCatalogueSaysInBuildOrder) {
         }
     }
 
-    const std::vector<catalogue::SpriteRef>& order = catalogue::buildOrder();
+    const auto& order = catalogue::buildOrder();
     for (size_t i = 1; i < order.size(); ++i)
         EXPECT_LT(park->parkSprite(order[i - 1])->getOrderOfArrival(), park->parkSprite(order[i])->getOrderOfArrival())
             << "category " << order[i].category << " piece " << order[i].piece;

@@ -82,7 +82,7 @@ protected:
         if (settings) settings->removeFromParent();
         settings = SettingScreen::create();
         ASSERT_NE(settings, nullptr);
-        title->addChild(settings, kTitlePopupZOrder, kTitlePopupTag);
+        title->addChild(settings, kPopupZOrder, kPopupTag);
         harness.step();
         harness.audio().clear();
         harness.logs().clear();
@@ -135,7 +135,7 @@ TEST_F(Settings, ButtonsActIndependentlyInTheirOrder) {
         EXPECT_EQ(settings->videoBackdrop()->getPosition(), tap.video ? engine::Vec2(0, 0) : kParked);
         EXPECT_EQ(settings->videoPlayer() != nullptr, tap.video);
         EXPECT_TRUE(harness.logs().contains(engine::stringFormat("Vec2(%.0f,%.0f)", point.x, point.y)));
-        EXPECT_EQ(title->getChildByTag(kTitlePopupTag), settings);
+        EXPECT_EQ(title->getChildByTag(kPopupTag), settings);
     }
 }
 
@@ -149,9 +149,9 @@ TEST_F(Settings, CloseRemovesThePanelAfterAThirdOfASecondAndTheTitleRespondsAgai
     harness.tap(centreOf(settings->closeButton()));
     EXPECT_EQ(clicks(), 1);
     harness.advance(0.25f);
-    EXPECT_EQ(title->getChildByTag(kTitlePopupTag), settings);
+    EXPECT_EQ(title->getChildByTag(kPopupTag), settings);
     harness.advance(0.1f);
-    EXPECT_EQ(title->getChildByTag(kTitlePopupTag), nullptr);
+    EXPECT_EQ(title->getChildByTag(kPopupTag), nullptr);
 
     harness.tap(centreOf(title->musicButton()));
     EXPECT_FALSE(isMusicOn);
@@ -194,7 +194,7 @@ TEST_F(Settings, ClosingWhileTheVideoPlaysTakesPanelAndVideoAway) {
     harness.advance(0.25f);
     EXPECT_TRUE(holdsVideoPlayer(title));
     harness.advance(0.1f);
-    EXPECT_EQ(title->getChildByTag(kTitlePopupTag), nullptr);
+    EXPECT_EQ(title->getChildByTag(kPopupTag), nullptr);
     EXPECT_FALSE(holdsVideoPlayer(title));
 }
 

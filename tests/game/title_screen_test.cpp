@@ -250,7 +250,7 @@ TEST_F(TitleScreen, ParentsButtonOpensTheGateOverTheScreen) {
     harness.advance(0.2f);
     harness.audio().clear();
     tapOn(title->parentsButton());
-    auto* gate = dynamic_cast<PopUpScene*>(title->getChildByTag(kTitlePopupTag));
+    auto* gate = dynamic_cast<PopUpScene*>(title->getChildByTag(kPopupTag));
     ASSERT_NE(gate, nullptr);
     EXPECT_EQ(gate->getLocalZOrder(), 999);
     EXPECT_EQ(harness.audio().effectFiles(), (std::vector<std::string>{"btn.mp3", "popup_in.mp3"}));

@@ -156,6 +156,20 @@ TEST_F(Installed, ManualPageRendersAndNamesEveryOption) {
     }
 }
 
+// The installed copy has no icons/ folder beside it: its window takes the theme's icon.
+TEST_F(Installed, WindowTakesTheIconOfTheTheme) {
+    const fs::path home = fs::path(folder->path()) / "icon-home";
+    fs::create_directories(home);
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CACHE_HOME", (home / ".cache").c_str(), 1);
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    setenv("ASAN_OPTIONS", (std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0").c_str(), 1);
+    std::string output;
+    EXPECT_TRUE(runJoined({(prefix() / kBinary).string(), "--offscreen", "--frames", "2"}, output)) << output;
+    const fs::path icon = prefix() / "share/icons/hicolor/128x128/apps" / (kId + ".png");
+    EXPECT_NE(output.find("Window icon: " + icon.lexically_normal().string() + "\n"), std::string::npos) << output;
+}
+
 TEST_F(Installed, RunsFromThePrefixToTheTitleScreen) {
     // A home of its own, and a working folder away from the build tree: all the game can reach is
     // what the prefix holds.

@@ -109,7 +109,7 @@ Screen screenNow() {
     if (dynamic_cast<testSplash*>(layer)) return Screen::Splash;
     if (dynamic_cast<LoadingScreen*>(layer)) return Screen::Loading;
     if (auto* title = dynamic_cast<MainScreen*>(layer)) {
-        engine::Node* popup = title->getChildByTag(kTitlePopupTag);
+        engine::Node* popup = title->getChildByTag(kPopupTag);
         if (dynamic_cast<PopUpScene*>(popup)) return Screen::Gate;
         if (dynamic_cast<SettingScreen*>(popup)) return Screen::Settings;
         return Screen::Title;
@@ -258,7 +258,7 @@ private:
             case Screen::Gate: answerGate(); break;
             case Screen::Settings: {
                 auto* settings = dynamic_cast<SettingScreen*>(
-                    runningLayer<MainScreen>()->getChildByTag(kTitlePopupTag));
+                    runningLayer<MainScreen>()->getChildByTag(kPopupTag));
                 if (chance(0.3)) _planned.push_back(worldPosition(settings->howToPlayButton()));
                 _planned.push_back(worldPosition(settings->closeButton()));
                 break;
@@ -275,7 +275,7 @@ private:
 
     // Right (to the settings) one time in two, else closed.
     void answerGate() {
-        auto* gate = dynamic_cast<PopUpScene*>(runningLayer<MainScreen>()->getChildByTag(kTitlePopupTag));
+        auto* gate = dynamic_cast<PopUpScene*>(runningLayer<MainScreen>()->getChildByTag(kPopupTag));
         if (chance(0.5)) {
             _planned.push_back(worldPosition(gate->closeButton()));
             return;

@@ -11,6 +11,7 @@
 #include "engine/app/TouchInput.h"
 #include "engine/input/EventListener.h"
 #include "engine/input/Touch.h"
+#include "engine/render/GLView.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Scene.h"
@@ -118,7 +119,7 @@ TEST_F(Listening, AScriptTurnsTheWheelAtScreenshotPointsOneTurnAFrame) {
     Lines perFrame;
     for (int frame = 0; frame < 4 && !script.isFinished(); ++frame) {
         log.clear();
-        script.advance(Harness::kFrame, harness.input(), harness.windowSize().height);
+        script.advance(Harness::kFrame, harness.input(), *engine::Director::getInstance()->getOpenGLView());
         harness.step();
         std::string line;
         for (const std::string& entry : log) line += (line.empty() ? "" : "; ") + entry;

@@ -31,8 +31,12 @@ TEST_P(CommandLineParse, TakesDocumentedValuesAndNamesWhatItRefuses) {
 
 const ParseCase kParseCases[] = {
     {"nothing", {}, CommandLine::Action::Run, ""},
-    {"every_flag", {"--size", "800x600", "--offscreen", "--fast", "--frames", "0", "--script", "s.txt", "--seed", "4294967295"},
+    {"every_flag", {"--size", "800x600", "--offscreen", "--fast", "--frames", "0", "--script", "s.txt", "--seed", "4294967295",
+                    "--fullscreen", "--lock"},
      CommandLine::Action::Run, ""},
+    {"windowed", {"--windowed"}, CommandLine::Action::Run, ""},
+    {"lock_with_a_value", {"--lock", "on"}, CommandLine::Action::Error, "'on'"},
+    {"fullscreen_with_a_value", {"--fullscreen", "1"}, CommandLine::Action::Error, "'1'"},
     {"help_wins_over_bad_values_after_it", {"--help", "--frames", "abc"}, CommandLine::Action::Help, ""},
     {"version", {"--version"}, CommandLine::Action::Version, ""},
     {"unknown_flag", {"--bogus"}, CommandLine::Action::Error, "'--bogus'"},
@@ -53,8 +57,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, CommandLineParse, ::testing::ValuesIn(kParseCase
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandLineValues, ReachTheOptions) {
-    const CommandLine result = desktop::parseCommandLine(
-        {"--size", "800x600", "--offscreen", "--fast", "--frames", "0", "--script", "s.txt", "--seed", "4294967295"});
+    const CommandLine result = desktop::parseCommandLine({"--size", "800x600", "--offscreen", "--fast", "--frames", "0",
+                                                          "--script", "s.txt", "--seed", "4294967295", "--lock",
+                                                          "--fullscreen"});
     ASSERT_EQ(result.action, CommandLine::Action::Run);
     EXPECT_EQ(result.options.width, 800);
     EXPECT_EQ(result.options.height, 600);
@@ -63,12 +68,19 @@ TEST(CommandLineValues, ReachTheOptions) {
     EXPECT_EQ(result.options.frames, 0);
     EXPECT_EQ(result.options.script, "s.txt");
     EXPECT_EQ(result.options.seed, 4294967295u);
+    EXPECT_TRUE(result.options.lock);
+    EXPECT_EQ(result.options.fullscreen, true);
+    // Of --fullscreen and --windowed the last one counts.
+    EXPECT_EQ(desktop::parseCommandLine({"--fullscreen", "--windowed"}).options.fullscreen, false);
+    EXPECT_EQ(desktop::parseCommandLine({"--windowed", "--fullscreen"}).options.fullscreen, true);
 
     const CommandLine defaults = desktop::parseCommandLine(std::vector<std::string>{});
     EXPECT_EQ(defaults.options.width, 1024);
     EXPECT_EQ(defaults.options.height, 768);
     EXPECT_FALSE(defaults.options.frames.has_value());
     EXPECT_FALSE(defaults.options.seed.has_value());
+    EXPECT_FALSE(defaults.options.fullscreen.has_value()) << "none: as the game was left last time";
+    EXPECT_FALSE(defaults.options.lock);
 }
 
 }  // namespace
