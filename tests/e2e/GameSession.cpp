@@ -1,10 +1,5 @@
 #include "GameSession.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -19,8 +14,8 @@
 #include "HueManger.h"
 #include "engine/base/Log.h"
 #include "engine/platform/UserDefault.h"
-
-extern char** environ;
+#include "support/common/ChildProcess.h"
+#include "support/common/Files.h"
 
 namespace e2e {
 
@@ -28,15 +23,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using testing_support::readFile;
+
 constexpr float kPi = 3.14159265358979f;
 constexpr float kFrame = 1.0f / 60;
-
-std::string readText(const std::string& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The archive unpacked once for the whole test program, into a cache home of its own.
 const std::string& sharedUnpackedCache() {
@@ -52,41 +42,14 @@ const std::string& sharedUnpackedCache() {
 
 // The test's own environment with the session's folders; the sanitizers stay as ctest set them.
 std::vector<std::string> sessionEnvironment(const SessionHome& home) {
-    const std::map<std::string, std::string> overrides = {
+    return testing_support::environmentWith({
         {"HOME", home.path()},
         {"XDG_CACHE_HOME", home.cacheHome()},
         {"XDG_DATA_HOME", home.dataHome()},
         {"XDG_CONFIG_HOME", home.file("config")},
         {"SDL_VIDEODRIVER", "offscreen"},
         {"SDL_AUDIODRIVER", "none"},
-    };
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry; ++entry) {
-        std::string line = *entry;
-        if (!overrides.count(line.substr(0, line.find('=')))) environment.push_back(line);
-    }
-    for (const auto& [key, value] : overrides) environment.push_back(key + "=" + value);
-    return environment;
-}
-
-int spawnAndWait(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-                 const std::string& logFile) {
-    std::vector<char*> args, env;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    for (const std::string& e : environment) env.push_back(const_cast<char*>(e.c_str()));
-    env.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    pid_t pid = -1;
-    int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), env.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    });
 }
 
 std::string number(float value) {
@@ -178,8 +141,8 @@ GameRun runGame(const SessionHome& home, const Script& script, const std::string
                                       std::to_string(frames), "--script", scriptFile};
     argv.insert(argv.end(), options.begin(), options.end());
     GameRun run;
-    run.exitStatus = spawnAndWait(argv, sessionEnvironment(home), logFile);
-    run.log = readText(logFile);
+    run.exitStatus = testing_support::runProgram(argv, sessionEnvironment(home), logFile);
+    run.log = readFile(logFile);
     return run;
 }
 

@@ -14,18 +14,13 @@
 
 #include "engine/image/Image.h"
 #include "host/desktop/Process.h"
+#include "support/common/Files.h"
 #include "support/common/TempDir.h"
 
 namespace {
 
+using testing_support::readFile;
 namespace fs = std::filesystem;
-
-std::string readText(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class Installed : public testing::Test {
 protected:
@@ -56,7 +51,7 @@ TEST_F(Installed, PutsEveryFileWhereDebianLooks) {
     const fs::perms binary = fs::status(prefix() / "bin/verdalo").permissions();
     EXPECT_NE(binary & fs::perms::others_exec, fs::perms::none);
 
-    const std::string entry = readText(prefix() / "share/applications/verdalo.desktop");
+    const std::string entry = readFile(prefix() / "share/applications/verdalo.desktop");
     EXPECT_EQ(entry.rfind("[Desktop Entry]\n", 0), 0u);
     for (const char* line : {"\nType=Application\n", "\nName=Verdalo\n", "\nExec=verdalo\n", "\nIcon=verdalo\n",
                              "\nCategories=Game;KidsGame;\n", "\nComment="})

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <dlfcn.h>
+
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "engine/app/EngineSetup.h"
@@ -17,6 +21,36 @@
 
 namespace testing_support {
 
+namespace {
+
+bool hasOffscreenVideoDriver() {
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
+        if (std::strcmp(SDL_GetVideoDriver(i), "offscreen") == 0) return true;
+    return false;
+}
+
+// SDL's offscreen driver draws through EGL, which it loads when the first window opens.
+bool hasEgl() {
+    void* egl = dlopen("libEGL.so.1", RTLD_LAZY | RTLD_NODELETE);
+    if (egl) dlclose(egl);
+    return egl != nullptr;
+}
+
+// On a machine that cannot draw offscreen, every test of a program that uses the harness says
+// SKIPPED instead of failing on its first frame. Where both are present, a context that cannot
+// be made is a failure (see Harness::Harness).
+class OffscreenDisplay final : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (!hasOffscreenVideoDriver()) GTEST_SKIP() << "SDL has no offscreen video driver here";
+        if (!hasEgl()) GTEST_SKIP() << "no EGL library (libEGL.so.1) here";
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const kOffscreenDisplay =
+    ::testing::AddGlobalTestEnvironment(new OffscreenDisplay);
+
+}  // namespace
 
 Harness::Harness(engine::Size window, uint32_t seed) : _window(window) {
     namespace fs = std::filesystem;

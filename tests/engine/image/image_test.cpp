@@ -10,27 +10,18 @@
 #include <fstream>
 #include <random>
 
-#include "../platform/ChildProcess.h"
+#include "support/common/ChildProcess.h"
+#include "support/common/Files.h"
 #include "support/common/LogCapture.h"
 #include "support/common/TempDir.h"
 
 namespace {
 
+using testing_support::readFile;
+using testing_support::writeFile;
+using testing_support::folderEntries;
 namespace fs = std::filesystem;
 using engine::Image;
-
-std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeBytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-std::vector<std::string> folderEntries(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
-    return names;
-}
 
 Image makeImage(int width, int height, std::vector<uint8_t> rgba) {
     Image image;
@@ -172,7 +163,7 @@ TEST(ImageFiles, JpegRoundTripStaysCloseAndOpaque) {
     const std::string path = temp.file("my_image.jpg");
     Image original = fourBlocks();
     ASSERT_TRUE(engine::saveJpeg(original, path, 95));
-    EXPECT_EQ(readBytes(path).substr(0, 3), "\xFF\xD8\xFF");
+    EXPECT_EQ(readFile(path).substr(0, 3), "\xFF\xD8\xFF");
     Image loaded = engine::loadImageFile(path);
     ASSERT_EQ(loaded.width, 32);
     ASSERT_EQ(loaded.height, 32);
@@ -221,7 +212,7 @@ TEST(ImageFiles, BrokenFilesGiveNothingAndOneLogLineNamingTheFile) {
     testing_support::TempDir temp;
     const std::string png = encodeFixture(interlacedGradient());
     ASSERT_TRUE(engine::saveJpeg(fourBlocks(), temp.file("whole.jpg")));
-    const std::string jpeg = readBytes(temp.file("whole.jpg"));
+    const std::string jpeg = readFile(temp.file("whole.jpg"));
 
     struct Case {
         const char* file;
@@ -241,7 +232,7 @@ TEST(ImageFiles, BrokenFilesGiveNothingAndOneLogLineNamingTheFile) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reason);
         const std::string path = temp.file(c.file);
-        if (c.create) writeBytes(path, c.bytes);
+        if (c.create) writeFile(path, c.bytes);
         testing_support::LogCapture logs;
         Image image = engine::loadImageFile(path);
         EXPECT_TRUE(image.empty());
@@ -269,7 +260,7 @@ TEST(ImageFiles, SavingIntoAReadOnlyFolderFailsAndKeepsTheEarlierFile) {
     const std::string folder = temp.file("gallery"), path = temp.file("gallery/my_image.jpg");
     fs::create_directory(folder);
     ASSERT_TRUE(engine::saveJpeg(fourBlocks(), path));
-    const std::string earlier = readBytes(path);
+    const std::string earlier = readFile(path);
     testing_support::makeReadOnlyFolder(temp.path(), folder);
 
     auto outcome = testing_support::runInChild(
@@ -282,7 +273,7 @@ TEST(ImageFiles, SavingIntoAReadOnlyFolderFailsAndKeepsTheEarlierFile) {
         testing_support::ChildRights::WithoutWriteRights);
     EXPECT_TRUE(outcome.exited);
     EXPECT_EQ(outcome.report, "");
-    EXPECT_EQ(readBytes(path), earlier);
+    EXPECT_EQ(readFile(path), earlier);
     EXPECT_EQ(folderEntries(folder), std::vector<std::string>{"my_image.jpg"});
 }
 

@@ -6,30 +6,18 @@
 #include <filesystem>
 #include <fstream>
 
-#include "ChildProcess.h"
+#include "support/common/ChildProcess.h"
+#include "support/common/Files.h"
 #include "support/common/LogCapture.h"
 #include "support/common/TempDir.h"
 
 namespace {
 
+using testing_support::readFile;
+using testing_support::writeFile;
+using testing_support::folderEntries;
 namespace fs = std::filesystem;
 using engine::FileUtils;
-
-void writeText(const std::string& path, const std::string& text) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::vector<std::string> folderEntries(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
-    return names;
-}
 
 class FileUtilsTest : public ::testing::Test {
 protected:
@@ -41,12 +29,12 @@ protected:
 // Search paths "first/" and "second" (no trailing slash), an empty entry, then the bundle.
 TEST_F(FileUtilsTest, FindsTheFirstMatchInSearchOrderThenTheBundle) {
     const std::string first = temp.file("first/"), second = temp.file("second"), bundle = temp.file("bundle");
-    writeText(first + "both.png", "first");
-    writeText(second + "/both.png", "second");
-    writeText(second + "/later.png", "second");
-    writeText(bundle + "/later.png", "bundle");
-    writeText(bundle + "/bundled.png", "bundle");
-    writeText(bundle + "/sub/deep.png", "bundle");
+    writeFile(first + "both.png", "first");
+    writeFile(second + "/both.png", "second");
+    writeFile(second + "/later.png", "second");
+    writeFile(bundle + "/later.png", "bundle");
+    writeFile(bundle + "/bundled.png", "bundle");
+    writeFile(bundle + "/sub/deep.png", "bundle");
     files().setSearchPaths({first, "", second});
     files().setBundleDirectory(bundle);
 
@@ -72,8 +60,8 @@ TEST_F(FileUtilsTest, FindsTheFirstMatchInSearchOrderThenTheBundle) {
 }
 
 TEST_F(FileUtilsTest, AbsoluteNamesAreUsedAsTheyAre) {
-    writeText(temp.file("here.txt"), "x");
-    writeText(temp.file("paths/only-in-paths.txt"), "x");
+    writeFile(temp.file("here.txt"), "x");
+    writeFile(temp.file("paths/only-in-paths.txt"), "x");
     files().setSearchPaths({temp.file("paths")});
     EXPECT_EQ(files().fullPathForFilename(temp.file("here.txt")), temp.file("here.txt"));
     EXPECT_EQ(files().fullPathForFilename(temp.file("gone.txt")), "");
@@ -87,17 +75,17 @@ TEST_F(FileUtilsTest, AFileThatAppearsLaterIsFound) {
     const std::string cache = temp.file("cache");
     files().setSearchPaths({cache});
     EXPECT_EQ(files().fullPathForFilename("title.png"), "");
-    writeText(cache + "/title.png", "unpacked");
+    writeFile(cache + "/title.png", "unpacked");
     EXPECT_EQ(files().fullPathForFilename("title.png"), cache + "/title.png");
 
-    writeText(temp.file("other/title.png"), "other");
+    writeFile(temp.file("other/title.png"), "other");
     files().setSearchPaths({temp.file("other")});
     EXPECT_EQ(files().fullPathForFilename("title.png"), temp.file("other/title.png"));
 }
 
 TEST_F(FileUtilsTest, ReadsContentOrNothing) {
     const std::string bytes("PNG\0\x01\xff", 6);
-    writeText(temp.file("data.bin"), bytes);
+    writeFile(temp.file("data.bin"), bytes);
     files().setSearchPaths({temp.path()});
     EXPECT_EQ(files().getDataFromFile("data.bin"), std::vector<uint8_t>(bytes.begin(), bytes.end()));
     EXPECT_EQ(files().getStringFromFile("data.bin"), bytes);
@@ -123,16 +111,16 @@ TEST_F(FileUtilsTest, WritablePathIsCreatedAndEndsInASlash) {
 
 TEST_F(FileUtilsTest, AtomicWriteReplacesTheFileAndLeavesNoTemporary) {
     const std::string path = temp.file("my_image.jpg");
-    writeText(path, "old picture, longer than the new one");
+    writeFile(path, "old picture, longer than the new one");
     const std::string fresh = "new";
     ASSERT_TRUE(FileUtils::writeFileAtomically(path, fresh.data(), fresh.size()));
-    EXPECT_EQ(readText(path), fresh);
+    EXPECT_EQ(readFile(path), fresh);
     EXPECT_EQ(folderEntries(temp.path()), std::vector<std::string>{"my_image.jpg"});
 }
 
 TEST_F(FileUtilsTest, AtomicWriteIntoAReadOnlyFolderFailsAndKeepsTheOldFile) {
     const std::string folder = temp.file("locked"), path = temp.file("locked/saved.txt");
-    writeText(path, "earlier");
+    writeFile(path, "earlier");
     testing_support::makeReadOnlyFolder(temp.path(), folder);
     auto outcome = testing_support::runInChild(
         [&] {
@@ -144,7 +132,7 @@ TEST_F(FileUtilsTest, AtomicWriteIntoAReadOnlyFolderFailsAndKeepsTheOldFile) {
         testing_support::ChildRights::WithoutWriteRights);
     EXPECT_TRUE(outcome.exited);
     EXPECT_EQ(outcome.report, "");
-    EXPECT_EQ(readText(path), "earlier");
+    EXPECT_EQ(readFile(path), "earlier");
     EXPECT_EQ(folderEntries(folder), std::vector<std::string>{"saved.txt"});
 }
 

@@ -10,22 +10,18 @@
 #include <fstream>
 #include <limits>
 
-#include "ChildProcess.h"
 #include "engine/platform/FileUtils.h"
+#include "support/common/ChildProcess.h"
+#include "support/common/Files.h"
 #include "support/common/LogCapture.h"
 #include "support/common/TempDir.h"
 
 namespace {
 
+using testing_support::readFile;
+using testing_support::writeFile;
 namespace fs = std::filesystem;
 using engine::UserDefault;
-
-std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeBytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 uint32_t bitsOf(float value) {
     uint32_t bits;
@@ -159,7 +155,7 @@ std::string truncatedStore(const std::string& path) {
     for (int i = 0; i < 400; ++i)
         UserDefault::getInstance()->setIntegerForKey(("key number " + std::to_string(i)).c_str(), i);
     UserDefault::destroyInstance();
-    std::string bytes = readBytes(path);
+    std::string bytes = readFile(path);
     return bytes.substr(0, bytes.size() / 2 + 100);
 }
 
@@ -170,7 +166,7 @@ std::string foreignDatabase(const std::string& path) {
     sqlite3_exec(db, "CREATE TABLE defaults(name TEXT, data BLOB); INSERT INTO defaults VALUES('a', x'00');", nullptr,
                  nullptr, nullptr);
     sqlite3_close(db);
-    return readBytes(path);
+    return readFile(path);
 }
 
 TEST_F(UserDefaultTest, ADamagedStoreIsMovedAsideAndAFreshOneOpens) {
@@ -187,7 +183,7 @@ TEST_F(UserDefaultTest, ADamagedStoreIsMovedAsideAndAFreshOneOpens) {
         testing_support::TempDir folder;
         const std::string path = folder.file("UserDefault.sqlite");
         const std::string damaged = c.makeBytes(path);
-        writeBytes(path, damaged);
+        writeFile(path, damaged);
         UserDefault::setStorePath(path);
 
         testing_support::LogCapture logs;
@@ -196,7 +192,7 @@ TEST_F(UserDefaultTest, ADamagedStoreIsMovedAsideAndAFreshOneOpens) {
         EXPECT_EQ(logs.count(path), 1);
         auto aside = filesStartingWith(folder.path(), "UserDefault.sqlite.damaged-");
         ASSERT_EQ(aside.size(), 1u);
-        EXPECT_EQ(readBytes(aside[0]), damaged);
+        EXPECT_EQ(readFile(aside[0]), damaged);
 
         store().setIntegerForKey("ItemNo5", 3);
         restart();
