@@ -11,9 +11,10 @@
 #include <sstream>
 
 #include "ArchiveUnpacker.h"
-#include "HueManger.h"
 #include "engine/base/Log.h"
 #include "engine/platform/UserDefault.h"
+#include "support/Harness.h"
+#include "support/Pixels.h"
 #include "support/common/ChildProcess.h"
 #include "support/common/Files.h"
 
@@ -25,7 +26,8 @@ namespace {
 
 using testing_support::readFile;
 
-constexpr float kPi = 3.14159265358979f;
+constexpr auto pixelAt = testing_support::Harness::pixelAt;
+
 constexpr float kFrame = 1.0f / 60;
 
 // The archive unpacked once for the whole test program, into a cache home of its own.
@@ -85,6 +87,19 @@ Script& Script::wait(float seconds) {
     return *this;
 }
 
+Script& Script::untilLogged(const std::string& text, float atMostSeconds) {
+    _text += "until " + number(atMostSeconds) + " " + text + "\n";
+    _seconds += atMostSeconds;
+    return *this;
+}
+
+// The title logs its screen as it is built, 0.2 s before it shows; its buttons have dropped in
+// 1.7 s after it shows.
+Script& Script::waitForTitle() {
+    constexpr float kArchiveAtMost = 600;
+    return untilLogged("Analytics: screen \"VERDALO : MainScreen\"", kArchiveAtMost).wait(2.5f);
+}
+
 Script& Script::tap(const engine::Vec2& point) {
     _text += "tap " + screenPoint(point) + "\n";
     _seconds += 2 * kFrame;
@@ -124,7 +139,7 @@ std::vector<std::string> GameRun::faultLines() const {
     std::istringstream lines(log);
     for (std::string line; std::getline(lines, line);)
         if (line.find("Assert failed") != std::string::npos || line.find("Sanitizer") != std::string::npos ||
-            line.find("runtime error:") != std::string::npos)
+            line.find("runtime error:") != std::string::npos || line.find("no log line with") != std::string::npos)
             faults.push_back(line);
     return faults;
 }
@@ -179,17 +194,6 @@ void writeStore(const std::string& storeFile, const StoredDesign& design) {
 
 engine::Image loadShot(const std::string& file) { return engine::loadImageFile(file); }
 
-engine::Color4B pixelAt(const engine::Image& image, const engine::Vec2& point) {
-    const int x = int(point.x), y = image.height - 1 - int(point.y);
-    if (x < 0 || y < 0 || x >= image.width || y >= image.height) return {};
-    const uint8_t* p = &image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
-    return engine::Color4B(p[0], p[1], p[2], p[3]);
-}
-
-int colourDistance(const engine::Color4B& a, const engine::Color4B& b) {
-    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-}
-
 int pixelsNear(const engine::Image& image, const engine::Rect& area, const engine::Color4B& colour, int tolerance) {
     int count = 0;
     for (int y = int(area.getMinY()); y < int(area.getMaxY()); ++y)
@@ -226,18 +230,6 @@ engine::Color4B dominantColour(const engine::Image& art) {
     if (best == bins.end()) return {};
     const auto& sum = best->second;
     return engine::Color4B(uint8_t(sum[0] / sum[3]), uint8_t(sum[1] / sum[3]), uint8_t(sum[2] / sum[3]), 255);
-}
-
-engine::Color4B hueTurned(const engine::Color4B& colour, float degrees) {
-    HueManger::Matrix3 m;
-    HueManger::hueMatrix(m, degrees * kPi / 180);
-    const float rgb[3] = {colour.r / 255.0f, colour.g / 255.0f, colour.b / 255.0f};
-    uint8_t out[3];
-    for (int j = 0; j < 3; ++j) {
-        const float v = rgb[0] * m[0][j] + rgb[1] * m[1][j] + rgb[2] * m[2][j];
-        out[j] = uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
-    }
-    return engine::Color4B(out[0], out[1], out[2], 255);
 }
 
 engine::Image resourceImage(const std::string& name) {

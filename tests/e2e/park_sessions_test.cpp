@@ -44,10 +44,11 @@ TEST(TypicalEvent, TreeTwoThumbnailFourSliderFiftyQuitAndTheTreesComeBackSo) {
     e2e::writeStore(home.storeFile(), before);
     const std::string tinted = home.file("tinted.png"), restarted = home.file("restarted.png");
     Script first;
-    first.wait(kTitleWait).tap(rehearsal.playButton).wait(kLoadingWait);
+    first.waitForTitle().tap(rehearsal.playButton).wait(kLoadingWait);
+    const float parkBuilt = first.seconds();
     first.tap(*onTree2).wait(kPickerWait).tap(thumbnail4).wait(kThumbWait).drag(slider0, slider50, 0.5f);
     first.wait(1).shot(tinted).quit();
-    ASSERT_LT(first.seconds() - kTitleWait - kLoadingWait, kCloudFreeSeconds);
+    ASSERT_LT(first.seconds() - parkBuilt, kCloudFreeSeconds);
     const e2e::GameRun run = e2e::runGame(home, first, "typical_event");
     expectClean(run);
 
@@ -59,7 +60,7 @@ TEST(TypicalEvent, TreeTwoThumbnailFourSliderFiftyQuitAndTheTreesComeBackSo) {
     }
 
     Script second;
-    second.wait(kTitleWait).tap(rehearsal.playButton).wait(kLoadingWait).shot(restarted).quit();
+    second.waitForTitle().tap(rehearsal.playButton).wait(kLoadingWait).shot(restarted).quit();
     const e2e::GameRun again = e2e::runGame(home, second, "typical_event_again");
     expectClean(again);
     EXPECT_FALSE(again.logged("videoEventCallback"));
@@ -124,7 +125,7 @@ TEST(Toolbar, SavePictureCelebrateClosePreviewOnAndOffResetToBaseArtBackToTheTit
                       previewOff = home.file("preview_off.png"), afterReset = home.file("after_reset.png"),
                       title = home.file("title.png");
     Script script;
-    script.wait(kTitleWait).tap(rehearsal.ageButton).wait(0.8f).tap(rehearsal.playButton).wait(kLoadingWait);
+    script.waitForTitle().tap(rehearsal.ageButton).wait(0.8f).tap(rehearsal.playButton).wait(kLoadingWait);
     script.tap(toggle).wait(1.5f).tap(save).wait(1).shot(celebration).tap(closePopup).wait(0.5f);
     script.tap(preview).wait(0.5f).shot(previewOn).tap(preview).wait(0.5f).shot(previewOff);
     // The reset reloads the park through the loading screen, folded again.

@@ -20,10 +20,15 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "support/Harness.h"
+#include "support/Screens.h"
 
 using testing_support::Harness;
 
 namespace {
+
+using testing_support::onScreen;
+using testing_support::runningScreen;
+using testing_support::screenIfRunning;
 
 constexpr int kZeroKey = 10, kClearKey = 11, kSubmitKey = 12;
 
@@ -36,19 +41,17 @@ uint32_t seedGiving(int a, int b, int op) {
     }
 }
 
-engine::Vec2 centreOf(const engine::Node* node) { return node->getParent()->convertToWorldSpace(node->getPosition()); }
-
 class Gate : public ::testing::Test {
 protected:
     Harness harness;
     MainScreen* title = nullptr;
 
     void SetUp() override {
+        harness.drawOneFrameIn(Harness::kScreenTestDrawing);
         isMusicOn = isSoundOn = true;
         AgeGroup = 2;
         harness.run(MainScreen::createScene());
-        title = dynamic_cast<MainScreen*>(engine::Director::getInstance()->getRunningScene()->getChildren().front());
-        ASSERT_NE(title, nullptr);
+        title = &runningScreen<MainScreen>();
         harness.advance(2.0f);  // every toggle has dropped in
     }
     void TearDown() override {
@@ -65,7 +68,7 @@ protected:
         harness.advance(0.7f);  // the parents button reacts only when its last pulse is over
         engine::seedRandom(seedGiving(a, b, op));
         harness.logs().clear();
-        harness.tap(centreOf(title->parentsButton()));
+        harness.tap(onScreen(title->parentsButton()));
         harness.audio().clear();
         return gate();
     }
@@ -73,7 +76,7 @@ protected:
     // waits for the last one's pulse.
     void press(const std::vector<int>& keys) {
         for (int key : keys) {
-            harness.tap(centreOf(gate()->keypadButton(key)));
+            harness.tap(onScreen(gate()->keypadButton(key)));
             harness.advance(0.45f);
         }
     }
@@ -96,7 +99,7 @@ TEST_F(Gate, ShowsTheQuestionDrawnAThenBThenOp) {
     EXPECT_TRUE(hasLine("CorrctAns = 56"));
 #endif
 
-    harness.tap(centreOf(quiz->closeButton()));
+    harness.tap(onScreen(quiz->closeButton()));
     PopUpScene* sum = openGate(4, 5, 1);
     ASSERT_NE(sum, nullptr);
     EXPECT_EQ(sum->operatorLabel()->getString(), "+");
@@ -142,7 +145,7 @@ TEST_F(Gate, OnlyTheRightAnswerOpensTheSettings) {
         EXPECT_EQ(keySounds, entry.keySounds);
 
         harness.audio().clear();
-        const engine::Vec2 submit = centreOf(quiz->keypadButton(kSubmitKey));
+        const engine::Vec2 submit = onScreen(quiz->keypadButton(kSubmitKey));
         harness.touchDown(submit);
         EXPECT_TRUE(hasLine(entry.logged));
         EXPECT_EQ(harness.logs().count("Ans IS Right"), entry.right ? 1 : 0);
@@ -160,7 +163,7 @@ TEST_F(Gate, OnlyTheRightAnswerOpensTheSettings) {
         } else {
             EXPECT_EQ(gate(), quiz);
             EXPECT_EQ(quiz->answerLabel()->getString(), "");
-            harness.tap(centreOf(quiz->closeButton()));
+            harness.tap(onScreen(quiz->closeButton()));
         }
         harness.step();
     }
@@ -196,24 +199,24 @@ TEST_F(Gate, ATapOutsideEveryButtonChangesNothing) {
 
 TEST_F(Gate, ClosingGivesTheTitleScreenBackAndUnderTheGateNothingOfItReacts) {
     PopUpScene* quiz = openGate(7, 8, 2);
-    harness.tap(centreOf(title->playButton()));
-    harness.tap(centreOf(title->musicButton()));
+    harness.tap(onScreen(title->playButton()));
+    harness.tap(onScreen(title->musicButton()));
     harness.step();
-    EXPECT_EQ(engine::Director::getInstance()->getRunningScene()->getChildren().front(), title);
+    EXPECT_EQ(screenIfRunning<MainScreen>(), title);
     EXPECT_EQ(gate(), quiz);
     EXPECT_TRUE(isMusicOn);
     for (const std::string& file : harness.audio().effectFiles()) EXPECT_NE(file, "btn_play.mp3");
 
     harness.advance(1.0f);
     harness.audio().clear();
-    const engine::Vec2 close = centreOf(quiz->closeButton());
+    const engine::Vec2 close = onScreen(quiz->closeButton());
     harness.touchDown(close);
     EXPECT_EQ(gate(), nullptr);  // at once
     EXPECT_EQ(harness.audio().effectFiles(), std::vector<std::string>{"btn.mp3"});
     harness.touchUp(close);
     harness.step();
 
-    harness.tap(centreOf(title->musicButton()));
+    harness.tap(onScreen(title->musicButton()));
     EXPECT_FALSE(isMusicOn);
 }
 
@@ -228,12 +231,10 @@ TEST(GateLook, TheQuizStandsOnTheReferencePicture) {
         SCOPED_TRACE(engine::stringFormat("%.0f x %.0f", window.width, window.height));
         Harness harness(window);
         harness.run(MainScreen::createScene());
-        auto* title =
-            dynamic_cast<MainScreen*>(engine::Director::getInstance()->getRunningScene()->getChildren().front());
-        ASSERT_NE(title, nullptr);
+        auto* title = &runningScreen<MainScreen>();
         harness.advance(2.0f);
         engine::seedRandom(seedGiving(7, 8, 2));
-        harness.tap(centreOf(title->parentsButton()));
+        harness.tap(onScreen(title->parentsButton()));
         auto* quiz = dynamic_cast<PopUpScene*>(title->getChildByTag(MainScreen::kPopupTag));
         ASSERT_NE(quiz, nullptr);
         harness.advance(0.5f);

@@ -7,8 +7,8 @@
 
 #include "HitDetectHelper.h"
 #include "engine/input/Touch.h"
-#include "engine/render/Renderer.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"

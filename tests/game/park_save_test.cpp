@@ -19,7 +19,6 @@
 #include "PlayArea.h"
 #include "SavePopup.h"
 #include "engine/app/TouchInput.h"
-#include "host/desktop/DesktopHost.h"
 #include "engine/image/Image.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
@@ -28,22 +27,19 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Slider.h"
+#include "host/desktop/DesktopHost.h"
 #include "support/Harness.h"
+#include "support/Screens.h"
 
 using testing_support::Harness;
 namespace fs = std::filesystem;
 
 namespace {
 
+using testing_support::onScreen;
+using testing_support::runningScreen;
+
 const char* const kProblemMessage = "There is some problem in downloading the Image. Please try after some time.";
-
-PlayArea* runningPark() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene || scene->getChildren().empty()) return nullptr;
-    return dynamic_cast<PlayArea*>(scene->getChildren().front());
-}
-
-engine::Vec2 onScreen(const engine::Node* node) { return node->getParent()->convertToWorldSpace(node->getPosition()); }
 
 int channelDistance(engine::Color4B a, engine::Color4B b) {
     return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
@@ -141,6 +137,7 @@ public:
 
     void start(engine::Size window) {
         harness = std::make_unique<Harness>(window);
+        harness->drawOneFrameIn(Harness::kScreenTestDrawing);
         desktop::installDesktopHost({nullptr, nativeImageDownloaded, "", ""});
         engine::Device::setObserver({nullptr, [this](const std::string& message, const std::string& title) {
                                          messageBoxes.push_back(message + "|" + title);
@@ -148,8 +145,7 @@ public:
         AgeGroup = 5;
         engine::UserDefault::getInstance()->setBoolForKey("ShowHInt", true);
         harness->run(PlayArea::createScene());
-        park = runningPark();
-        ASSERT_NE(park, nullptr);
+        park = &runningScreen<PlayArea>();
         harness->tap(onScreen(park->getSettingsItem()));
         harness->advance(1.2f);  // the toolbar has unfolded
     }

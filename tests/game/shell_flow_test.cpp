@@ -20,20 +20,17 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "support/Harness.h"
+#include "support/Screens.h"
 #include "testSplash.h"
 
 using testing_support::Harness;
 
 namespace {
 
-// The first layer of the running scene, if it is a T.
-template <typename T>
-T* runningScreen() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene || scene->getChildren().empty()) return nullptr;
-    return dynamic_cast<T*>(scene->getChildren().front());
-}
+using testing_support::runningScreen;
+using testing_support::screenIfRunning;
 
+// The first layer of the running scene, if it is a T.
 struct HostRecorder {
     std::vector<std::string> passwords;
     int hideMoreButton = 0;
@@ -57,6 +54,7 @@ protected:
     HostRecorder host;
 
     void SetUp() override {
+        harness.drawOneFrameIn(Harness::kScreenTestDrawing);
         zipFlag = 0;
         zipFailedFlag = 0;
     }
@@ -90,7 +88,7 @@ TEST_F(ShellFlow, StartUpBuildsTheSearchPathsFromTheHostCacheFolder) {
     EXPECT_TRUE(harness.logs().contains("fullFileName1 = /cache/dir"));
     EXPECT_TRUE(harness.logs().contains("getCashPath = /cache/dir"));
     EXPECT_GE(host.hideMoreButton, 1);
-    EXPECT_NE(runningScreen<testSplash>(), nullptr);
+    EXPECT_NE(screenIfRunning<testSplash>(), nullptr);
     EXPECT_FALSE(engine::Director::getInstance()->isDisplayStats());
     EXPECT_DOUBLE_EQ(engine::Director::getInstance()->getAnimationInterval(), 1.0 / 60);
 }
@@ -101,7 +99,7 @@ TEST_F(ShellFlow, AHostWithoutTheCacheFolderGivesEmptyPathsAndGoesOn) {
     const auto& paths = engine::FileUtils::getInstance()->getSearchPaths();
     EXPECT_EQ(paths[0], "");
     EXPECT_EQ(paths[1], "/Resources/");
-    EXPECT_NE(runningScreen<testSplash>(), nullptr);
+    EXPECT_NE(screenIfRunning<testSplash>(), nullptr);
 }
 
 TEST_F(ShellFlow, SplashAsksForUnpackingAfterOneAndAHalfSecondsAndMovesOnAfterSuccess) {
@@ -119,9 +117,9 @@ TEST_F(ShellFlow, SplashAsksForUnpackingAfterOneAndAHalfSecondsAndMovesOnAfterSu
     harness.step();  // the splash sees the flag
     EXPECT_EQ(zipFlag.load(), 0);
     harness.advance(0.15f);
-    EXPECT_NE(runningScreen<testSplash>(), nullptr);
+    EXPECT_NE(screenIfRunning<testSplash>(), nullptr);
     harness.advance(0.1f);
-    EXPECT_NE(runningScreen<MainScreen>(), nullptr);
+    EXPECT_NE(screenIfRunning<MainScreen>(), nullptr);
 }
 
 TEST_F(ShellFlow, ASuccessReportedBeforeTheSplashIsHonouredAtItsFirstFrame) {
@@ -130,7 +128,7 @@ TEST_F(ShellFlow, ASuccessReportedBeforeTheSplashIsHonouredAtItsFirstFrame) {
     launch();  // one frame: the splash's first
     EXPECT_EQ(zipFlag.load(), 0);
     harness.advance(0.2f);
-    EXPECT_NE(runningScreen<MainScreen>(), nullptr);
+    EXPECT_NE(screenIfRunning<MainScreen>(), nullptr);
 }
 
 TEST_F(ShellFlow, AFailedUnpackingIsOfferedAgainOnATap) {
@@ -140,8 +138,7 @@ TEST_F(ShellFlow, AFailedUnpackingIsOfferedAgainOnATap) {
     ASSERT_EQ(host.passwords.size(), 1u);
     nativeUnzipCallBack(false);
     harness.step();
-    auto* splash = runningScreen<testSplash>();
-    ASSERT_NE(splash, nullptr);
+    auto* splash = &runningScreen<testSplash>();
     auto hasText = [&](const std::string& text) {
         for (engine::Node* child : splash->getChildren())
             if (auto* label = dynamic_cast<engine::Label*>(child); label && label->getString() == text) return true;
@@ -155,25 +152,25 @@ TEST_F(ShellFlow, AFailedUnpackingIsOfferedAgainOnATap) {
     EXPECT_TRUE(hasText(testSplash::kLoadingText));
     nativeUnzipCallBack(true);
     harness.advance(0.3f);
-    EXPECT_NE(runningScreen<MainScreen>(), nullptr);
+    EXPECT_NE(screenIfRunning<MainScreen>(), nullptr);
 }
 
 TEST_F(ShellFlow, TouchesOnTheSplashAndTheLoadingScreenChangeNothing) {
     installRecordingHost(host, "");
     launch();
     for (int i = 0; i < 5; ++i) harness.tap(engine::Vec2(100.f + 150 * i, 300));
-    EXPECT_NE(runningScreen<testSplash>(), nullptr);
+    EXPECT_NE(screenIfRunning<testSplash>(), nullptr);
 
     engine::Director::getInstance()->replaceScene(LoadingScreen::createScene());
     harness.step();
-    ASSERT_NE(runningScreen<LoadingScreen>(), nullptr);
+    ASSERT_NE(screenIfRunning<LoadingScreen>(), nullptr);
     EXPECT_TRUE(engine::Director::getInstance()->getEventDispatcher()->isEnabled());
     for (int i = 0; i < 5; ++i) harness.tap(engine::Vec2(100.f + 150 * i, 300));
     // 1.5 s after it appeared (the taps took 10 frames) the park fades in through white (0.5 s).
     harness.advance(1.5f - 15 * Harness::kFrame);
-    EXPECT_NE(runningScreen<LoadingScreen>(), nullptr);
+    EXPECT_NE(screenIfRunning<LoadingScreen>(), nullptr);
     harness.advance(0.6f + 10 * Harness::kFrame);
-    EXPECT_NE(runningScreen<PlayArea>(), nullptr);
+    EXPECT_NE(screenIfRunning<PlayArea>(), nullptr);
 }
 
 struct WindowCase {

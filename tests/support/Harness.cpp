@@ -90,10 +90,20 @@ void Harness::run(engine::Scene* scene) {
 }
 
 void Harness::step(int frames) {
-    for (int i = 0; i < frames; ++i) {
-        engine::Director::getInstance()->mainLoop(kFrame);
-        _audio->advance(kFrame);
-    }
+    for (int i = 0; i < frames; ++i) stepFrame(++_framesUndrawn >= _drawOneIn);
+}
+
+// An undrawn frame runs with the running scene hidden, so that the director updates it and
+// draws nothing; the scene is held, as the frame may replace it.
+void Harness::stepFrame(bool draw) {
+    engine::Director* director = engine::Director::getInstance();
+    engine::RefPtr<engine::Scene> hidden(draw ? nullptr : director->getRunningScene());
+    const bool wasVisible = hidden && hidden->isVisible();
+    if (wasVisible) hidden->setVisible(false);
+    director->mainLoop(kFrame);
+    if (wasVisible) hidden->setVisible(true);
+    if (draw) _framesUndrawn = 0;
+    _audio->advance(kFrame);
 }
 
 void Harness::advance(float seconds) {
@@ -128,7 +138,7 @@ engine::Image Harness::screenshot() {
     engine::Image image;
     auto* director = engine::Director::getInstance();
     director->performAfterFrame([&image, director] { image = director->getOpenGLView()->readPixels(); });
-    step();
+    stepFrame(true);
     return image;
 }
 
