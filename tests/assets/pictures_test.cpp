@@ -285,6 +285,8 @@ struct VariantCase {
     bool outlineChanges;  // variants 1-5 differ in their outline, not only inside it
 };
 
+void PrintTo(const VariantCase& c, std::ostream* out) { *out << "category " << c.category; }
+
 class Variants : public testing::TestWithParam<VariantCase> {};
 
 // A child must see the change: every variant's picture and thumbnail differ from all others.

@@ -1,9 +1,8 @@
 // A child restyles and tints every kind of item in the park, and the next start shows each as
 // stored. The categories are shared out among sessions that run side by side, each in a home of
-// its own: one share's thumbnails are picked in one session, its tints set on the colour bar in
-// another. Each visit is rehearsed in this process first, on the park as the last visit left it:
+// its own. Each visit is rehearsed in this process first, on the park as the last visit left it:
 // the rehearsal picks an item of a category still waiting, a point that reaches it, a thumbnail the
-// picker shows or a place on the colour bar, and checks that the game takes them; the binary then
+// picker shows and a place on the colour bar, and checks that the game takes them; the binary then
 // plays the same visit. Taps high on the map come before the first cloud drifts in; an item under
 // the open picker waits until the picker is closed.
 
@@ -26,13 +25,10 @@ using namespace e2e;
 
 // The binary steps its frames as the rehearsal does (--fast), so what follows a tap comes at the
 // same frame in both, and the waits need no margin for a busy machine: the picker has slid in and
-// scrolled 1.6 s after the tap, its panel and the colour bar are in after 0.5 s; the colour bar and
-// the next item take touches at once.
+// scrolled 1.6 s after the tap; the colour bar and the next item take touches at once, and a
+// thumbnail or a tint is stored in the frame of the touch that makes it.
 constexpr float kPickerSeconds = 1.6f;
-constexpr float kPanelSeconds = 0.6f;
-constexpr float kAfterThumbnail = 0.1f;
-constexpr float kSliderSeconds = 0.5f;
-constexpr float kAfterSlider = 0.1f;
+constexpr float kSliderSeconds = 0.2f;
 constexpr float kPickerCloseSeconds = 0.6f;
 // A tap takes two frames: down, then up.
 constexpr float kTapSeconds = 2.0f / 60;
@@ -43,17 +39,13 @@ constexpr float kParkAgeAfterLoading = kFastLoadingWait - 1.5f;
 // Tints differ from category to category, so that a value stored for the wrong one shows.
 int plannedPercent(int category) { return 10 + (category * 23) % 80; }
 
-enum class Change { Thumbnail, Tint };
-
-// The categories of one session: part `part` of `parts`, picking thumbnails or setting tints.
+// The categories of one session: part `part` of `parts`.
 struct Share {
-    Change change;
     int part, parts;
 };
 
 std::string shareName(const Share& share) {
-    return std::string(share.change == Change::Thumbnail ? "Thumbnails" : "Tints") + std::to_string(share.part) + "of" +
-           std::to_string(share.parts);
+    return "Part" + std::to_string(share.part) + "of" + std::to_string(share.parts);
 }
 
 void PrintTo(const Share& share, std::ostream* out) { *out << shareName(share); }
@@ -103,52 +95,39 @@ struct Progress {
     StoredDesign design = helpAlreadyShown();
     std::set<int> waiting;
 
-    // A category off the map keeps what an earlier visit stored for it. A category whose tint is
-    // restored at the next start only over another variant than the first had one chosen before.
+    // A category off the map keeps what an earlier visit stored for it.
     explicit Progress(const Share& of) : share(of) {
         for (int c : categoriesOf(share)) {
             if (standsOnTheMap(c)) {
                 waiting.insert(c);
-            } else if (share.change == Change::Thumbnail) {
-                design.variant[c] = 5;
             } else {
+                design.variant[c] = 5;
                 design.hue[c] = float(plannedPercent(c));
             }
-            if (share.change == Change::Tint && !catalogue::restoresTintAtLoad(c, 1))
-                for (int linked : catalogue::category(c).variantSavedFor) design.variant[linked] = 2;
         }
-    }
-
-    // The design as it would be without the share's changes.
-    StoredDesign unchanged() const {
-        StoredDesign base = design;
-        for (int c : categoriesOf(share)) {
-            if (share.change == Change::Thumbnail)
-                base.variant[c] = 0;
-            else
-                base.hue[c] = 0;
-        }
-        return base;
     }
 
     bool done(int category) const { return !waiting.count(category); }
     // A thumbnail is stored for the whole shared choice, a tint for the categories the slider
-    // stores it under.
-    void restyled(int category, int variant) {
-        for (int c : catalogue::category(category).variantSavedFor) {
-            design.variant[c] = variant;
-            waiting.erase(c);
-        }
-    }
-    void tinted(int category, int percent) {
+    // stores it under; the category is done when it has both.
+    void restyled(int category, int variant, int percent) {
         const catalogue::Category& data = catalogue::category(category);
+        for (int c : data.variantSavedFor) {
+            design.variant[c] = variant;
+            _varied.insert(c);
+        }
         std::vector<int> tinted = data.tintSavedFor;
         tinted.insert(tinted.end(), data.tintSavedAgainFirst.begin(), data.tintSavedAgainFirst.end());
         for (int c : tinted) {
             design.hue[c] = float(percent);
-            waiting.erase(c);
+            _tinted.insert(c);
         }
+        for (int c : categoriesOf(share))
+            if (_varied.count(c) && _tinted.count(c)) waiting.erase(c);
     }
+
+private:
+    std::set<int> _varied, _tinted;
 };
 
 // The rehearsal draws no map: taps do not need it (a hit test draws the one sprite it tests),
@@ -273,37 +252,26 @@ private:
         return true;
     }
 
+    // A tap on the item opens its picker; a thumbnail re-skins it, the colour bar tints it.
     bool change(int category, const Vec2& onItem) {
-        return _progress.share.change == Change::Thumbnail ? pickThumbnail(category, onItem) : tint(category, onItem);
-    }
-
-    bool pickThumbnail(int category, const Vec2& onItem) {
         if (!openPicker(category, onItem, kPickerSeconds)) return false;
         const std::optional<int> variant = visibleVariant(category);
         EXPECT_TRUE(variant) << "no thumbnail in view for category " << category;
         if (!variant) return false;
+        Harness& harness = _rehearsal.harness();
         const Vec2 thumbnail = _rehearsal.thumbnail(*variant);
-        _rehearsal.harness().tap(thumbnail);
+        harness.tap(thumbnail);
         EXPECT_EQ(NativeInterface::GetItemNumber(category), *variant) << "category " << category;
-        _rehearsal.harness().advance(kAfterThumbnail);
-        if (NativeInterface::GetItemNumber(category) != *variant) return false;
-        _script.tap(thumbnail).wait(kAfterThumbnail);
-        _clock += kTapSeconds + kAfterThumbnail;
-        _progress.restyled(category, *variant);
-        return true;
-    }
-
-    bool tint(int category, const Vec2& onItem) {
-        if (!openPicker(category, onItem, kPanelSeconds)) return false;
         const int percent = plannedPercent(category);
         const Vec2 slider0 = _rehearsal.sliderPoint(0), sliderTo = _rehearsal.sliderPoint(percent);
-        _rehearsal.harness().drag(slider0, sliderTo, kSliderSeconds);
+        harness.drag(slider0, sliderTo, kSliderSeconds);
         EXPECT_EQ(NativeInterface::GetHUEPercentage(category), float(percent)) << "category " << category;
-        _rehearsal.harness().advance(kAfterSlider);
-        if (NativeInterface::GetHUEPercentage(category) != float(percent)) return false;
-        _script.drag(slider0, sliderTo, kSliderSeconds).wait(kAfterSlider);
-        _clock += kSliderSeconds + 2 * Harness::kFrame + kAfterSlider;
-        _progress.tinted(category, percent);
+        if (NativeInterface::GetItemNumber(category) != *variant ||
+            NativeInterface::GetHUEPercentage(category) != float(percent))
+            return false;
+        _script.tap(thumbnail).drag(slider0, sliderTo, kSliderSeconds);
+        _clock += kTapSeconds + kSliderSeconds + 2 * Harness::kFrame;
+        _progress.restyled(category, *variant, percent);
         return true;
     }
 
@@ -355,7 +323,7 @@ float shareDiffering(const engine::Image& a, const engine::Image& b, const std::
 }
 
 // The restart's picture is compared with the park built in this process from the stored design
-// and from the design without the share's changes.
+// and from the base design.
 struct Comparison {
     Vec2 playButton;
     std::map<int, std::vector<Rect>> boxes;  // the share's categories in the window
@@ -365,7 +333,7 @@ struct Comparison {
 Comparison comparisonFor(const Progress& progress) {
     Comparison comparison;
     {
-        Rehearsal rehearsal(progress.unchanged(), 2);
+        Rehearsal rehearsal(helpAlreadyShown(), 2);
         comparison.playButton = rehearsal.playButton;
         for (int c : categoriesOf(progress.share))
             if (std::vector<Rect> boxes = boxesInWindow(rehearsal.park, c); !boxes.empty()) comparison.boxes[c] = boxes;
@@ -385,7 +353,7 @@ void expectStored(const StoredDesign& stored, const StoredDesign& planned, const
 
 class EveryCategory : public ::testing::TestWithParam<Share> {};
 
-TEST_P(EveryCategory, ChangedOnceThenARestartShowsEachAsStored) {
+TEST_P(EveryCategory, RestyledAndTintedOnceThenARestartShowsEachAsStored) {
     SessionHome home;
     home.useUnpackedArchive();
     Progress progress(GetParam());
@@ -416,21 +384,19 @@ TEST_P(EveryCategory, ChangedOnceThenARestartShowsEachAsStored) {
     expectStored(readStore(home.storeFile()), progress.design, "after the restart");
 
     // Each category's part of the picture looks like the park built from the stored design, not
-    // like the park without the changes: the scenery moves in both, the items differ only from
-    // the unchanged park.
+    // like the base park: the scenery moves in both, the items differ only from the base.
     const engine::Image shot = loadShot(restarted);
     ASSERT_FALSE(shot.empty());
     for (const auto& [category, boxes] : comparison.boxes) {
         const float fromExpected = shareDiffering(shot, comparison.expected, boxes, 40);
         const float fromBase = shareDiffering(shot, comparison.base, boxes, 40);
         EXPECT_LT(fromExpected, fromBase / 2) << "category " << category << ": differs from the stored design's park "
-                                              << fromExpected << ", from the unchanged park " << fromBase;
+                                              << fromExpected << ", from the base park " << fromBase;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shares, EveryCategory,
-                         ::testing::Values(Share{Change::Thumbnail, 1, 2}, Share{Change::Thumbnail, 2, 2},
-                                           Share{Change::Tint, 1, 2}, Share{Change::Tint, 2, 2}),
+                         ::testing::Values(Share{1, 2}, Share{2, 2}),
                          [](const auto& info) { return shareName(info.param); });
 
 }  // namespace

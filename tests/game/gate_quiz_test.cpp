@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,10 @@ const Entry kEntries[] = {
      true,
      {"g6_tap_9.mp3", "g6_tap_5.mp3", "g6_tap_6.mp3"}},
     {"zero then nine", 4, 5, 1, {kZeroKey, 9}, "09", "9", true, {"g6_tap_10.mp3", "g6_tap_9.mp3"}},
+    {"right sum of two digits", 9, 8, 1, {1, 7}, "17", "17", true, {"g6_tap_1.mp3", "g6_tap_7.mp3"}},
+    {"the product typed for a sum", 9, 8, 1, {7, 2}, "72", "72", false, {"g6_tap_7.mp3", "g6_tap_2.mp3"}},
+    {"smallest sum", 2, 2, 1, {4}, "4", "4", true, {"g6_tap_4.mp3"}},
+    {"largest product", 9, 9, 2, {8, 1}, "81", "81", true, {"g6_tap_8.mp3", "g6_tap_1.mp3"}},
 };
 
 TEST_F(Gate, OnlyTheRightAnswerOpensTheSettings) {
@@ -167,6 +172,25 @@ TEST_F(Gate, OnlyTheRightAnswerOpensTheSettings) {
         }
         harness.step();
     }
+}
+
+// The questions a child can meet: whatever the generator's state, the gate asks a sum or a
+// product of two operands from 2 to 9, and every operator and operand comes up.
+TEST_F(Gate, EveryOperatorAndOperandOfTheRangeComesUp) {
+    std::set<std::string> operators;
+    std::set<int> firstOperands, secondOperands;
+    for (uint32_t seed = 1; seed <= 300; ++seed) {
+        engine::seedRandom(seed);
+        const engine::RefPtr<PopUpScene> quiz(PopUpScene::create());
+        ASSERT_NE(quiz.get(), nullptr);
+        operators.insert(quiz->operatorLabel()->getString());
+        firstOperands.insert(std::stoi(quiz->firstOperandLabel()->getString()));
+        secondOperands.insert(std::stoi(quiz->secondOperandLabel()->getString()));
+    }
+    const std::set<int> twoToNine = {2, 3, 4, 5, 6, 7, 8, 9};
+    EXPECT_EQ(operators, (std::set<std::string>{"*", "+"}));
+    EXPECT_EQ(firstOperands, twoToNine);
+    EXPECT_EQ(secondOperands, twoToNine);
 }
 
 TEST_F(Gate, AWrongAnswerShakesTheGateWithinTenPointsAndLeavesItInPlace) {

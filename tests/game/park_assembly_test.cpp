@@ -33,6 +33,7 @@
 #include "engine/ui/VideoPlayer.h"
 #include "support/Harness.h"
 #include "support/Screens.h"
+#include "support/common/Printing.h"
 
 using testing_support::Harness;
 
@@ -156,7 +157,8 @@ TEST_P(ParkWindow, MapSceneryAndTheMapFrameSitOnTheMap) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ParkWindow,
-                         ::testing::Values(engine::Size(1024, 768), engine::Size(1280, 800), engine::Size(768, 1024)));
+                         ::testing::Values(engine::Size(1024, 768), engine::Size(1280, 800), engine::Size(768, 1024)),
+                         [](const auto& info) { return testing_support::windowName(info.param); });
 
 class ParkBuild : public ::testing::Test {
 protected:

@@ -365,7 +365,6 @@ TEST_F(Toolbar, BackFadesThroughBlackToTheTitleWithItsTogglesAsTheyWereLeft) {
         EXPECT_LT(darkestDuring(0.5f), 30) << what;  // the fade goes through black
         harness.advance(0.2f);
         MainScreen* title = &runningScreen<MainScreen>();
-        ASSERT_NE(title, nullptr) << what;
         EXPECT_EQ(isMusicOn, layout.music) << what;
         EXPECT_EQ(isSoundOn, layout.sound) << what;
         EXPECT_EQ(AgeGroup, layout.ageGroup) << what;
@@ -456,7 +455,6 @@ TEST_F(Toolbar, ResetStoresTheBaseDesignAndReloadsTheParkThroughTheLoadingScreen
         EXPECT_NE(screenIfRunning<LoadingScreen>(), nullptr) << what;
         harness.advance(2.2f);
         park = &runningScreen<PlayArea>();
-        ASSERT_NE(park, nullptr) << what;
         EXPECT_EQ(park->getVideoLayer()->getPosition(), engine::Vec2(100000, 100000)) << what;
         for (const catalogue::Category& category : catalogue::categories()) {
             const std::vector<engine::Sprite*>& sprites = park->spritesOf(category.number);

@@ -22,6 +22,7 @@
 #include "support/Harness.h"
 #include "support/Screens.h"
 #include "testSplash.h"
+#include "support/common/Printing.h"
 
 using testing_support::Harness;
 
@@ -91,6 +92,20 @@ TEST_F(ShellFlow, StartUpBuildsTheSearchPathsFromTheHostCacheFolder) {
     EXPECT_NE(screenIfRunning<testSplash>(), nullptr);
     EXPECT_FALSE(engine::Director::getInstance()->isDisplayStats());
     EXPECT_DOUBLE_EQ(engine::Director::getInstance()->getAnimationInterval(), 1.0 / 60);
+}
+
+// A test that reaches for a screen other than the one that runs fails right there, naming both,
+// and never follows a null pointer.
+TEST_F(ShellFlow, AskingForAScreenThatDoesNotRunFailsWithBothNames) {
+    installRecordingHost(host, "/cache/dir");
+    launch();
+    try {
+        runningScreen<MainScreen>();
+        ADD_FAILURE() << "the splash runs, not the title";
+    } catch (const testing_support::WrongScreen& wrong) {
+        EXPECT_STREQ(wrong.what(), "expected the screen MainScreen, but the scene shows testSplash");
+    }
+    EXPECT_EQ(&runningScreen<testSplash>(), screenIfRunning<testSplash>());
 }
 
 TEST_F(ShellFlow, AHostWithoutTheCacheFolderGivesEmptyPathsAndGoesOn) {
@@ -178,6 +193,8 @@ struct WindowCase {
     float x, y;
 };
 
+void PrintTo(const WindowCase& c, std::ostream* out) { *out << testing_support::windowName(c.window); }
+
 class DesignFactors : public ::testing::TestWithParam<WindowCase> {};
 
 TEST_P(DesignFactors, FollowTheWindowShape) {
@@ -190,6 +207,7 @@ TEST_P(DesignFactors, FollowTheWindowShape) {
 INSTANTIATE_TEST_SUITE_P(Windows, DesignFactors,
                          ::testing::Values(WindowCase{{1024, 768}, 1, 1}, WindowCase{{1280, 800}, 1.25f, 800.f / 768},
                                            WindowCase{{768, 1024}, 1, 1}, WindowCase{{600, 800}, 600.f / 768, 800.f / 1024},
-                                           WindowCase{{800, 800}, 800.f / 1024, 800.f / 1024}));
+                                           WindowCase{{800, 800}, 800.f / 1024, 800.f / 1024}),
+                         [](const auto& info) { return testing_support::windowName(info.param.window); });
 
 }  // namespace

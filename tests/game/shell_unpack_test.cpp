@@ -54,6 +54,8 @@ struct BrokenArchive {
     void (*make)(const fs::path& archive);
 };
 
+void PrintTo(const BrokenArchive& archive, std::ostream* out) { *out << archive.name; }
+
 void truncated(const fs::path& archive) {
     fs::copy_file(kGoodArchive, archive);
     fs::resize_file(archive, fs::file_size(archive) / 2);
