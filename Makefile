@@ -1,11 +1,13 @@
-# Thin wrappers over CMake. `make run` plays the game, `make test` runs every test.
+# Thin wrappers over CMake. `make run` plays the game, `make test` runs every test, `make deb`
+# builds the Debian package. Each asks scripts/bootstrap only for the packages it needs.
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+VERSION = $(shell awk -F'[()]' 'NR == 1 { print $$2 }' debian/changelog)
 
-.PHONY: run test soak fuzz bench build screenshots clean
+.PHONY: run test soak fuzz bench build deb screenshots clean
 
 build:
-	./scripts/bootstrap
+	./scripts/bootstrap build
 	cmake -S . -B build -DVERDALO_TESTS=OFF $(CMAKE_FLAGS)
 	cmake --build build -j $(JOBS) --target verdalo
 
@@ -13,15 +15,20 @@ run: build
 	./build/verdalo
 
 test:
-	./scripts/bootstrap
+	./scripts/bootstrap test
 	cmake -S . -B build/asan -DVERDALO_SANITIZE=ON -DVERDALO_TESTS=ON $(CMAKE_FLAGS)
 	cmake --build build/asan -j $(JOBS)
 	cd build/asan && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk_none_available \
 	  ctest --output-on-failure -j $(JOBS) --timeout 600
+# ThreadSanitizer, in a tree of its own that builds only the suites that start threads.
+	cmake -S . -B build/tsan -DVERDALO_SANITIZE_THREAD=ON -DVERDALO_TESTS=ON $(CMAKE_FLAGS)
+	cmake --build build/tsan -j $(JOBS)
+	cd build/tsan && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk_none_available \
+	  ctest --output-on-failure -j $(JOBS) --timeout 600
 
 # The monkey for twenty simulated minutes (72,000 frames); VERDALO_SOAK_SEED replays a run.
 soak:
-	./scripts/bootstrap
+	./scripts/bootstrap test
 	cmake -S . -B build/asan -DVERDALO_SANITIZE=ON -DVERDALO_TESTS=ON $(CMAKE_FLAGS)
 	cmake --build build/asan -j $(JOBS) --target soak_monkey_test
 	cd build/asan && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=none LP_NUM_THREADS=0 VERDALO_SOAK_FRAMES=72000 ASAN_OPTIONS=intercept_tls_get_addr=0 \
@@ -31,7 +38,7 @@ soak:
 # finds stays in build/asan/fuzz-corpus/, an input that fails in build/asan/fuzz-artifacts/.
 FUZZ_SECONDS ?= 60
 fuzz:
-	./scripts/bootstrap
+	./scripts/bootstrap test
 	cmake -S . -B build/asan -DVERDALO_SANITIZE=ON -DVERDALO_TESTS=ON $(CMAKE_FLAGS)
 	cmake --build build/asan -j $(JOBS) --target fuzzers
 	@seed=$${FUZZ_SEED:-$$(od -An -N4 -tu4 /dev/urandom | tr -d ' ')}; \
@@ -40,10 +47,23 @@ fuzz:
 	  ctest -L fuzz --output-on-failure -j $(JOBS) --timeout $$(($(FUZZ_SECONDS) + 300))
 
 bench:
-	./scripts/bootstrap
+	./scripts/bootstrap bench
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DVERDALO_TESTS=OFF -DVERDALO_BENCH=ON $(CMAKE_FLAGS)
 	cmake --build build/bench -j $(JOBS)
 	cd build/bench && for b in bench/*_bench; do echo "== $$b"; SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=none ./$$b || exit 1; done
+
+# The package is built from a copy of the source in build/deb/, so that dpkg-buildpackage leaves
+# the .deb and its .changes in build/deb/ and nothing beside the source tree; without the tests,
+# which are `make test`'s job. lintian fails it on any error or warning; scripts/check-package
+# starts the unpacked copy.
+deb:
+	./scripts/bootstrap deb
+	rm -rf build/deb
+	mkdir -p build/deb/verdalo-$(VERSION)
+	tar --exclude=./build --exclude=./.git -cf - . | tar -xf - -C build/deb/verdalo-$(VERSION)
+	cd build/deb/verdalo-$(VERSION) && DEB_BUILD_OPTIONS="nocheck parallel=$(JOBS)" dpkg-buildpackage -b -us -uc
+	lintian --fail-on error,warning --info build/deb/verdalo_$(VERSION)_*.changes
+	./scripts/check-package build/deb/verdalo_$(VERSION)_*.deb
 
 # The README's pictures, docs/park.png and docs/picker.png, taken from the game itself.
 screenshots: build

@@ -3,9 +3,9 @@
 #include "GameServices.h"
 #include "NativeInterface.h"
 #include "testSplash.h"
-#include "engine/app/GLView.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/GLView.h"
 #include "engine/scene/Director.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/action/Action.h"
 #include "engine/action/Actions.h"
 #include "engine/base/Math.h"
+#include "engine/scene/Action.h"
 
 // Plays one sound effect while it runs; stopping the action (its time is up) stops the sound.
 class SoundAction final : public engine::ActionInterval {

@@ -6,9 +6,9 @@
 
 #include "engine/base/Color.h"
 #include "engine/base/Math.h"
-#include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
 
 namespace engine {
 class Label;

@@ -4,9 +4,9 @@
 
 #include "engine/base/Log.h"
 #include "engine/input/Touch.h"
-#include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/RenderTexture.h"
 
 using engine::Vec2;
 

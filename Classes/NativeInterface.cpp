@@ -19,6 +19,8 @@ const char* const kNoArgumentsVoid = "()V";
 const char* const kImageProblemMessage =
     "There is some problem in downloading the Image. Please try after some time.";
 
+std::atomic<GalleryAnswer> galleryAnswer{GalleryAnswer::Awaited};
+
 void callHost(const char* method, const char* signature,
               const std::vector<std::string>& args = {}) {
     engine::HostGlue::getInstance()->callStaticVoid(method, signature, args);
@@ -54,8 +56,10 @@ void NativeInterface::OpenURL(const std::string& link) {
     callHost("OpenURL", kStringArgumentVoid, {link});
 }
 
-void NativeInterface::SaveImageToGallery() {
-    callHost("saveImageToLibrary", kNoArgumentsVoid);
+bool NativeInterface::SaveImageToGallery() {
+    // Cleared first: a host may answer before the call returns.
+    galleryAnswer = GalleryAnswer::Awaited;
+    return engine::HostGlue::getInstance()->callStaticVoid("saveImageToLibrary", kNoArgumentsVoid, {});
 }
 
 int NativeInterface::GetItemNumber(int category) {
@@ -89,6 +93,9 @@ void nativeUnzipCallBack(bool success) {
         zipFailedFlag = 1;
 }
 
+GalleryAnswer takeGalleryAnswer() { return galleryAnswer.exchange(GalleryAnswer::Awaited); }
+
 void nativeImageDownloaded(bool success) {
+    galleryAnswer = success ? GalleryAnswer::Copied : GalleryAnswer::Failed;
     if (!success) engine::Device::showMessageBox(kImageProblemMessage, "");
 }

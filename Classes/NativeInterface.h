@@ -16,8 +16,10 @@ public:
     static void unzipResources(const std::string& password);
     static void hideMoreButton();
     static void OpenURL(const std::string& link);
-    // The host copies "my_image.jpg" from the writable folder into the photo gallery.
-    static void SaveImageToGallery();
+    // The host copies "my_image.jpg" from the writable folder into the photo gallery and answers
+    // through nativeImageDownloaded, at once or later. False when the host has no gallery (the
+    // method is missing): nothing was asked and no answer comes.
+    static bool SaveImageToGallery();
 
     // Saved design: "ItemNo%d" holds a category's variant, "ItemNoHUE%d" its hue percentage;
     // absent keys read 0. Every write is flushed before the call returns.
@@ -33,8 +35,15 @@ public:
 // 1: the host reported a failed unpacking that the splash has not consumed yet.
 extern std::atomic<int> zipFailedFlag;
 
+// The host's answer about the picture last handed to SaveImageToGallery.
+enum class GalleryAnswer { Awaited, Copied, Failed };
+// The answer given since the last SaveImageToGallery (Awaited while there is none); taking it
+// clears it. Safe against nativeImageDownloaded on another thread.
+GalleryAnswer takeGalleryAnswer();
+
 // Called by the host, from any thread.
 // true: zipFlag = 1 (the splash moves on); false: zipFailedFlag = 1 (the splash offers a retry).
 void nativeUnzipCallBack(bool success);
-// false: shows the platform's message box about the failed picture; true: nothing.
+// Records the answer for takeGalleryAnswer; false also shows the platform's message box about the
+// failed picture.
 void nativeImageDownloaded(bool success);

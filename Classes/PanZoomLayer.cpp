@@ -4,10 +4,10 @@
 #include <cfloat>
 #include <cmath>
 
-#include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
 
 using engine::Vec2;
 
@@ -19,6 +19,8 @@ constexpr float kStraightDragDegrees = 30.0f;
 // Frames longer than this neither glide nor slow the glide.
 constexpr float kLongestGlideFrame = 1.0f / 55.0f;
 constexpr double kGlideStopSpeed = 0.004;
+// The zoom of one wheel click.
+constexpr float kWheelClickZoom = 1.1f;
 
 }  // namespace
 
@@ -77,6 +79,10 @@ void PanZoomLayer::setScaleForLayer(float) {
 void PanZoomLayer::onEnter() {
     LayerColor::onEnter();
     scheduleUpdateWithPriority(0);
+    registerListeners();
+}
+
+void PanZoomLayer::registerListeners() {
     auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
     if (_listener) dispatcher->removeEventListener(_listener);
     _listener = engine::EventListenerTouchAllAtOnce::create();
@@ -85,6 +91,11 @@ void PanZoomLayer::onEnter() {
     _listener->onTouchesMoved = [this](const Touches& touches, engine::Event* e) { onTouchesMoved(touches, e); };
     _listener->onTouchesEnded = [this](const Touches& touches, engine::Event* e) { onTouchesEnded(touches, e); };
     dispatcher->addEventListenerWithSceneGraphPriority(_listener, this);
+
+    if (_wheelListener) dispatcher->removeEventListener(_wheelListener);
+    _wheelListener = engine::EventListenerWheel::create();
+    _wheelListener->onWheel = [this](const Vec2& location, float clicks) { return onWheel(location, clicks); };
+    dispatcher->addEventListenerWithSceneGraphPriority(_wheelListener, this);
 }
 
 void PanZoomLayer::onExit() {
@@ -123,6 +134,18 @@ void PanZoomLayer::onTouchesEnded(const std::vector<engine::Touch*>&, engine::Ev
     if (touchesBlocked()) return;
     // Every tracked touch goes, also one still down: after a pinch the remaining finger rests.
     forgetTouches();
+}
+
+bool PanZoomLayer::onWheel(const Vec2& location, float clicks) {
+    if (touchesBlocked()) return false;
+    const Vec2 underCursor = convertToNodeSpace(location);
+    setScale(getScale() * std::pow(kWheelClickZoom, clicks));
+    // Back under the cursor, in the parent's coordinates where the position lives.
+    const engine::Node* parent = getParent();
+    const Vec2 drift =
+        parent->convertToNodeSpace(location) - parent->convertToNodeSpace(convertToWorldSpace(underCursor));
+    setPosition(getPosition() + drift);
+    return true;
 }
 
 void PanZoomLayer::drag(engine::Touch* touch) {

@@ -1,7 +1,8 @@
 #pragma once
-// The transparent layer that holds the park map: one finger drags it, two pinch-zoom it, and a
-// fling glides on after the finger lifts. Its position stays inside the pan bounds so the map
-// never shows an edge, and it keeps still while a popup (tag 5000) is open.
+// The transparent layer that holds the park map: one finger drags it, two pinch-zoom it, a fling
+// glides on after the finger lifts, and the mouse wheel zooms it around the cursor. Its position
+// stays inside the pan bounds so the map never shows an edge, and it keeps still while a popup
+// (tag 5000) is open.
 
 #include <vector>
 
@@ -12,6 +13,7 @@
 namespace engine {
 class Event;
 class EventListenerTouchAllAtOnce;
+class EventListenerWheel;
 class Touch;
 }  // namespace engine
 
@@ -53,6 +55,10 @@ public:
     void onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event);
     void onTouchesMoved(const std::vector<engine::Touch*>& touches, engine::Event* event);
     void onTouchesEnded(const std::vector<engine::Touch*>& touches, engine::Event* event);
+    // Zooms by one step per click (in for positive clicks) within the scale limits, keeping the
+    // map point under `location` (window points) where it is unless the bounds push the map.
+    // False, and nothing changes, while touches are blocked.
+    bool onWheel(const engine::Vec2& location, float clicks);
 
 private:
     PanZoomLayer() = default;
@@ -63,6 +69,7 @@ private:
     void pinch(engine::Touch* first, engine::Touch* second);
     void glide(float dt);
     void forgetTouches();
+    void registerListeners();
 
     std::vector<engine::Touch*> _touches;  // retained while listed
     float _flingDirectionX = 0, _flingDirectionY = 0;
@@ -73,4 +80,5 @@ private:
     float _minScale = 1.0f;
     bool _holding = false;
     engine::RefPtr<engine::EventListenerTouchAllAtOnce> _listener;
+    engine::RefPtr<engine::EventListenerWheel> _wheelListener;
 };

@@ -8,6 +8,8 @@
 
 #include <array>
 #include <bitset>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "ItemCatalogue.h"
@@ -175,6 +177,12 @@ private:
     void foldToolbar();
     // The panel and the slider jump to their closed places.
     void closePickerAtOnce();
+    // The steps of a save after the capture: the written picture goes to the host's gallery, and
+    // the host's answer opens the celebration or leaves the error alone.
+    void pictureWritten(const std::string& path, bool written);
+    // False while the host has not answered.
+    bool takeGalleryAnswerOnce();
+    void celebrateSavedPicture();
 
     // Nodes below are kept alive by the scene graph; the hue managers and the car routes are the
     // play area's own.
@@ -213,6 +221,7 @@ private:
     engine::Vec2 toolbarSlot1, toolbarSlot2, toolbarSlot3, toolbarSlot4;
     bool toolbarOpen = false;
     bool previewMode = false;
+    bool savingPicture = false;  // from the save tap until the picture is kept or lost
 
     engine::Layer* videoLayer = nullptr;
     engine::ui::VideoPlayer* videoPlayer = nullptr;
@@ -228,6 +237,13 @@ public:
     int getPraiseCounter() const { return praiseCounter; }
 
 private:
+    // A finger the play area holds: where it went down (play-area coordinates) and whether it has
+    // strayed a tap's distance from there since.
+    struct TouchStart {
+        engine::Vec2 point;
+        bool moved = false;
+    };
+    bool isTap(const engine::Touch* touch, const TouchStart& start) const;
     bool tapsCloud(engine::Touch* touch);
     bool tapsCar(engine::Touch* touch);
     bool tapsBoat(engine::Touch* touch);
@@ -239,6 +255,6 @@ private:
     void moveFountainWater();
     void playSoundStep();
 
-    engine::Vec2 touchBeganPoint;  // where the current touch went down, in the play area
+    std::map<int, TouchStart> touchStarts;  // by touch id, from touch-down to touch-up
     int praiseCounter = 0;
 };

@@ -1,8 +1,9 @@
 // The toolbar in the top-left corner: the settings toggle with back, preview and save folded under
 // it, and the reset button. Older children (AgeGroup 5) get the toggle; younger ones (AgeGroup 2)
 // only back and reset, the rest parked off-screen. Back returns to the title, save writes a picture
-// of the park and hands it to the host's gallery, preview hides the editing controls, reset puts
-// every category back to its first variant without tint and reloads the park.
+// of the park and hands it to the host's gallery (the celebration follows once the gallery has it),
+// preview hides the editing controls, reset puts every category back to its first variant without
+// tint and reloads the park.
 
 #include "PlayArea.h"
 
@@ -23,11 +24,11 @@
 #include "engine/action/Eases.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Menu.h"
+#include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
@@ -51,6 +52,7 @@ constexpr int kOverlayZ = 5000;
 constexpr int kPopupZ = 1111;
 constexpr unsigned kPreviewOn = 1;  // the view toggle's selected index while the preview is on
 const char* const kPictureFile = "my_image.jpg";
+const char* const kGalleryAnswerKey = "galleryAnswer";
 
 // Delays of the items when the toolbar unfolds and folds.
 struct ToolbarDelays {
@@ -117,18 +119,9 @@ void capturePark(engine::RenderTexture* picture, engine::Node* playArea, engine:
     bottom->removeFromParent();
 }
 
-// The player hears of a picture that did not reach the gallery with the same message the host's
+// The player hears of a picture that could not be written with the same message the host's
 // report of a failed copy shows.
 void tellPictureFailed() { nativeImageDownloaded(false); }
-
-void pictureWritten(const std::string& path, bool written) {
-    if (!written) {
-        tellPictureFailed();
-        return;
-    }
-    engine::log("filepath : %s", path.c_str());
-    NativeInterface::SaveImageToGallery();
-}
 
 }  // namespace
 
@@ -240,20 +233,55 @@ void PlayArea::menuChooseOptionCallback(engine::Ref*) {
         engine::TransitionFade::create(kBackFadeSeconds, MainScreen::createScene()));
 }
 
+// Nothing celebrates a picture that was not kept: the popup waits until the picture is written
+// and the host reports it in the gallery. Failures show only the host's message box. Another tap
+// on save is dropped until this one is over.
 void PlayArea::menuShareCallbackAndroid(engine::Ref*) {
-    if (toolbarIgnoresTaps()) return;
+    if (toolbarIgnoresTaps() || savingPicture) return;
     playClick();
     const engine::Size window = engine::Director::getInstance()->getWinSize();
     engine::RenderTexture* picture = engine::RenderTexture::create(int(window.width), int(window.height));
     closePickerAtOnce();
-    if (picture) {
-        capturePark(picture, this, panZoomLayer);
-        picture->saveToFile(kPictureFile, [](engine::RenderTexture*, const std::string& path, bool written) {
-            pictureWritten(path, written);
-        });
-    } else {
+    if (!picture) {
         tellPictureFailed();
+        return;
     }
+    capturePark(picture, this, panZoomLayer);
+    savingPicture = true;
+    // The play area stays alive until the picture is written, also if the player has left it.
+    engine::RefPtr<PlayArea> self(this);
+    picture->saveToFile(kPictureFile, [self](engine::RenderTexture*, const std::string& path, bool written) {
+        self->pictureWritten(path, written);
+    });
+}
+
+void PlayArea::pictureWritten(const std::string& path, bool written) {
+    if (!written) {
+        savingPicture = false;
+        tellPictureFailed();
+        return;
+    }
+    engine::log("filepath : %s", path.c_str());
+    if (!NativeInterface::SaveImageToGallery() || !isRunning()) {
+        savingPicture = false;
+        return;
+    }
+    // The desktop host answers at once, a phone's gallery later and from its own thread.
+    if (!takeGalleryAnswerOnce())
+        schedule([this](float) {
+            if (takeGalleryAnswerOnce()) unschedule(kGalleryAnswerKey);
+        }, 0, kGalleryAnswerKey);
+}
+
+bool PlayArea::takeGalleryAnswerOnce() {
+    const GalleryAnswer answer = takeGalleryAnswer();
+    if (answer == GalleryAnswer::Awaited) return false;
+    savingPicture = false;
+    if (answer == GalleryAnswer::Copied) celebrateSavedPicture();
+    return true;
+}
+
+void PlayArea::celebrateSavedPicture() {
     addChild(SavePopup::create(), kPopupZ, kPopupTag);
     playSoundEffect("popup_in.mp3");
 }

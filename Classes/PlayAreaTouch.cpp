@@ -1,7 +1,9 @@
 // Touching the park itself: on touch-down the panel's close button and the toolbar's reset button;
-// on touch-up a tap (less than 10 points of movement) is tested against the clouds, the vehicles,
-// the boats and then the park items in the catalogue's tap order, and the first target that
-// passes reacts. Reactions lock themselves out without timers: a raining cloud is not fully
+// on touch-up a tap is tested against the clouds, the vehicles, the boats and then the park items
+// in the catalogue's tap order, and the first target that passes reacts. A tap is one finger alone
+// that never strayed 10 points from where it went down: each finger keeps its own start, and a
+// finger that shared the screen with another (a pinch, also one whose fingers lift one by one)
+// never taps. Reactions lock themselves out without timers: a raining cloud is not fully
 // opaque, a boat on its trip runs two actions, a burst cloud is hidden, an item is passed over
 // while its own picker is open.
 
@@ -62,22 +64,38 @@ bool PlayArea::ignoresTouches() const {
 bool PlayArea::onTouchesBegan(engine::Touch* touch, engine::Event*) {
     if (ignoresTouches()) return false;
     const engine::Vec2 p = convertTouchToNodeSpace(touch);
-    touchBeganPoint = p;
+    touchStarts[touch->getId()] = TouchStart{p};
     closePickerIfCloseButtonTouched(p);
-    if (resetCheck(p)) return false;
+    if (resetCheck(p)) {
+        touchStarts.erase(touch->getId());
+        return false;
+    }
     return true;
 }
 
-// Dragging the park belongs to the pan-and-zoom layer; nothing here follows the finger.
-void PlayArea::onTouchesMoved(engine::Touch*, engine::Event*) {}
+// Dragging the park belongs to the pan-and-zoom layer; here a finger only loses its tap once it
+// strays from where it went down, also if it comes back.
+void PlayArea::onTouchesMoved(engine::Touch* touch, engine::Event*) {
+    auto start = touchStarts.find(touch->getId());
+    if (start == touchStarts.end()) return;
+    if (start->second.point.distance(convertTouchToNodeSpace(touch)) >= kTapSlop) start->second.moved = true;
+}
 
 void PlayArea::onTouchesEnded(engine::Touch* touch, engine::Event*) {
+    auto found = touchStarts.find(touch->getId());
+    if (found == touchStarts.end()) return;
+    const TouchStart start = found->second;
+    touchStarts.erase(found);
     if (ignoresTouches()) return;
-    const engine::Vec2 p = convertTouchToNodeSpace(touch);
-    if (touchBeganPoint.distance(p) >= kTapSlop) return;
+    if (!isTap(touch, start)) return;
     if (panelLayer->getNumberOfRunningActions() > 0) return;  // the panel is sliding
     if (tapsCloud(touch) || tapsCar(touch) || tapsBoat(touch)) return;
     tapsParkItem(touch);
+}
+
+bool PlayArea::isTap(const engine::Touch* touch, const TouchStart& start) const {
+    return !touch->isPartOfMultiTouch() && !start.moved &&
+           start.point.distance(convertTouchToNodeSpace(touch)) < kTapSlop;
 }
 
 bool PlayArea::tapsCloud(engine::Touch* touch) {

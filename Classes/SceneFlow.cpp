@@ -1,8 +1,8 @@
 #include "SceneFlow.h"
 
-#include "engine/input/EventDispatcher.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
 
 void prepareTappedSceneChange() {
     auto* director = engine::Director::getInstance();

@@ -6,9 +6,11 @@
 #include "NativeInterface.h"
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
-#include "engine/input/EventDispatcher.h"
 #include "engine/input/Touch.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 
 namespace {
@@ -20,6 +22,24 @@ constexpr int kVideoBackdropZOrder = 999;
 constexpr int kVideoZOrder = kVideoBackdropZOrder + 1;
 const char* const kHowToPlayVideo = "help_video.mp4";
 
+// Changes the store keeps in memory are lost when the game closes; the grown-up learns why.
+struct SaveProblemText {
+    engine::SaveProblem problem;
+    const char* text;
+};
+const SaveProblemText kSaveProblemTexts[] = {
+    {engine::SaveProblem::StoreBusy, "Not saved yet: another program is using the park's file."},
+    {engine::SaveProblem::NoSpace, "The park could not be saved: the device is full."},
+    {engine::SaveProblem::NoPermission, "The park could not be saved: its file may not be written."},
+    {engine::SaveProblem::WriteError, "The park could not be saved: the storage failed."},
+};
+
+std::string saveProblemText() {
+    const engine::SaveProblem problem = engine::UserDefault::getInstance()->saveProblem();
+    for (const SaveProblemText& entry : kSaveProblemTexts)
+        if (entry.problem == problem) return entry.text;
+    return "";
+}
 
 engine::Sprite* addButton(engine::Node* parent, const char* file, float x, float y) {
     return createSprite(parent, file, designPoint(x, y), 0, 0);
@@ -38,13 +58,16 @@ bool SettingScreen::init() {
     registerTouchListener();
 
     createSprite(this, "overlay.png", designPoint(512, 384), engine::Node::INVALID_TAG, 0)->setScale(Xfactor());
-    createSprite(this, "bg_setting.png", designPoint(512, 361), engine::Node::INVALID_TAG, 0)->setScale(Xfactor());
+    engine::Sprite* background =
+        createSprite(this, "bg_setting.png", designPoint(512, 361), engine::Node::INVALID_TAG, 0);
+    background->setScale(Xfactor());
 
     _howToPlay = addButton(this, "btn_how_to_play.png", 512, 418.5f);
     _rate = addButton(this, "btn_rate.png", 512.5f, 331.5f);
     _moreApps = addButton(this, "btn_more_app.png", 415.5f, 331.5f);
     _close = addButton(this, "btn_close.png", 732.5f, 553);
 
+    addSaveProblemLine(background);
     buildVideoBackdrop();
 
     for (engine::Sprite* button : {_howToPlay, _rate, _moreApps, _close}) button->setScale(Yfactor());
@@ -57,6 +80,17 @@ void SettingScreen::registerTouchListener() {
     listener->onTouchBegan = [this](engine::Touch* touch, engine::Event* event) { return onTouchBegan(touch, event); };
     listener->onTouchEnded = [this](engine::Touch* touch, engine::Event* event) { onTouchEnded(touch, event); };
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+}
+
+// Under the title drawn on the panel's picture, and scaled with it, at every window size; kept
+// up to date while the panel is open.
+void SettingScreen::addSaveProblemLine(engine::Sprite* background) {
+    const engine::Size picture = background->getContentSize();
+    _saveProblemLine = engine::Label::createWithTTF(saveProblemText(), "FRAHV.TTF", 17);
+    _saveProblemLine->setPosition(engine::Vec2(picture.width / 2, picture.height - 94));
+    _saveProblemLine->setColor(engine::Color3B(170, 30, 30));
+    background->addChild(_saveProblemLine);
+    schedule([this](float) { _saveProblemLine->setString(saveProblemText()); }, 0, "saveProblemLine");
 }
 
 void SettingScreen::buildVideoBackdrop() {

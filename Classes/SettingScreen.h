@@ -8,6 +8,7 @@
 
 namespace engine {
 class Event;
+class Label;
 class Sprite;
 class Touch;
 }  // namespace engine
@@ -31,6 +32,8 @@ public:
     engine::Layer* videoBackdrop() const { return _videoLayer; }
     // The player of the video that plays now; nullptr once it completed.
     engine::ui::VideoPlayer* videoPlayer() const { return _videoPlayer; }
+    // Says that the park could not be saved, and why; empty while every change is saved.
+    engine::Label* saveProblemLine() const { return _saveProblemLine; }
 
 private:
     SettingScreen() = default;
@@ -38,6 +41,7 @@ private:
     void buildVideoBackdrop();
     void runPressPulse(engine::Node* button);
     void videoEventCallback(engine::Ref* sender, engine::ui::VideoPlayer::EventType event);
+    void addSaveProblemLine(engine::Sprite* background);
 
     engine::Sprite* _howToPlay = nullptr;
     engine::Sprite* _rate = nullptr;
@@ -45,4 +49,5 @@ private:
     engine::Sprite* _close = nullptr;
     engine::Layer* _videoLayer = nullptr;
     engine::ui::VideoPlayer* _videoPlayer = nullptr;
+    engine::Label* _saveProblemLine = nullptr;
 };

@@ -10,11 +10,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/action/ActionManager.h"
 #include "engine/app/EngineSetup.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
+#include "engine/scene/ActionManager.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"

@@ -15,9 +15,9 @@
 
 #include "ParkBenchHome.h"
 #include "PlayArea.h"
-#include "engine/action/ActionManager.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/ActionManager.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"

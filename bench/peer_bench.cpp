@@ -31,12 +31,12 @@
 #include <unistd.h>
 
 #include "ItemCatalogue.h"
-#include "engine/action/ActionManager.h"
 #include "engine/app/EngineSetup.h"
-#include "engine/app/GLView.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/GLView.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
+#include "engine/scene/ActionManager.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"

@@ -4,7 +4,7 @@
 // action follows. Reverses pair the mirror curves (in ↔ out, in-out with itself) around the
 // wrapped action's reverse.
 
-#include "engine/action/Action.h"
+#include "engine/scene/Action.h"
 
 namespace engine {
 

@@ -4,11 +4,12 @@
 #include <link.h>
 
 
-#include "engine/app/GLView.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/render/GLView.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Scheduler.h"
 #include "engine/text/TextRenderer.h"
 
 namespace engine {
@@ -28,6 +29,9 @@ void keepLoadedLibrariesResident() {
         nullptr);
 }
 
+// The scheduler target of the store's once-a-frame tick.
+const char storeFrameTick = 0;
+
 std::string findFile(const std::string& name) {
     std::string path = FileUtils::getInstance()->fullPathForFilename(name);
     return path.empty() ? name : path;
@@ -38,6 +42,8 @@ bool startEngine(const std::string& title, const Size& windowSize) {
     auto view = GLView::create(title, int(windowSize.width), int(windowSize.height));
     if (!view) return false;
     Director::getInstance()->setOpenGLView(std::move(view));
+    Director::getInstance()->getScheduler()->schedule([](float) { UserDefault::frameTick(); }, &storeFrameTick, 0,
+                                                      Scheduler::REPEAT_FOREVER, 0, false, "UserDefault");
     keepLoadedLibrariesResident();
     connectFileLookup();
     return true;

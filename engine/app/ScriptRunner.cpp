@@ -1,5 +1,6 @@
 #include "engine/app/ScriptRunner.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -11,6 +12,7 @@ namespace engine {
 namespace {
 
 constexpr int kMouse = 0;
+constexpr size_t kMaxScriptBytes = 1 << 20;
 constexpr int kPinchFinger1 = 101, kPinchFinger2 = 102;
 constexpr float kPinchStartDistance = 200;
 
@@ -27,6 +29,7 @@ const Syntax kSyntax[] = {
     {"tap", ScriptRunner::Command::Kind::Tap, 2, false, false},
     {"drag", ScriptRunner::Command::Kind::Drag, 5, false, false},
     {"pinch", ScriptRunner::Command::Kind::Pinch, 4, false, false},
+    {"wheel", ScriptRunner::Command::Kind::Wheel, 3, false, false},
     {"shot", ScriptRunner::Command::Kind::Shot, 0, true, false},
     {"until", ScriptRunner::Command::Kind::Until, 1, false, true},
     {"quit", ScriptRunner::Command::Kind::Quit, 0, false, false},
@@ -102,14 +105,31 @@ bool ScriptRunner::takeLogged(const std::string& text) {
 }
 
 bool ScriptRunner::loadFile(const std::string& path) {
-    std::ifstream file(path);
-    if (!file) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (error) {
         log("Script %s: cannot be read", path.c_str());
         return false;
     }
-    std::stringstream text;
-    text << file.rdbuf();
-    return load(text.str(), path);
+    if (!std::filesystem::is_regular_file(status)) {
+        log("Script %s: not a regular file", path.c_str());
+        return false;
+    }
+    std::ifstream file(path, std::ios::binary);
+    // At most one byte over the limit is read, so a file that grows while it is read is refused
+    // as well.
+    std::string text(kMaxScriptBytes + 1, '\0');
+    file.read(text.data(), std::streamsize(text.size()));
+    if (file.bad()) {
+        log("Script %s: cannot be read", path.c_str());
+        return false;
+    }
+    text.resize(size_t(file.gcount()));
+    if (text.size() > kMaxScriptBytes) {
+        log("Script %s: larger than 1 MB", path.c_str());
+        return false;
+    }
+    return load(text, path);
 }
 
 std::vector<std::string> ScriptRunner::takePendingShots() {
@@ -177,6 +197,9 @@ bool ScriptRunner::step(float dt, TouchInput& input) {
             input.up(kPinchFinger2, b);
             return true;
         }
+        case Command::Kind::Wheel:
+            input.wheel(toWindow(c.args[0], c.args[1]), c.args[2]);
+            return true;
         case Command::Kind::Shot:
             _shots.push_back(c.file);
             return true;

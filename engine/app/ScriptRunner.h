@@ -4,14 +4,15 @@
 //   tap X Y
 //   drag X1 Y1 X2 Y2 SECONDS
 //   pinch X Y FACTOR SECONDS
+//   wheel X Y CLICKS        (the mouse wheel at X Y; positive zooms in, negative out)
 //   shot FILE.png
 //   until SECONDS TEXT
 //   quit
 // Points are window pixels with the origin at the top left, as on a screenshot. '#' starts a
-// comment. Commands run one after another; a tap lasts two frames. `until` waits for the next log
-// line that contains TEXT (the rest of the line; each `until` takes one such line, logged at any
-// time after the script was loaded); when SECONDS of frame time pass without one, it says so in
-// the log and the script quits.
+// comment. Commands run one after another; a tap lasts two frames, a wheel turn one. `until` waits
+// for the next log line that contains TEXT (the rest of the line; each `until` takes one such line,
+// logged at any time after the script was loaded); when SECONDS of frame time pass without one, it
+// says so in the log and the script quits.
 
 #include <deque>
 #include <functional>
@@ -30,7 +31,7 @@ class TouchInput;
 class ScriptRunner final {
 public:
     struct Command {
-        enum class Kind { Wait, Tap, Drag, Pinch, Shot, Until, Quit } kind;
+        enum class Kind { Wait, Tap, Drag, Pinch, Wheel, Shot, Until, Quit } kind;
         float args[5] = {};
         std::string file;
         std::string text;  // until: what the awaited log line contains
@@ -44,6 +45,7 @@ public:
 
     // False (and one log line naming the line) when the text has an unknown or malformed command.
     bool load(const std::string& text, const std::string& nameForLog);
+    // Also false for anything but a regular file of at most 1 MB (a device, a folder, a pipe).
     bool loadFile(const std::string& path);
 
     // Called once per frame before the frame runs, with the frame's dt. Shots are taken through

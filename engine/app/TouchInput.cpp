@@ -1,8 +1,8 @@
 #include "engine/app/TouchInput.h"
 
-#include "engine/input/EventDispatcher.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
 
 namespace engine {
 
@@ -19,6 +19,10 @@ TouchInput::~TouchInput() { cancelAll(); }
 void TouchInput::down(int id, const Vec2& location) {
     if (_touches.count(id)) up(id, location);
     RefPtr<Touch> touch = Touch::create(id, location);
+    if (!_touches.empty()) {
+        touch->markPartOfMultiTouch();
+        for (auto& entry : _touches) entry.second->markPartOfMultiTouch();
+    }
     _touches[id] = touch;
     dispatch(TouchPhase::Began, {touch.get()});
 }
@@ -43,6 +47,11 @@ void TouchInput::up(int id, const Vec2& location) {
     _touches.erase(it);
     if (touch->getLocation() != location) touch->moveTo(location);
     dispatch(TouchPhase::Ended, {touch.get()});
+}
+
+void TouchInput::wheel(const Vec2& location, float clicks) {
+    if (clicks == 0) return;  // a sideways turn
+    Director::getInstance()->getEventDispatcher()->dispatchWheelEvent(location, clicks);
 }
 
 void TouchInput::cancelAll() {

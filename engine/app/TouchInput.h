@@ -1,6 +1,8 @@
 #pragma once
 // Turns pointer events of the host (mouse, fingers, scripted input) into touches for the event
-// dispatcher. Locations are window points with the origin at the bottom left.
+// dispatcher, and the mouse wheel into wheel events. Locations are window points with the origin
+// at the bottom left. A finger that goes down while another is down marks both, and every other
+// finger down, as part of a multi-touch gesture.
 
 #include <map>
 #include <utility>
@@ -24,6 +26,9 @@ public:
     // Several fingers moved in one event (a pinch), so a listener sees them together.
     void move(const std::vector<std::pair<int, Vec2>>& moves);
     void up(int id, const Vec2& location);
+    // The wheel turned by `clicks` steps (positive away from the user) with the cursor at
+    // `location`; the host and scripted sessions both turn it here.
+    void wheel(const Vec2& location, float clicks);
     void cancelAll();
     bool isDown(int id) const { return _touches.count(id) != 0; }
     size_t activeCount() const { return _touches.size(); }

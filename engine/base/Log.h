@@ -11,8 +11,12 @@ void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // A failed check: logs the message with its source location and carries on.
 void logAssertion(const char* message, const char* file, const char* function, int line);
 
+// Sinks are called on the thread that logs, outside any lock: a sink may log or remove sinks.
 using LogSink = std::function<void(const std::string& line)>;
 int addLogSink(LogSink sink);
+// Once this returns the sink runs nowhere and is never called again, so what it refers to may go:
+// it waits for a call in progress on another thread (not for one of its own thread, so a sink may
+// remove itself).
 void removeLogSink(int id);
 
 std::string stringFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -14,4 +14,10 @@ EventListenerTouchAllAtOnce* EventListenerTouchAllAtOnce::create() {
     return listener;
 }
 
+EventListenerWheel* EventListenerWheel::create() {
+    auto* listener = new EventListenerWheel();
+    listener->autorelease();
+    return listener;
+}
+
 }  // namespace engine

@@ -2,11 +2,12 @@
 // Touch listeners. A one-by-one listener gets each touch alone: onTouchBegan returns true to claim
 // the touch, and only a claimed touch reaches moved/ended/cancelled of that listener. With
 // swallowing on, a claimed touch reaches no listener after it. An all-at-once listener gets every
-// touch of an event together.
+// touch of an event together. A wheel listener hears the mouse wheel, which is no touch at all.
 
 #include <functional>
 #include <vector>
 
+#include "engine/base/Math.h"
 #include "engine/base/Ref.h"
 
 namespace engine {
@@ -68,6 +69,19 @@ public:
 
 private:
     EventListenerTouchAllAtOnce() = default;
+};
+
+// onWheel gets the cursor's location (window points, origin bottom left) and the clicks turned,
+// positive away from the user; it returns true to take the turn, so that no listener after it
+// hears it.
+class EventListenerWheel final : public EventListener {
+public:
+    static EventListenerWheel* create();
+
+    std::function<bool(const Vec2& location, float clicks)> onWheel;
+
+private:
+    EventListenerWheel() = default;
 };
 
 }  // namespace engine

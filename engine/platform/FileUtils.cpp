@@ -1,13 +1,11 @@
 #include "engine/platform/FileUtils.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +13,7 @@
 #include <memory>
 
 #include "engine/base/Log.h"
+#include "engine/platform/UserFolders.h"
 
 namespace engine {
 
@@ -36,18 +35,7 @@ bool isRegularFile(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-std::string homeDirectory() {
-    if (const char* home = std::getenv("HOME"); home && *home) return home;
-    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir) return entry->pw_dir;
-    return "/tmp";
-}
-
-// XDG asks to ignore a relative XDG_DATA_HOME.
-std::string defaultWritablePath() {
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    std::string base = (dataHome && dataHome[0] == '/') ? dataHome : homeDirectory() + "/.local/share";
-    return withTrailingSlash(base) + "verdalo/";
-}
+std::string defaultWritablePath() { return withTrailingSlash(dataFolder()); }
 
 std::string directoryOf(const std::string& path) {
     size_t slash = path.rfind('/');

@@ -35,8 +35,8 @@ public:
     std::vector<uint8_t> getDataFromFile(const std::string& name) const;   // empty when missing
     std::string getStringFromFile(const std::string& name) const;
 
-    // The writable folder, ending in '/', created on demand; default $XDG_DATA_HOME/verdalo/
-    // (XDG_DATA_HOME defaults to ~/.local/share).
+    // The writable folder, ending in '/', created on demand; default the user's data folder
+    // (dataFolder(): $XDG_DATA_HOME/verdalo/, XDG_DATA_HOME defaulting to ~/.local/share).
     std::string getWritablePath() const;
     void setWritablePath(const std::string& dir);
 

@@ -2,13 +2,13 @@
 
 #include <GLES2/gl2.h>
 
-#include "engine/action/ActionManager.h"
-#include "engine/app/GLView.h"
 #include "engine/base/Log.h"
-#include "engine/input/EventDispatcher.h"
 #include "engine/render/GLProgramCache.h"
+#include "engine/render/GLView.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/ActionManager.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
 

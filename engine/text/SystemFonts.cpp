@@ -4,7 +4,9 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <cctype>
+#include <vector>
 
 namespace engine {
 
@@ -24,11 +26,28 @@ std::string familyKey(const char* name) {
     return key;
 }
 
-bool hasFamily(FcPattern* font, const std::string& family) {
-    std::string wanted = familyKey(family.c_str());
+// The families a substituted pattern binds strongly: the one asked for and its metric-compatible
+// aliases ("Arial" also names "Liberation Sans" and "Arimo", which lay text out to Arial's widths),
+// not the weakly bound fallbacks of the generic family that follow them.
+std::vector<std::string> stronglyBoundFamilies(FcPattern* pattern) {
+    std::vector<std::string> families;
+    FcPatternIter iter;
+    if (!FcPatternFindIter(pattern, &iter, FC_FAMILY)) return families;
+    for (int i = 0, count = FcPatternIterValueCount(pattern, &iter); i < count; ++i) {
+        FcValue value;
+        FcValueBinding binding;
+        if (FcPatternIterGetValue(pattern, &iter, i, &value, &binding) != FcResultMatch) continue;
+        if (value.type == FcTypeString && binding == FcValueBindingStrong)
+            families.push_back(familyKey(reinterpret_cast<const char*>(value.u.s)));
+    }
+    return families;
+}
+
+bool hasOneOf(FcPattern* font, const std::vector<std::string>& families) {
     FcChar8* name = nullptr;
     for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
-        if (familyKey(reinterpret_cast<const char*>(name)) == wanted) return true;
+        std::string key = familyKey(reinterpret_cast<const char*>(name));
+        if (std::find(families.begin(), families.end(), key) != families.end()) return true;
     }
     return false;
 }
@@ -43,6 +62,8 @@ SystemFontMatch matchSystemFont(const std::string& family) {
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
+    std::vector<std::string> families = stronglyBoundFamilies(pattern);
+    families.push_back(familyKey(family.c_str()));
     FcResult result = FcResultNoMatch;
     FcPattern* font = FcFontMatch(nullptr, pattern, &result);
     FcPatternDestroy(pattern);
@@ -50,7 +71,7 @@ SystemFontMatch matchSystemFont(const std::string& family) {
     FcChar8* file = nullptr;
     if (FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch) {
         found.path = reinterpret_cast<const char*>(file);
-        found.exact = hasFamily(font, family);
+        found.exact = hasOneOf(font, families);
     }
     FcPatternDestroy(font);
     return found;

@@ -7,7 +7,9 @@ namespace engine {
 
 struct SystemFontMatch {
     std::string path;    // "" when fontconfig offers nothing
-    bool exact = false;  // the file belongs to the family asked for, not a substitute
+    // The file belongs to the family asked for or to a metric-compatible alias of it (Liberation
+    // Sans for Arial), not to a mere substitute.
+    bool exact = false;
 };
 
 SystemFontMatch matchSystemFont(const std::string& family);

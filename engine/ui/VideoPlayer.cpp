@@ -15,6 +15,12 @@ namespace {
 // Sound is handed to the mixer this far ahead of the picture, so that it never runs dry between
 // two frames.
 constexpr double kSoundLead = 0.2;
+
+// The players with an open decoder; only the engine's thread touches the list.
+std::vector<VideoPlayer*>& openPlayers() {
+    static std::vector<VideoPlayer*> players;
+    return players;
+}
 }  // namespace
 
 VideoPlayer* VideoPlayer::create() { return createAndInit(new VideoPlayer()); }
@@ -63,6 +69,7 @@ void VideoPlayer::play() {
     if (_decoder->hasSound())
         _soundStream = AudioEngine::getInstance()->openStream(VideoDecoder::kSoundRate, VideoDecoder::kSoundChannels);
     _decoder->start();
+    openPlayers().push_back(this);
     _state = State::Playing;
     queueEvent(EventType::PLAYING);
 }
@@ -88,6 +95,10 @@ void VideoPlayer::stop() {
 }
 
 void VideoPlayer::closePlayback() {
+    if (_decoder) {
+        auto& players = openPlayers();
+        players.erase(std::remove(players.begin(), players.end(), this), players.end());
+    }
     _decoder.reset();
     if (_soundStream) AudioEngine::getInstance()->closeStream(_soundStream);
     _soundStream = 0;
@@ -110,6 +121,11 @@ void VideoPlayer::onExit() {
     if (_state == State::Playing || _state == State::Paused) _state = State::Stopped;
     _pendingEvents.clear();
     Widget::onExit();
+}
+
+void VideoPlayer::waitForDecoders(float dt) {
+    for (VideoPlayer* player : openPlayers())
+        if (player->_state == State::Playing) player->_decoder->waitForPictureAfter(player->_clock + double(dt));
 }
 
 void VideoPlayer::update(float dt) {

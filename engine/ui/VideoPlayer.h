@@ -2,9 +2,11 @@
 // Plays a video file in the widget's rectangle: the pictures are decoded ahead on a worker thread
 // and shown as their time comes on the player's own clock, which moves by the frame time the
 // engine hands it (so a fixed-step run plays a 1 s video in 1 s of frames); the sound track goes
-// to the audio engine's stream. Events reach the listener during the player's update on the
-// engine's thread, never inside play(), pause(), resume() or stop(), so a listener may call any
-// of them. A file that is missing or cannot be decoded logs one line and completes at once.
+// to the audio engine's stream. A frame never waits for the decoder: a picture that is not ready
+// in time shows late, and the last one stays until then. Events reach the listener during the
+// player's update on the engine's thread, never inside play(), pause(), resume() or stop(), so a
+// listener may call any of them. A file that is missing or cannot be decoded logs one line and
+// completes at once.
 
 #include <functional>
 #include <memory>
@@ -49,6 +51,11 @@ public:
 
     // Seconds of video played so far.
     double getCurrentTime() const { return _clock; }
+
+    // For frames stepped back to back with a fixed dt (the test harness, `--fast`), whose clock
+    // runs faster than the decoders: blocks until each playing video has decoded what the next
+    // frame of `dt` seconds is due to show, so that what is shown depends on the frames alone.
+    static void waitForDecoders(float dt);
 
     void update(float dt) override;
     void onEnter() override;

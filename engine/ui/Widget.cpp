@@ -1,9 +1,9 @@
 #include "engine/ui/Widget.h"
 
-#include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/ui/ScrollView.h"
 
 namespace engine::ui {

@@ -1,8 +1,6 @@
 #include "host/desktop/DesktopHost.h"
 
 #include <atomic>
-#include <cerrno>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -12,11 +10,11 @@
 #include "engine/base/Log.h"
 #include "engine/hostglue/HostGlue.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/UserFolders.h"
 #include "host/desktop/ArchiveUnpacker.h"
 #include "host/desktop/DesktopPaths.h"
 #include "host/desktop/Gallery.h"
 #include "host/desktop/Links.h"
-#include "host/desktop/Process.h"
 
 namespace desktop {
 
@@ -33,7 +31,7 @@ public:
 
     void registerInto(engine::InProcessHostGlue& glue) {
         glue.registerString("getCashPath", "()Ljava/lang/String;",
-                            [](const auto&) { return cacheFolder(); });
+                            [](const auto&) { return engine::cacheFolder(); });
         glue.registerVoid("unzipResources", "(Ljava/lang/String;)V",
                           [this](const auto& args) { unzipResources(firstOf(args)); });
         // The desktop window shows no overlay button of the host.
@@ -61,7 +59,7 @@ private:
         }
         if (_worker.joinable()) _worker.join();
         _worker =
-            std::thread([this, password, archive = archivePath(), destination = cacheFolder()] {
+            std::thread([this, password, archive = archivePath(), destination = engine::cacheFolder()] {
                 UnpackOutcome outcome = archive.empty()
                                             ? UnpackOutcome{false, false, missingArchiveReason()}
                                             : unpackArchive(archive, password, destination);
@@ -98,19 +96,8 @@ private:
     }
 
     void openLink(const std::string& link) {
-        if (!isOpenableLink(link)) {
-            engine::log("OpenURL: refused \"%s\": only http and https links open", link.c_str());
-            return;
-        }
-        pid_t pid = spawnProgram({"xdg-open", link});
-        if (pid < 0) {
-            engine::log("OpenURL: cannot start xdg-open: %s", std::strerror(errno));
-            return;
-        }
-        _helpers.emplace_back([pid] {
-            int status = waitForProgram(pid);
-            if (status != 0) engine::log("OpenURL: xdg-open ended with status %d", status);
-        });
+        std::thread helper = desktop::openLink(link);
+        if (helper.joinable()) _helpers.push_back(std::move(helper));
     }
 
     void savePicture() {
@@ -118,7 +105,7 @@ private:
                                  ? engine::FileUtils::getInstance()->getWritablePath()
                                  : _settings.writableFolder + "/";
         PictureCopy copy =
-            copyPictureToFolder(folder + kPictureName, picturesFolder(), std::time(nullptr));
+            copyPictureToFolder(folder + kPictureName, engine::picturesFolder(), std::time(nullptr));
         if (copy.success)
             engine::log("saveImageToLibrary: saved %s", copy.path.c_str());
         else

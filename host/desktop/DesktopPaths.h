@@ -1,18 +1,18 @@
 #pragma once
-// Where the desktop host keeps things, after the XDG base-directory and user-directory rules.
+// Where the desktop host finds the game's own files: beside the binary in a build tree, else in
+// the data folder it was installed with. The user's folders are the engine's (UserFolders.h).
 
 #include <string>
 #include <vector>
 
 namespace desktop {
 
-std::string homeFolder();
-// $XDG_CACHE_HOME/verdalo, or ~/.cache/verdalo when the variable is unset or not absolute.
-std::string cacheFolder();
-// `xdg-user-dir PICTURES`, or ~/Pictures when it names no folder of its own.
-std::string picturesFolder();
-// The places resources.zip is looked for, in order: beside the binary, then the installed share
-// folder (<prefix>/share/verdalo beside <prefix>/bin).
+// The places resources.zip is looked for, in order: beside the binary, then the installed data
+// folder (reached from the binary's folder by the path between the two as installed, so that any
+// prefix works: ../share/verdalo from bin/, ../share/games/verdalo from games/).
 std::vector<std::string> archiveCandidates();
+// The pictures shown before the unpacking: Bundle/ beside the binary when it is there, else the
+// installed data folder's Bundle/.
+std::string bundleDirectory();
 
 }  // namespace desktop

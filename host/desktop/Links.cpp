@@ -2,9 +2,19 @@
 
 #include <strings.h>
 
+#include <cerrno>
+#include <cstring>
+
+#include "engine/base/Log.h"
+#include "engine/platform/Device.h"
+#include "host/desktop/Process.h"
+
 namespace desktop {
 
 namespace {
+
+const char* const kNotOpenedTitle = "More apps";
+const char* const kNotOpenedMessage = "The page could not be opened. Please check that a web browser is installed.";
 
 size_t schemeLength(const std::string& link) {
     for (const char* scheme : {"https://", "http://"}) {
@@ -20,6 +30,8 @@ bool hasBlankOrControl(const std::string& link) {
     return false;
 }
 
+void sayNotOpened() { engine::Device::showMessageBox(kNotOpenedMessage, kNotOpenedTitle); }
+
 }  // namespace
 
 bool isOpenableLink(const std::string& link) {
@@ -27,6 +39,25 @@ bool isOpenableLink(const std::string& link) {
     if (start == 0 || hasBlankOrControl(link)) return false;
     char first = link[start];
     return first != '/' && first != '?' && first != '#';
+}
+
+std::thread openLink(const std::string& link) {
+    if (!isOpenableLink(link)) {
+        engine::log("OpenURL: refused \"%s\": only http and https links open", link.c_str());
+        return {};
+    }
+    pid_t pid = spawnProgram({"xdg-open", link});
+    if (pid < 0) {
+        engine::log("OpenURL: cannot start xdg-open: %s", std::strerror(errno));
+        sayNotOpened();
+        return {};
+    }
+    return std::thread([pid] {
+        int status = waitForProgram(pid);
+        if (status == 0) return;
+        engine::log("OpenURL: xdg-open ended with status %d", status);
+        sayNotOpened();
+    });
 }
 
 }  // namespace desktop

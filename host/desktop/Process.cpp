@@ -24,8 +24,11 @@ pid_t spawn(const std::vector<std::string>& argv, const posix_spawn_file_actions
     if (argv.empty()) return -1;
     auto pointers = argumentPointers(argv);
     pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0].c_str(), actions, nullptr, pointers.data(), environ) != 0)
+    // posix_spawnp answers its error instead of setting errno; callers read errno.
+    if (int error = posix_spawnp(&pid, argv[0].c_str(), actions, nullptr, pointers.data(), environ)) {
+        errno = error;
         return -1;
+    }
     return pid;
 }
 

@@ -1,97 +1,34 @@
 // The desktop runner: a window (or an offscreen context), the mouse as touch 0, real fingers,
-// the wheel as a pinch around the cursor, and scripted sessions for replaying and capturing.
+// the wheel as a zoom around the cursor, and scripted sessions for replaying and capturing.
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <thread>
 
 #include <unistd.h>
 
 #include "AppDelegate.h"
+#include "CommandLine.h"
 #include "DesktopHost.h"
+#include "DesktopPaths.h"
 #include "NativeInterface.h"
 #include "engine/app/EngineSetup.h"
-#include "engine/app/GLView.h"
 #include "engine/app/ScriptRunner.h"
 #include "engine/app/TouchInput.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/image/Image.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/GLView.h"
 #include "engine/scene/Director.h"
+#include "engine/ui/VideoPlayer.h"
 
 namespace {
 
-struct Options {
-    int width = 1024, height = 768;
-    bool offscreen = false;
-    bool fast = false;
-    long frames = -1;
-    std::string script;
-    // Seeds the game's random draws (clouds, the gate's question...) so that a session replays.
-    bool seeded = false;
-    unsigned long seed = 0;
-};
-
-void usage() {
-    std::fprintf(stderr,
-                 "usage: verdalo [--size WxH] [--offscreen] [--fast] [--frames N] [--script FILE] [--seed N]\n");
-}
-
-bool parseOptions(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-        if (arg == "--offscreen") {
-            options.offscreen = true;
-        } else if (arg == "--fast") {
-            options.fast = true;
-        } else if (arg == "--size") {
-            const char* v = value();
-            if (!v || std::sscanf(v, "%dx%d", &options.width, &options.height) != 2 || options.width <= 0 ||
-                options.height <= 0)
-                return false;
-        } else if (arg == "--frames") {
-            const char* v = value();
-            if (!v) return false;
-            options.frames = std::strtol(v, nullptr, 10);
-        } else if (arg == "--seed") {
-            const char* v = value();
-            if (!v) return false;
-            options.seeded = true;
-            options.seed = std::strtoul(v, nullptr, 10);
-        } else if (arg == "--script") {
-            const char* v = value();
-            if (!v) return false;
-            options.script = v;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
-std::string executableDirectory() {
-    char buffer[4096];
-    ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
-    if (length <= 0) return ".";
-    std::string path(buffer, size_t(length));
-    return path.substr(0, path.find_last_of('/'));
-}
-
-// What must show before unpacking: beside the binary in a build tree, else in the installed
-// share folder.
-std::string bundleDirectory() {
-    std::string beside = executableDirectory() + "/Bundle";
-    if (access(beside.c_str(), R_OK) == 0) return beside;
-    return executableDirectory() + "/../share/verdalo/Bundle";
-}
-
-// Window events to touches: pointer 0 is the mouse, fingers follow; the wheel pinches around the
-// cursor with two synthetic fingers.
+// Window events to touches: pointer 0 is the mouse, fingers follow; the wheel zooms the park
+// around the cursor.
 void handleEvent(const engine::ViewEvent& event, engine::TouchInput& input, float height) {
     using Type = engine::ViewEvent::Type;
     engine::Vec2 at(event.x, height - event.y);
@@ -99,18 +36,7 @@ void handleEvent(const engine::ViewEvent& event, engine::TouchInput& input, floa
         case Type::PointerDown: input.down(event.pointer, at); break;
         case Type::PointerMove: input.move(event.pointer, at); break;
         case Type::PointerUp: input.up(event.pointer, at); break;
-        case Type::Wheel: {
-            constexpr int kFingerA = 201, kFingerB = 202;
-            constexpr float kHalfSpan = 60;
-            float factor = event.wheel > 0 ? 1.1f : 1 / 1.1f;
-            input.down(kFingerA, at - engine::Vec2(kHalfSpan, 0));
-            input.down(kFingerB, at + engine::Vec2(kHalfSpan, 0));
-            input.move({{kFingerA, at - engine::Vec2(kHalfSpan * factor, 0)},
-                        {kFingerB, at + engine::Vec2(kHalfSpan * factor, 0)}});
-            input.up(kFingerA, at - engine::Vec2(kHalfSpan * factor, 0));
-            input.up(kFingerB, at + engine::Vec2(kHalfSpan * factor, 0));
-            break;
-        }
+        case Type::Wheel: input.wheel(at, event.wheel); break;
         default: break;
     }
 }
@@ -118,25 +44,30 @@ void handleEvent(const engine::ViewEvent& event, engine::TouchInput& input, floa
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options options;
-    if (!parseOptions(argc, argv, options)) {
-        usage();
-        return 2;
+    const desktop::CommandLine commandLine = desktop::parseCommandLine(argc, argv);
+    switch (commandLine.action) {
+        case desktop::CommandLine::Action::Help: std::fputs(desktop::usageText().c_str(), stdout); return 0;
+        case desktop::CommandLine::Action::Version: std::fputs(desktop::versionText().c_str(), stdout); return 0;
+        case desktop::CommandLine::Action::Error:
+            std::fprintf(stderr, "%s\n%s", commandLine.error.c_str(), desktop::usageText().c_str());
+            return 2;
+        case desktop::CommandLine::Action::Run: break;
     }
+    const desktop::Options& options = commandLine.options;
     if (options.offscreen) setenv("SDL_VIDEODRIVER", "offscreen", 1);
 
     engine::ScriptRunner script;
     if (!options.script.empty() && !script.loadFile(options.script)) return 2;
 
-    engine::FileUtils::getInstance()->setBundleDirectory(bundleDirectory());
+    engine::FileUtils::getInstance()->setBundleDirectory(desktop::bundleDirectory());
     desktop::DesktopHostSettings host;
     host.unzipFinished = nativeUnzipCallBack;
     host.imageDownloaded = nativeImageDownloaded;
     desktop::installDesktopHost(host);
 
-    if (options.seeded) {
-        engine::seedRandom(uint32_t(options.seed));
-        std::srand(unsigned(options.seed));
+    if (options.seed) {
+        engine::seedRandom(*options.seed);
+        std::srand(*options.seed);
     }
     AppDelegate* app = createApplication();
     app->initGLContextAttrs();
@@ -149,7 +80,7 @@ int main(int argc, char** argv) {
     const float frameTime = 1.0f / 60;
     auto last = Clock::now();
     bool running = true;
-    for (long frame = 0; running && (options.frames < 0 || frame < options.frames); ++frame) {
+    for (long frame = 0; running && (!options.frames || frame < *options.frames); ++frame) {
         engine::GLView* view = director->getOpenGLView();
         float height = view->getFrameSize().height;
         engine::ViewEvent event;
@@ -172,6 +103,7 @@ int main(int argc, char** argv) {
             director->performAfterFrame([file, view] {
                 if (!engine::savePng(view->readPixels(), file)) engine::log("Screenshot %s could not be written", file.c_str());
             });
+        if (options.fast) engine::ui::VideoPlayer::waitForDecoders(dt);  // back-to-back frames outrun decoding
         director->mainLoop(dt);
         if (script.wantsQuit()) running = false;
     }

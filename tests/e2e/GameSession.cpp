@@ -118,6 +118,12 @@ Script& Script::pinch(const engine::Vec2& centre, float factor, float seconds) {
     return *this;
 }
 
+Script& Script::wheel(const engine::Vec2& at, float clicks) {
+    _text += "wheel " + screenPoint(at) + " " + number(clicks) + "\n";
+    _seconds += kFrame;
+    return *this;
+}
+
 Script& Script::shot(const std::string& file) {
     _text += "shot " + file + "\n";
     return wait(kFrame);
@@ -158,6 +164,17 @@ GameRun runGame(const SessionHome& home, const Script& script, const std::string
     GameRun run;
     run.exitStatus = testing_support::runProgram(argv, sessionEnvironment(home), logFile);
     run.log = readFile(logFile);
+    return run;
+}
+
+CommandRun runCommand(const SessionHome& home, const std::vector<std::string>& arguments, const std::string& name) {
+    std::vector<std::string> argv = {VERDALO_BUILD_DIR "/verdalo"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const std::string out = home.file(name + ".out"), err = home.file(name + ".err");
+    CommandRun run;
+    run.exitStatus = testing_support::runProgram(argv, sessionEnvironment(home), out, err);
+    run.out = readFile(out);
+    run.err = readFile(err);
     return run;
 }
 

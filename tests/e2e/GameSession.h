@@ -59,6 +59,7 @@ public:
     Script& tap(const engine::Vec2& point);
     Script& drag(const engine::Vec2& from, const engine::Vec2& to, float seconds);
     Script& pinch(const engine::Vec2& centre, float factor, float seconds);
+    Script& wheel(const engine::Vec2& at, float clicks);
     // The picture of the next drawn frame; the command after it waits one frame more, so that it
     // cannot change the pictured frame.
     Script& shot(const std::string& file);
@@ -90,6 +91,13 @@ struct GameRun {
 // the home as <name>.txt and <name>.log.
 GameRun runGame(const SessionHome& home, const Script& script, const std::string& name,
                 const std::vector<std::string>& options = {});
+
+struct CommandRun {
+    int exitStatus = -1;
+    std::string out, err;  // standard output and standard error
+};
+// Runs `<build>/verdalo` with exactly `arguments` (no window size, no script) in `home`.
+CommandRun runCommand(const SessionHome& home, const std::vector<std::string>& arguments, const std::string& name);
 
 // The saved design and the first-run flag as the next start of the game reads them.
 struct StoredDesign {

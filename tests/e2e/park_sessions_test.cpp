@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "PanZoomLayer.h"
 #include "ParkRehearsal.h"
 #include "SavePopup.h"
+#include "engine/app/TouchInput.h"
+#include "host/desktop/DesktopHost.h"
 
 namespace {
 
@@ -104,7 +107,10 @@ TEST(Toolbar, SavePictureCelebrateClosePreviewOnAndOffResetToBaseArtBackToTheTit
     harness.tap(toggle);
     harness.advance(1.5f);
     ASSERT_TRUE(park->isToolbarOpen());
+    // The celebration opens once the desktop gallery has the picture, as in the binary.
+    desktop::installDesktopHost({nullptr, nativeImageDownloaded, "", ""});
     harness.tap(save);
+    harness.step(2);
     auto* popup = dynamic_cast<SavePopup*>(park->getChildByTag(PlayArea::kPopupTag));
     ASSERT_NE(popup, nullptr);
     harness.advance(1);
@@ -112,6 +118,7 @@ TEST(Toolbar, SavePictureCelebrateClosePreviewOnAndOffResetToBaseArtBackToTheTit
     harness.tap(closePopup);
     harness.advance(0.5f);
     ASSERT_EQ(park->getChildByTag(PlayArea::kPopupTag), nullptr);
+    desktop::shutdownDesktopHost();
     harness.tap(preview);
     ASSERT_TRUE(park->isPreviewMode());
     harness.advance(0.5f);
@@ -174,6 +181,63 @@ TEST(Toolbar, SavePictureCelebrateClosePreviewOnAndOffResetToBaseArtBackToTheTit
             << "tree " << kTrees[i];
     }
     EXPECT_GT(mainColourNear(titleShot, rehearsal.playButton, "btn_play.png"), 300);
+}
+
+// Two wheel clicks over tree 2 zoom the park about the cursor and do nothing else: no picker, no
+// bounce, nothing stored. A tap at the same point afterwards opens the tree picker, which shows
+// that the picker's panel would have been seen.
+TEST(Wheel, TurnedOverATreeChangesNothingButTheZoom) {
+    const e2e::StoredDesign before = helpAlreadyShown();
+    Rehearsal rehearsal(before, 2);
+    PlayArea* park = rehearsal.park;
+    Harness& harness = rehearsal.harness();
+    engine::Sprite* tree2 = park->parkSprite({29, 1});
+    const std::optional<Vec2> onTree2 = rehearsal.pointOn(tree2, true);
+    ASSERT_TRUE(onTree2) << "no point on tree 2 that reaches only it";
+
+    // The rehearsal: the zoom keeps the tree under the cursor, so the tap after it reaches it.
+    for (int click = 0; click < 2; ++click) {
+        harness.input().wheel(*onTree2, 1);
+        harness.advance(0.2f);
+    }
+    ASSERT_NEAR(park->getPanZoomLayer()->getScale(), 1.21f, 1e-4f);
+    ASSERT_EQ(park->getSelectedCategory(), 0);
+    ASSERT_TRUE(rehearsal.reaches(tree2, *onTree2, 1e9f));
+    harness.tap(*onTree2);
+    ASSERT_EQ(park->getSelectedCategory(), 29);
+    harness.advance(kPickerWait);
+    const Rect openPanel = windowBox(park->getSidePanel());
+
+    e2e::SessionHome home;
+    home.useUnpackedArchive();
+    e2e::writeStore(home.storeFile(), before);
+    const std::string unzoomed = home.file("unzoomed.png"), zoomed = home.file("zoomed.png"),
+                      picker = home.file("picker.png");
+    Script script;
+    script.waitForTitle().tap(rehearsal.playButton).wait(kLoadingWait).shot(unzoomed);
+    const float parkBuilt = script.seconds();
+    script.wheel(*onTree2, 1).wait(0.2f).wheel(*onTree2, 1).wait(1).shot(zoomed);
+    script.tap(*onTree2).wait(kPickerWait).shot(picker).quit();
+    ASSERT_LT(script.seconds() - parkBuilt, kCloudFreeSeconds);
+    const e2e::GameRun run = e2e::runGame(home, script, "wheel");
+    expectClean(run);
+
+    const e2e::StoredDesign stored = e2e::readStore(home.storeFile());
+    for (int c = 1; c <= catalogue::kCategoryCount; ++c) {
+        EXPECT_EQ(stored.variant[c], before.variant[c]) << "ItemNo" << c;
+        EXPECT_EQ(stored.hue[c], before.hue[c]) << "ItemNoHUE" << c;
+    }
+    EXPECT_EQ(stored.helpShown, before.helpShown);
+
+    const engine::Image unzoomedShot = e2e::loadShot(unzoomed), zoomedShot = e2e::loadShot(zoomed),
+                        pickerShot = e2e::loadShot(picker);
+    ASSERT_FALSE(unzoomedShot.empty() || zoomedShot.empty() || pickerShot.empty());
+    EXPECT_GT(e2e::shareDiffering(unzoomedShot, zoomedShot, Rect(200, 150, 400, 300), 40), 0.3f) << "zoomed";
+    const engine::Color4B panelColour = e2e::dominantColour(e2e::resourceImage("side_pannel.png"));
+    const int panelPixels = int(openPanel.size.width * openPanel.size.height);
+    // The panel's own colour fills a tenth of its box around the thumbnails.
+    EXPECT_LT(e2e::pixelsNear(zoomedShot, openPanel, panelColour, 10), panelPixels / 100) << "a picker after the wheel";
+    EXPECT_GT(e2e::pixelsNear(pickerShot, openPanel, panelColour, 10), panelPixels / 20) << "the picker after the tap";
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ void TouchInput::down(int, const Vec2&) { touched(); }
 void TouchInput::move(int, const Vec2&) { touched(); }
 void TouchInput::move(const std::vector<std::pair<int, Vec2>>&) { touched(); }
 void TouchInput::up(int, const Vec2&) { touched(); }
+void TouchInput::wheel(const Vec2&, float) { touched(); }
 }  // namespace engine
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -78,10 +78,11 @@ protected:
     }
 };
 
-// The child: writes every change, then tells the parent which write it got back from.
+// The child: writes every change, then tells the parent which write it got back from, saved.
 [[noreturn]] void writeSliderChanges(int acknowledgements) {
     for (int i = 0; i < kWrites; ++i) {
         NativeInterface::SetHUEPercentage(categoryOf(i), valueOf(i));
+        if (!engine::UserDefault::getInstance()->flush()) _exit(3);
         if (write(acknowledgements, &i, sizeof i) != ssize_t(sizeof i)) _exit(2);
     }
     _exit(0);

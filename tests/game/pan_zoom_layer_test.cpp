@@ -1,5 +1,6 @@
-// The park map's pan and zoom layer, driven by real touches through the dispatcher and stepped
-// with the fixed frame time: bounds, scale limits, pinch, fling and glide, and the touch guard.
+// The park map's pan and zoom layer, driven by real touches and wheel turns through the dispatcher
+// and stepped with the fixed frame time: bounds, scale limits, pinch, wheel, fling and glide, and
+// the touch guard.
 
 #include <gtest/gtest.h>
 
@@ -213,6 +214,51 @@ TEST_F(PanZoom, PinchZoomsOnlyStrictlyInsideTheScaleRange) {
     }
 }
 
+// The wheel zooms by 1.1 a click about the cursor; unlike a pinch step, a turn past a limit stops
+// at the limit.
+TEST_F(PanZoom, TheWheelZoomsAboutTheCursorUpToTheLimits) {
+    configureLikeThePark();
+    struct Case {
+        const char* name;
+        float startScale;
+        Vec2 start, cursor;
+        float clicks, expectedScale;
+    } cases[] = {
+        {"one click in", 1.0f, {0, 0}, {300, 200}, 1, 1.1f},
+        {"two clicks out", 2.0f, {-900, -700}, {700, 500}, -2, 2.0f / 1.21f},
+        {"half a click in", 1.5f, {-600, -400}, {512, 384}, 0.5f, 1.5f * std::sqrt(1.1f)},
+        {"in past the maximum", 2.9f, {-1500, -1000}, {400, 300}, 3, 3.0f},
+        {"out past the minimum", 1.2f, {-100, -100}, {400, 300}, -5, 1.0f},
+    };
+    for (const Case& c : cases) {
+        layer->setScale(c.startScale);
+        layer->setPosition(c.start);
+        const Vec2 mapPoint = layer->convertToNodeSpace(c.cursor);
+        harness.input().wheel(c.cursor, c.clicks);
+        EXPECT_NEAR(layer->getScale(), c.expectedScale, 1e-4f) << c.name;
+        expectPoint(layer->convertToWorldSpace(mapPoint), c.cursor, c.name, 1e-2f);
+        harness.step();
+    }
+    // At the minimum, zooming out changes nothing.
+    layer->setScale(1.0f);
+    layer->setPosition(Vec2(-300, -200));
+    harness.input().wheel({400, 300}, -1);
+    EXPECT_EQ(layer->getScale(), 1.0f);
+    expectPoint(layer->getPosition(), {-300, -200}, "at the minimum");
+}
+
+TEST_F(PanZoom, TheWheelZoomsWithinTheBounds) {
+    configureLikeThePark();
+    // Out about the window's middle while the window shows the map's far corner: the map is
+    // pushed back to cover the window.
+    layer->setScale(2.0f);
+    layer->setPosition(Vec2(kWindowW - 2 * kMapW, kWindowH - 2 * kMapH));
+    harness.input().wheel({kWindowW / 2, kWindowH / 2}, -3);
+    const float s = layer->getScale();
+    EXPECT_NEAR(s, 2.0f / 1.331f, 1e-4f);
+    expectPoint(layer->getPosition(), {kWindowW - s * kMapW, kWindowH - s * kMapH}, "pushed to the edge");
+}
+
 TEST_F(PanZoom, LiftingOneFingerOfAPinchEndsAllTracking) {
     configureLikeThePark();
     layer->setScale(1.5f);
@@ -314,7 +360,9 @@ TEST_F(PanZoom, PopupsAndHoldingStopAllTouchHandling) {
         else layer->Holding();
         harness.touchDown({500, 400});
         harness.touchMove({400, 350});
+        harness.input().wheel({500, 400}, 2);
         harness.step();
+        EXPECT_EQ(layer->getScale(), 1.0f) << c.name;
         // The touch that began under the popup was never tracked.
         if (c.popupParent) popup->removeFromParent();
         else layer->UnHolding();

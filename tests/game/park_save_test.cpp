@@ -1,6 +1,6 @@
 // Saving the park: the picture of the park as it is on screen with the title and the bottom strip
-// laid over it, written as "my_image.jpg" at the window's size, handed to the desktop gallery,
-// the celebration popup at once, and the player told when the picture did not make it.
+// laid over it, written as "my_image.jpg" at the window's size, handed to the desktop gallery, the
+// celebration once the gallery has it, and only the error when the picture did not make it.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DesignFrame.h"
@@ -19,6 +21,7 @@
 #include "PlayArea.h"
 #include "SavePopup.h"
 #include "engine/app/TouchInput.h"
+#include "engine/hostglue/HostGlue.h"
 #include "engine/image/Image.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
@@ -29,6 +32,7 @@
 #include "engine/ui/Slider.h"
 #include "host/desktop/DesktopHost.h"
 #include "support/Harness.h"
+#include "support/Pixels.h"
 #include "support/Screens.h"
 
 using testing_support::Harness;
@@ -36,14 +40,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using testing_support::colourDistance;
+using testing_support::screenIfRunning;
+
 using testing_support::onScreen;
 using testing_support::runningScreen;
 
 const char* const kProblemMessage = "There is some problem in downloading the Image. Please try after some time.";
-
-int channelDistance(engine::Color4B a, engine::Color4B b) {
-    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-}
 
 engine::Color4B imagePixel(const engine::Image& image, int x, int y) {
     const uint8_t* p = &image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
@@ -56,7 +59,7 @@ bool isSolidSpot(const engine::Image& image, int x, int y, int radius) {
     for (int dy = -radius; dy <= radius; ++dy)
         for (int dx = -radius; dx <= radius; ++dx) {
             const engine::Color4B p = imagePixel(image, x + dx, y + dy);
-            if (p.a != 255 || channelDistance(p, centre) > 16) return false;
+            if (p.a != 255 || colourDistance(p, centre) > 16) return false;
         }
     return true;
 }
@@ -87,7 +90,7 @@ std::vector<Spot> telltaleSpots(const Overlay& overlay, const engine::Image& par
             if (!isSolidSpot(picture, x, y, radius)) continue;
             const engine::Vec2 window = overlay.toWindow(x + 0.5f, y + 0.5f);
             const engine::Color4B colour = imagePixel(picture, x, y);
-            if (channelDistance(colour, Harness::pixelAt(park, window)) > 80) spots.push_back({window, colour});
+            if (colourDistance(colour, Harness::pixelAt(park, window)) > 80) spots.push_back({window, colour});
         }
     return spots;
 }
@@ -116,7 +119,7 @@ float shareOfParkShown(const engine::Image& picture, const engine::Image& screen
         for (float fx = 0.35f; fx <= 0.83f; fx += 0.04f) {
             const engine::Vec2 p(fx * window.width, fy * window.height);
             ++all;
-            if (channelDistance(Harness::pixelAt(picture, p), Harness::pixelAt(screen, p)) <= 40) ++same;
+            if (colourDistance(Harness::pixelAt(picture, p), Harness::pixelAt(screen, p)) <= 40) ++same;
         }
     return float(same) / float(all);
 }
@@ -202,14 +205,14 @@ TEST_F(ParkSave, ThePictureIsTheParkOnScreenUnderTheTitleAndTheBottomStrip) {
 
         const engine::Image screen = harness->screenshot();
         harness->tap(onScreen(park->getSaveItem()));
-        // The popup opens at once, before the picture is written.
+        // Nothing celebrates before the gallery has the picture.
+        EXPECT_EQ(park->getChildByTag(PlayArea::kPopupTag), nullptr) << what;
+        EXPECT_EQ(harness->audio().effectFiles(), std::vector<std::string>{"btn.mp3"}) << what;
+        harness->step(2);
         ASSERT_NE(dynamic_cast<SavePopup*>(park->getChildByTag(PlayArea::kPopupTag)), nullptr) << what;
         EXPECT_EQ(park->getChildByTag(PlayArea::kPopupTag)->getLocalZOrder(), 1111) << what;
         const std::vector<std::string> effects = harness->audio().effectFiles();
-        ASSERT_GE(effects.size(), 2u) << what;
-        EXPECT_EQ(effects[0], "btn.mp3") << what;
         EXPECT_NE(std::find(effects.begin(), effects.end(), "popup_in.mp3"), effects.end()) << what;
-        harness->step(2);
 
         const engine::Image picture = engine::loadImageFile(picturePath());
         ASSERT_FALSE(picture.empty()) << what;
@@ -220,7 +223,7 @@ TEST_F(ParkSave, ThePictureIsTheParkOnScreenUnderTheTitleAndTheBottomStrip) {
             const std::vector<Spot> spots = telltaleSpots(overlay, screen);
             EXPECT_GE(spots.size(), 3u) << what << " " << overlay.file;
             for (const Spot& spot : spots)
-                EXPECT_LE(channelDistance(Harness::pixelAt(picture, spot.window), spot.colour), 40)
+                EXPECT_LE(colourDistance(Harness::pixelAt(picture, spot.window), spot.colour), 40)
                     << what << " " << overlay.file << " at " << spot.window.x << "," << spot.window.y;
         }
         // The overlays were there for the picture only.
@@ -256,35 +259,120 @@ TEST_F(ParkSave, SavingAgainOverwritesThePictureAndTheGalleryKeepsBoth) {
     EXPECT_TRUE(messageBoxes.empty());
 }
 
-TEST_F(ParkSave, ThePlayerIsToldWhenThePictureDoesNotReachTheGallery) {
+bool playedAny(const std::vector<std::string>& effects, std::initializer_list<const char*> files) {
+    return std::any_of(files.begin(), files.end(), [&](const char* file) {
+        return std::find(effects.begin(), effects.end(), file) != effects.end();
+    });
+}
+
+TEST_F(ParkSave, APictureThatIsNotKeptShowsOnlyTheError) {
     struct Failure {
         const char* name;
-        std::function<void(ParkSave&)> arrange;
+        std::function<void(ParkSave&)> arrange, clear;
         bool pictureWritten;
     };
     const Failure failures[] = {
         // A folder where the picture should go: the finished picture cannot be renamed into place.
-        {"picture cannot be written", [](ParkSave& t) { fs::create_directories(t.picturePath()); }, false},
+        {"picture cannot be written", [](ParkSave& t) { fs::create_directories(t.picturePath()); },
+         [](ParkSave& t) { fs::remove(t.picturePath()); }, false},
         // A file where the gallery's album should go: the host's copy fails.
-        {"gallery copy fails", [](ParkSave& t) { std::ofstream(t.gallery()) << "in the way"; }, true},
+        {"gallery copy fails", [](ParkSave& t) { std::ofstream(t.gallery()) << "in the way"; },
+         [](ParkSave& t) { fs::remove(t.gallery()); }, true},
     };
     for (const Failure& failure : failures) {
         start(engine::Size(640, 480));
         failure.arrange(*this);
         harness->logs().clear();
+        harness->audio().clear();
         save();
         harness->step(2);
 
         EXPECT_EQ(messageBoxes, std::vector<std::string>{std::string(kProblemMessage) + "|"}) << failure.name;
-        EXPECT_NE(park->getChildByTag(PlayArea::kPopupTag), nullptr) << failure.name;
+        EXPECT_EQ(park->getChildByTag(PlayArea::kPopupTag), nullptr) << failure.name;
+        EXPECT_EQ(harness->audio().effectFiles(), std::vector<std::string>{"btn.mp3"}) << failure.name;
         EXPECT_EQ(harness->logs().contains("filepath : "), failure.pictureWritten) << failure.name;
         EXPECT_EQ(fs::is_regular_file(picturePath()), failure.pictureWritten) << failure.name;
         EXPECT_FALSE(fs::is_directory(gallery()) && !filesIn(gallery()).empty()) << failure.name;
-        // The park goes on: the popup closes and the toolbar answers again.
-        closePopup();
-        harness->audio().clear();
+
+        // The park goes on: the toolbar answers, and once the way is clear a save celebrates.
         harness->tap(onScreen(park->getSettingsItem()));
         EXPECT_FALSE(park->isToolbarOpen()) << failure.name;
+        harness->advance(1.2f);
+        harness->tap(onScreen(park->getSettingsItem()));
+        harness->advance(1.2f);
+        failure.clear(*this);
+        messageBoxes.clear();
+        save();
+        EXPECT_NE(dynamic_cast<SavePopup*>(park->getChildByTag(PlayArea::kPopupTag)), nullptr) << failure.name;
+        EXPECT_EQ(filesIn(gallery()).size(), 1u) << failure.name;
+        EXPECT_TRUE(messageBoxes.empty()) << failure.name;
+        finish();
+    }
+}
+
+// A phone's gallery answers later, from a thread of its own; here a recording stand-in for it
+// answers when the test says so.
+TEST_F(ParkSave, TheCelebrationWaitsForTheGallerysAnswerAndASecondSaveWaitsForTheFirst) {
+    struct Case {
+        const char* name;
+        std::optional<bool> answer;  // none: the host has no gallery at all
+        bool leaveFirst;             // back to the title before the answer comes
+        bool celebrates;
+    };
+    const Case cases[] = {
+        {"copied", true, false, true},
+        {"copy failed", false, false, false},
+        {"copied after the player left", true, true, false},
+        {"no gallery on this host", std::nullopt, false, false},
+    };
+    for (const Case& c : cases) {
+        start(engine::Size(640, 480));
+        int galleryCalls = 0;
+        auto glue = std::make_unique<engine::InProcessHostGlue>();
+        if (c.answer) glue->registerVoid("saveImageToLibrary", "()V", [&](const auto&) { ++galleryCalls; });
+        engine::HostGlue::setInstance(std::move(glue));
+        harness->audio().clear();
+
+        save();
+        harness->step(5);
+        EXPECT_TRUE(fs::is_regular_file(picturePath())) << c.name;
+        EXPECT_EQ(galleryCalls, c.answer ? 1 : 0) << c.name;
+        EXPECT_EQ(park->getChildByTag(PlayArea::kPopupTag), nullptr) << c.name;
+        // While the first picture is on its way, another tap on save is dropped silently.
+        harness->audio().clear();
+        harness->tap(onScreen(park->getSaveItem()));
+        harness->step(3);
+        EXPECT_EQ(galleryCalls, c.answer ? 1 : 0) << c.name;
+        EXPECT_EQ(harness->audio().effectFiles().empty(), c.answer.has_value()) << c.name;
+        if (!c.answer) {
+            // Nothing was waited for: the second tap saved again, and still nothing celebrates.
+            EXPECT_EQ(park->getChildByTag(PlayArea::kPopupTag), nullptr) << c.name;
+            EXPECT_TRUE(messageBoxes.empty()) << c.name;
+            finish();
+            continue;
+        }
+        if (c.leaveFirst) {
+            harness->tap(onScreen(park->getBackItem()));
+            harness->advance(1);
+            ASSERT_EQ(screenIfRunning<PlayArea>(), nullptr) << c.name;
+        }
+
+        std::thread([&] { nativeImageDownloaded(*c.answer); }).join();
+        harness->audio().clear();
+        harness->step();
+        const std::vector<std::string> effects = harness->audio().effectFiles();
+        EXPECT_EQ(playedAny(effects, {"popup_in.mp3", "word complite win sound.mp3"}), c.celebrates) << c.name;
+        EXPECT_EQ(messageBoxes.size(), *c.answer ? 0u : 1u) << c.name;
+        if (c.leaveFirst) {
+            finish();
+            continue;
+        }
+        EXPECT_EQ(dynamic_cast<SavePopup*>(park->getChildByTag(PlayArea::kPopupTag)) != nullptr, c.celebrates)
+            << c.name;
+        if (c.celebrates) closePopup();
+        // The answer ends the wait: the next save is taken.
+        save();
+        EXPECT_EQ(galleryCalls, 2) << c.name;
         messageBoxes.clear();
         finish();
     }

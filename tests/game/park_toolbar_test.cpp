@@ -31,6 +31,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Slider.h"
+#include "host/desktop/DesktopHost.h"
 #include "support/Harness.h"
 #include "support/Screens.h"
 #include "support/common/Text.h"
@@ -82,6 +83,7 @@ public:
     PlayArea* park = nullptr;
 
     void TearDown() override {
+        desktop::shutdownDesktopHost();
         AgeGroup = 2;
         isMusicOn = true;
         isSoundOn = true;
@@ -274,8 +276,12 @@ TEST_F(Toolbar, EveryItemDoesNothingWhileTheGuardHoldsAndAnswersAtOnceWhenItLift
         // switches it back and acts on "off".
         {"save popup open", 5, true,
          [this] {
+             // The celebration opens once the desktop gallery has the picture.
+             desktop::installDesktopHost({nullptr, nativeImageDownloaded, "", ""});
              openToolbar();
              press(Item::Save);
+             harness.step(2);
+             ASSERT_NE(park->getChildByTag(PlayArea::kPopupTag), nullptr);
          },
          {Item::Settings, Item::Back, Item::Preview, Item::Save, Item::Reset},
          [this] {

@@ -10,9 +10,9 @@
 
 #include "DesignFrame.h"
 #include "SavePopup.h"
-#include "engine/input/EventDispatcher.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"

@@ -190,13 +190,15 @@ TEST_F(JniBridgeTest, OnlyAFailedImageShowsTheMessageBox) {
     engine::Device::setObserver(observer);
 
     host.setOutcome("imageSucceeds", true);
-    NativeInterface::SaveImageToGallery();
+    EXPECT_TRUE(NativeInterface::SaveImageToGallery());
     EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(takeGalleryAnswer(), GalleryAnswer::Copied);
 
     host.setOutcome("imageSucceeds", false);
-    NativeInterface::SaveImageToGallery();
+    EXPECT_TRUE(NativeInterface::SaveImageToGallery());
     using Box = std::pair<std::string, std::string>;
     EXPECT_EQ(boxes, (std::vector<Box>{{kImageProblem, ""}}));
+    EXPECT_EQ(takeGalleryAnswer(), GalleryAnswer::Failed);
 }
 
 TEST_F(JniBridgeTest, AHostLackingTheMethodsMakesEveryCallASilentNoOp) {
@@ -207,7 +209,8 @@ TEST_F(JniBridgeTest, AHostLackingTheMethodsMakesEveryCallASilentNoOp) {
     EXPECT_EQ(NativeInterface::getCashPath(), "");
     NativeInterface::unzipResources(VERDALO_ARCHIVE_PASSWORD);
     NativeInterface::hideMoreButton();
-    NativeInterface::SaveImageToGallery();
+    EXPECT_FALSE(NativeInterface::SaveImageToGallery());
+    EXPECT_EQ(takeGalleryAnswer(), GalleryAnswer::Awaited);
     EXPECT_TRUE(log.lines().empty()) << log.lines().front();
 
     // The link is logged before the host is asked, also when the host cannot open it.

@@ -1,18 +1,22 @@
-// `cmake --install` of this build tree into a temporary prefix: the files land where Debian
-// expects them, and the installed game, started from the prefix alone, unpacks its archive and
-// reaches the title screen on the offscreen display.
+// `cmake --install` of this build tree into a temporary prefix: the files land where a
+// distribution expects them, the menu entry, the metainfo and the manual page pass their
+// validators as installed, and the installed game, started from the prefix alone, unpacks its
+// archive and reaches the title screen on the offscreen display.
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/image/Image.h"
+#include "host/desktop/CommandLine.h"
 #include "host/desktop/Process.h"
 #include "support/common/ChildProcess.h"
 #include "support/common/Files.h"
@@ -46,25 +50,106 @@ std::unique_ptr<testing_support::TempDir> Installed::folder;
 bool Installed::installed = false;
 std::string Installed::installOutput;
 
-TEST_F(Installed, PutsEveryFileWhereDebianLooks) {
-    for (const char* file : {"bin/verdalo", "share/verdalo/resources.zip", "share/verdalo/Bundle/SplashAndroid-01.png",
-                             "share/verdalo/Bundle/SplashAndroid-02.png", "share/applications/verdalo.desktop"})
+const std::string kId = VERDALO_APP_ID;
+const fs::path kBinary = fs::path(VERDALO_INSTALL_BINDIR) / "verdalo";
+const fs::path kData = VERDALO_INSTALL_DATADIR;
+const fs::path kEntry = "share/applications/" + kId + ".desktop";
+const fs::path kMetainfo = "share/metainfo/" + kId + ".metainfo.xml";
+const fs::path kManual = fs::path(VERDALO_INSTALL_MANDIR) / "man6/verdalo.6.gz";
+
+bool onPath(const std::string& program) {
+    std::string ignored;
+    return desktop::runProgramForOutput({"sh", "-c", "command -v \"$0\"", program}, ignored);
+}
+
+// Runs a program with its standard error joined to its output; false when it failed.
+bool runJoined(const std::vector<std::string>& argv, std::string& output) {
+    std::vector<std::string> shell = {"sh", "-c", "exec \"$0\" \"$@\" 2>&1"};
+    shell.insert(shell.end(), argv.begin(), argv.end());
+    return desktop::runProgramForOutput(shell, output);
+}
+
+TEST_F(Installed, PutsEveryFileWhereADistributionLooks) {
+    for (const fs::path& file : {kBinary, kData / "resources.zip", kData / "Bundle/SplashAndroid-01.png",
+                                 kData / "Bundle/SplashAndroid-02.png", kEntry, kMetainfo, kManual})
         EXPECT_TRUE(fs::is_regular_file(prefix() / file)) << file;
-    const fs::perms binary = fs::status(prefix() / "bin/verdalo").permissions();
+    const fs::perms binary = fs::status(prefix() / kBinary).permissions();
     EXPECT_NE(binary & fs::perms::others_exec, fs::perms::none);
 
-    const std::string entry = readFile(prefix() / "share/applications/verdalo.desktop");
+    const std::string entry = readFile((prefix() / kEntry).string());
     EXPECT_EQ(entry.rfind("[Desktop Entry]\n", 0), 0u);
-    for (const char* line : {"\nType=Application\n", "\nName=Verdalo\n", "\nExec=verdalo\n", "\nIcon=verdalo\n",
-                             "\nCategories=Game;KidsGame;\n", "\nComment="})
+    for (const std::string& line : std::vector<std::string>{"\nType=Application\n", "\nName=Verdalo\n", "\nExec=verdalo\n",
+                                                            "\nIcon=" + kId + "\n", "\nCategories=Game;KidsGame;\n",
+                                                            "\nComment=", "\nStartupWMClass=verdalo\n"})
         EXPECT_NE(entry.find(line), std::string::npos) << line;
 
     for (int size : {48, 128, 256}) {
         const std::string side = std::to_string(size);
         const engine::Image icon =
-            engine::loadImageFile((prefix() / ("share/icons/hicolor/" + side + "x" + side + "/apps/verdalo.png")).string());
+            engine::loadImageFile((prefix() / ("share/icons/hicolor/" + side + "x" + side + "/apps/" + kId + ".png")).string());
         EXPECT_EQ(icon.width, size);
         EXPECT_EQ(icon.height, size);
+    }
+}
+
+TEST_F(Installed, MenuEntryAndMetainfoPassTheirValidators) {
+    struct Case {
+        const char* validator;
+        std::vector<std::string> argv;
+    } cases[] = {
+        {"desktop-file-validate", {"desktop-file-validate", (prefix() / kEntry).string()}},
+        {"appstreamcli", {"appstreamcli", "validate", "--no-net", (prefix() / kMetainfo).string()}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.validator);
+        if (!onPath(c.validator)) GTEST_SKIP() << c.validator << " is not installed (scripts/bootstrap test installs it)";
+        std::string output;
+        EXPECT_TRUE(runJoined(c.argv, output)) << output;
+        // appstreamcli closes with a line of praise; any other line is an error, a warning or a hint.
+        std::istringstream lines(output);
+        for (std::string line; std::getline(lines, line);) {
+            EXPECT_TRUE(line.empty() || line.find("Validation was successful") != std::string::npos) << line;
+        }
+    }
+    const std::string metainfo = readFile((prefix() / kMetainfo).string());
+    for (const std::string& part : std::vector<std::string>{"<id>" + kId + "</id>", "<launchable type=\"desktop-id\">" + kId + ".desktop</launchable>",
+                                   std::string("<binary>verdalo</binary>"), std::string("<content_rating type=\"oars-1.1\">"),
+                                   std::string("<release version=\"") + VERDALO_VERSION_FOR_TESTS + "\""})
+        EXPECT_NE(metainfo.find(part), std::string::npos) << part;
+}
+
+// The manual page renders without a warning and documents every option the game takes.
+TEST_F(Installed, ManualPageRendersAndNamesEveryOption) {
+    if (!onPath("man")) GTEST_SKIP() << "man is not installed (scripts/bootstrap test installs man-db)";
+    const std::string page = (prefix() / kManual).string();
+    std::string warnings;
+    ASSERT_TRUE(desktop::runProgramForOutput(
+        {"sh", "-c", "LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z \"$0\" 2>&1 >/dev/null", page},
+        warnings));
+    EXPECT_EQ(warnings, "");
+
+    std::string text;
+    ASSERT_TRUE(desktop::runProgramForOutput(
+        {"sh", "-c", "LC_ALL=C.UTF-8 MANWIDTH=200 MAN_KEEP_FORMATTING= man -l \"$0\" | col -b", page}, text));
+    for (const char* section : {"\nNAME\n", "\nSYNOPSIS\n", "\nOPTIONS\n", "\nKEYS\n", "\nCHILD LOCK\n", "\nSCRIPTS\n",
+                                "\nFILES\n", "\nENVIRONMENT\n", "\nPRIVACY\n"})
+        EXPECT_NE(text.find(section), std::string::npos) << section;
+    // Every "--word" of the usage text.
+    const std::string usage = desktop::usageText();
+    std::set<std::string> options;
+    for (size_t at = usage.find("--"); at != std::string::npos; at = usage.find("--", at + 2)) {
+        size_t end = at + 2;
+        while (end < usage.size() && std::islower(static_cast<unsigned char>(usage[end]))) ++end;
+        if (end > at + 2) options.insert(usage.substr(at, end - at));
+    }
+    EXPECT_GE(options.size(), 8u) << usage;
+    // An option is described where a paragraph of OPTIONS starts with it.
+    for (const std::string& option : options) {
+        const std::string paragraph = "\n       " + option;
+        size_t at = text.find(paragraph);
+        while (at != std::string::npos && std::islower(static_cast<unsigned char>(text[at + paragraph.size()])))
+            at = text.find(paragraph, at + 1);
+        EXPECT_NE(at, std::string::npos) << option << " is not described";
     }
 }
 
@@ -86,7 +171,7 @@ TEST_F(Installed, RunsFromThePrefixToTheTitleScreen) {
     const fs::path previous = fs::current_path();
     fs::current_path(work);
     const int status = testing_support::runProgram(
-        {(prefix() / "bin/verdalo").string(), "--offscreen", "--frames", std::to_string(60 * 700), "--script",
+        {(prefix() / kBinary).string(), "--offscreen", "--frames", std::to_string(60 * 700), "--script",
          script.string()},
         testing_support::environmentWith({{"HOME", home.string()},
                                           {"XDG_CACHE_HOME", (home / ".cache").string()},

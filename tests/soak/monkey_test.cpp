@@ -81,7 +81,8 @@ long heldResidentBytes() {
 }
 
 // The host's side, in process: the archive is already unpacked in the build tree (its Resources
-// folder is the second search path), links and the gallery are recorded, never opened.
+// folder is the second search path), links and the gallery are recorded, never opened; the
+// gallery answers that it has the picture.
 struct Host {
     int unpackRequests = 0, links = 0, pictures = 0;
     void install() {
@@ -93,7 +94,10 @@ struct Host {
         });
         glue->registerVoid("hideMoreButton", "()V", [](auto&) {});
         glue->registerVoid("OpenURL", "(Ljava/lang/String;)V", [this](auto&) { ++links; });
-        glue->registerVoid("saveImageToLibrary", "()V", [this](auto&) { ++pictures; });
+        glue->registerVoid("saveImageToLibrary", "()V", [this](auto&) {
+            ++pictures;
+            nativeImageDownloaded(true);
+        });
         engine::HostGlue::setInstance(std::move(glue));
     }
 };

@@ -11,13 +11,14 @@
 #include <filesystem>
 
 #include "engine/app/EngineSetup.h"
-#include "engine/app/GLView.h"
 #include "engine/app/TouchInput.h"
 #include "engine/base/Random.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/render/GLView.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/VideoPlayer.h"
 
 namespace testing_support {
 
@@ -100,6 +101,7 @@ void Harness::stepFrame(bool draw) {
     engine::RefPtr<engine::Scene> hidden(draw ? nullptr : director->getRunningScene());
     const bool wasVisible = hidden && hidden->isVisible();
     if (wasVisible) hidden->setVisible(false);
+    engine::ui::VideoPlayer::waitForDecoders(kFrame);
     director->mainLoop(kFrame);
     if (wasVisible) hidden->setVisible(true);
     if (draw) _framesUndrawn = 0;

@@ -2,7 +2,8 @@
 // The headless harness: the engine on an offscreen SDL window with a real GL ES context, a
 // temporary home (writable folder, cache, pictures), the recording audio backend and a fixed
 // seed for the shared random generator. A test steps frames with a fixed dt and touches screen
-// points (window points, origin bottom left).
+// points (window points, origin bottom left). Each frame first lets playing videos decode what it
+// shows, since fixed-dt frames run faster than a display's.
 
 #include <memory>
 #include <string>

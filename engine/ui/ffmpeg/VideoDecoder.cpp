@@ -10,7 +10,6 @@ extern "C" {
 }
 
 #include <algorithm>
-#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -25,9 +24,6 @@ namespace {
 constexpr size_t kPicturesAhead = 6;
 // Clock values are sums of float frame times: a picture due "now" may look a hair late.
 constexpr double kClockSlack = 1e-6;
-// The engine's thread never waits longer than this for the worker (a stuck decoder must not hang
-// the game; the picture is then simply late).
-constexpr auto kLongestWait = std::chrono::seconds(2);
 
 std::string errorText(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -267,21 +263,26 @@ void VideoDecoder::start() {
 
 bool VideoDecoder::takeDuePicture(double clock, std::vector<uint8_t>& rgba) {
     Impl& d = *_impl;
-    std::unique_lock<std::mutex> lock(d.mutex);
-    auto waitedEnough = std::chrono::steady_clock::now() + kLongestWait;
+    std::lock_guard<std::mutex> lock(d.mutex);
     bool found = false;
-    for (;;) {
-        while (!d.pictures.empty() && d.pictures.front().time <= clock + kClockSlack) {
-            if (found) d.spare.push_back(std::move(rgba));
-            rgba = std::move(d.pictures.front().rgba);
-            d.pictures.pop_front();
-            found = true;
-        }
-        if (found) d.changed.notify_all();
-        if (!d.pictures.empty() || d.decoded) break;
-        if (!d.changed.wait_until(lock, waitedEnough, [&d] { return !d.pictures.empty() || d.decoded; })) break;
+    while (!d.pictures.empty() && d.pictures.front().time <= clock + kClockSlack) {
+        if (found) d.spare.push_back(std::move(rgba));
+        rgba = std::move(d.pictures.front().rgba);
+        d.pictures.pop_front();
+        found = true;
     }
+    if (found) d.changed.notify_all();
     return found;
+}
+
+void VideoDecoder::waitForPictureAfter(double clock) {
+    Impl& d = *_impl;
+    if (!d.worker.joinable()) return;
+    std::unique_lock<std::mutex> lock(d.mutex);
+    d.changed.wait(lock, [&d, clock] {
+        return d.decoded || d.pictures.size() >= kPicturesAhead ||
+               (!d.pictures.empty() && d.pictures.back().time > clock + kClockSlack);
+    });
 }
 
 void VideoDecoder::recycle(std::vector<uint8_t>&& rgba) {

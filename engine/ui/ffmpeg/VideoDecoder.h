@@ -2,7 +2,7 @@
 // The video player's FFmpeg backend: opens a file, decodes it on a worker thread a few pictures
 // ahead (straight RGBA, rows top to bottom, at the video's own size) and resamples its sound track
 // to interleaved signed 16-bit stereo at kSoundRate. The engine's thread takes what is due on the
-// player's clock. Destroying the decoder stops and joins the worker.
+// player's clock and never waits for the worker. Destroying the decoder stops and joins the worker.
 
 #include <cstdint>
 #include <memory>
@@ -27,10 +27,14 @@ public:
     bool hasSound() const;
     void start();
 
-    // The newest picture whose time (seconds from the start) is at most `clock`, moved into
-    // `rgba`; false when none is due. While the worker has decoded nothing beyond `clock` yet it
-    // waits for it, so what is shown depends on the clock alone and not on the decoding speed.
+    // The newest decoded picture whose time (seconds from the start) is at most `clock`, moved
+    // into `rgba`; false when none is ready. Returns at once: a picture the worker has not decoded
+    // yet is taken by a later call, and the caller shows the last one until then.
     bool takeDuePicture(double clock, std::vector<uint8_t>& rgba);
+    // Blocks until the worker has decoded a picture later than `clock`, filled its look-ahead, or
+    // reached the end (at once when it was not started). For callers that step the clock faster
+    // than real time and want the pictures a display would show; never the frame's own path.
+    void waitForPictureAfter(double clock);
     // Hands a picture's buffer back for reuse.
     void recycle(std::vector<uint8_t>&& rgba);
     // Appends the sound that starts before `until` (interleaved samples).

@@ -9,12 +9,22 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 
 #include "engine/platform/FileUtils.h"
 #include "support/common/ChildProcess.h"
 #include "support/common/Files.h"
 #include "support/common/LogCapture.h"
+#include "support/common/PrivateMounts.h"
+#include "support/common/StoreHolder.h"
 #include "support/common/TempDir.h"
+
+namespace engine {
+void PrintTo(SaveProblem problem, std::ostream* out) {
+    const char* const names[] = {"None", "StoreBusy", "NoSpace", "NoPermission", "WriteError"};
+    *out << names[static_cast<int>(problem)];
+}
+}  // namespace engine
 
 namespace {
 
@@ -202,27 +212,242 @@ TEST_F(UserDefaultTest, ADamagedStoreIsMovedAsideAndAFreshOneOpens) {
     }
 }
 
-TEST_F(UserDefaultTest, AStoreInAReadOnlyFolderReadsDefaultsAndSavesNothing) {
-    const std::string folder = temp.file("locked");
-    testing_support::makeReadOnlyFolder(temp.path(), folder);
-    auto outcome = testing_support::runInChild(
-        [&] {
-            testing_support::LogCapture logs;
-            UserDefault::setStorePath(folder + "/UserDefault.sqlite");
-            UserDefault& locked = *UserDefault::getInstance();
-            if (locked.isOpen()) return std::string("the store opened");
-            if (locked.getIntegerForKey("ItemNo5", 7) != 7) return std::string("a read gave no default");
-            logs.clear();
-            locked.setIntegerForKey("ItemNo5", 3);
-            locked.flush();
-            if (logs.count("ItemNo5") != 1) return std::string("a refused write logged no single line");
-            if (locked.getIntegerForKey("ItemNo5", 7) != 7) return std::string("the refused write was read back");
-            return std::string();
-        },
-        testing_support::ChildRights::WithoutWriteRights);
-    EXPECT_TRUE(outcome.exited);
-    EXPECT_EQ(outcome.report, "");
-    EXPECT_TRUE(fs::is_empty(folder));
+// A store (or none) in a folder the game may not write, the file's rights as they come from a
+// copy or a backup: what was saved reads back, a change is kept in memory and read back, and the
+// files stay as they were.
+TEST_F(UserDefaultTest, AStoreThatCannotBeWrittenShowsWhatWasSavedAndKeepsChangesInMemory) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& folder)> prepare;  // as root, before the rights go
+        bool folderWritable;
+        bool opens;
+        int saved;  // ItemNo5 as read back
+    };
+    const auto saveAndClose = [](const std::string& folder) {
+        UserDefault::setStorePath(folder + "/UserDefault.sqlite");
+        UserDefault::getInstance()->setIntegerForKey("ItemNo5", 3);
+        UserDefault::destroyInstance();
+    };
+    const Case cases[] = {
+        {"a folder without a store", [](const std::string&) {}, false, false, 7},
+        {"a saved store", saveAndClose, false, true, 3},
+        {"a saved store whose journal a killed game left", [](const std::string& folder) {
+             testing_support::runInChild([&] {
+                 UserDefault::setStorePath(folder + "/UserDefault.sqlite");
+                 UserDefault::getInstance()->setIntegerForKey("ItemNo5", 3);
+                 ::kill(::getpid(), SIGKILL);
+                 return std::string();
+             });
+         }, false, true, 3},
+        {"a read-only store file in a writable folder", [&](const std::string& folder) {
+             saveAndClose(folder);
+             ::chmod((folder + "/UserDefault.sqlite").c_str(), 0444);
+         }, true, true, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TempDir root;
+        const std::string folder = root.file("locked");
+        testing_support::makeReadOnlyFolder(root.path(), folder);
+        ::chmod(folder.c_str(), 0755);
+        c.prepare(folder);
+        ::chmod(folder.c_str(), c.folderWritable ? 0777 : 0555);
+        const std::string storeBytes = readFile(folder + "/UserDefault.sqlite");
+
+        auto outcome = testing_support::runInChild(
+            [&] {
+                testing_support::LogCapture logs;
+                UserDefault::setStorePath(folder + "/UserDefault.sqlite");
+                UserDefault& locked = *UserDefault::getInstance();
+                if (locked.isOpen() != c.opens) return std::string("opened: ") + (locked.isOpen() ? "yes" : "no");
+                if (c.opens && !locked.isReadOnly()) return std::string("the store claims it can write");
+                if (locked.getIntegerForKey("ItemNo5", 7) != c.saved) return std::string("the saved value is not read");
+                logs.clear();
+                locked.setIntegerForKey("ItemNo5", 4);
+                if (logs.count("ItemNo5") != 1) return std::string("a refused write logged no single line");
+                if (locked.getIntegerForKey("ItemNo5", 7) != 4) return std::string("the change is not read back");
+                if (locked.flush()) return std::string("flush claims the change is saved");
+                if (locked.saveProblem() != engine::SaveProblem::NoPermission) return std::string("not a permission");
+                locked.setIntegerForKey("ItemNo5", 5);
+                if (locked.pendingWrites() != 1) return std::string("changes of one key are not one");
+                return std::string();
+            },
+            testing_support::ChildRights::WithoutWriteRights);
+        EXPECT_TRUE(outcome.exited);
+        EXPECT_EQ(outcome.report, "");
+        EXPECT_EQ(readFile(folder + "/UserDefault.sqlite"), storeBytes);
+        if (!c.folderWritable) {
+            EXPECT_EQ(fs::exists(folder + "/UserDefault.sqlite"), c.opens);
+        }
+    }
+}
+
+// Faults the store meets while the game runs, each a real one: another process holding the
+// write lock, a disk without a byte left, a folder or a file that became read-only. The park is
+// saved before; the store opens on the fault, a slider drags over sixty frames (three tint keys
+// a frame, as for the trees), the fault clears, and everything lands.
+struct StoreFault {
+    const char* name;
+    engine::SaveProblem problem;
+    bool needsMounts;
+    // Before the design is saved, then once it is: the fault begins. False when it cannot be made.
+    std::function<bool(class StoreFaultTest&)> prepare, begin, end;
+};
+
+void PrintTo(const StoreFault& fault, std::ostream* out) { *out << fault.name; }
+
+class StoreFaultTest : public ::testing::TestWithParam<StoreFault> {
+public:
+    static constexpr double kGenerousFrameSeconds = 0.25;  // a held store used to stop a frame for 5 s
+    static constexpr int kCategories = 33;
+
+    void SetUp() override {
+        UserDefault::destroyInstance();
+        std::filesystem::create_directories(folder);
+        UserDefault::setStorePath(storeFile);
+    }
+    void TearDown() override {
+        UserDefault::destroyInstance();
+        UserDefault::setStorePath("");
+    }
+
+    UserDefault& store() { return *UserDefault::getInstance(); }
+
+    static std::string itemKey(int category) { return "ItemNo" + std::to_string(category); }
+    static std::string hueKey(int category) { return "ItemNoHUE" + std::to_string(category); }
+
+    void saveDesign() {
+        for (int c = 1; c <= kCategories; ++c) {
+            store().setIntegerForKey(itemKey(c).c_str(), 1 + c % 10);
+            store().setFloatForKey(hueKey(c).c_str(), float(c));
+        }
+        UserDefault::destroyInstance();
+    }
+
+    // The saved design, with the drag's last tint on the trees when there was one, and `item5`
+    // for category 5.
+    void expectDesign(std::optional<float> treeTint, int item5) {
+        for (int c = 1; c <= kCategories; ++c) {
+            const bool tree = c >= 28 && c <= 30;
+            EXPECT_EQ(store().getIntegerForKey(itemKey(c).c_str(), -1), c == 5 ? item5 : 1 + c % 10) << c;
+            EXPECT_EQ(store().getFloatForKey(hueKey(c).c_str(), -1.f), tree ? treeTint.value_or(float(c)) : float(c))
+                << c;
+        }
+    }
+
+    // One frame of the drag: the three tree tints, read back, then the frame's tick.
+    void dragFrame(float tint) {
+        for (int c : {28, 29, 30}) store().setFloatForKey(hueKey(c).c_str(), tint);
+        for (int c : {28, 29, 30}) EXPECT_EQ(store().getFloatForKey(hueKey(c).c_str()), tint) << c;
+        UserDefault::frameTick();
+        const UserDefault::FrameCost cost = store().lastFrameCost();
+        EXPECT_LE(cost.busyWaits, UserDefault::kBusyWaitsPerFrame);
+        EXPECT_LT(cost.seconds, kGenerousFrameSeconds);
+    }
+
+    testing_support::TempDir temp;
+    const std::string folder = temp.file("data");
+    const std::string storeFile = folder + "/UserDefault.sqlite";
+    testing_support::PrivateMounts mounts;
+    std::unique_ptr<testing_support::StoreHolder> holder;
+};
+
+TEST_P(StoreFaultTest, FramesNeverWaitAndTheDesignLandsOnceTheFaultClears) {
+    const StoreFault& fault = GetParam();
+    if (fault.needsMounts && !mounts.available()) GTEST_SKIP() << "SKIPPED: " << mounts.why();
+    ASSERT_TRUE(fault.prepare(*this));
+    saveDesign();
+    ASSERT_TRUE(fault.begin(*this));
+
+    testing_support::LogCapture logs;
+    expectDesign(std::nullopt, 6);
+    for (int frame = 1; frame <= 60; ++frame) dragFrame(float(frame));
+    EXPECT_EQ(store().saveProblem(), fault.problem);
+    EXPECT_EQ(store().pendingWrites(), 3u);
+    EXPECT_FALSE(store().flush());
+    // A busy store is waited for briefly, as another copy of the game holds it for one write;
+    // nothing else is waited for.
+    const int waits = store().worstFrameCost().busyWaits;
+    if (fault.problem == engine::SaveProblem::StoreBusy) {
+        EXPECT_GE(waits, 1);
+        EXPECT_LE(waits, UserDefault::kBusyWaitsPerFrame);
+    } else {
+        EXPECT_EQ(waits, 0);
+    }
+    EXPECT_EQ(logs.count("cannot save ItemNoHUE"), 3) << "one line for each key that became pending";
+
+    ASSERT_TRUE(fault.end(*this));
+    if (fault.problem == engine::SaveProblem::StoreBusy) {
+        UserDefault::frameTick();  // tried again every frame: no change is needed
+        EXPECT_EQ(store().pendingWrites(), 0u);
+    }
+    store().setIntegerForKey("ItemNo5", 7);
+    EXPECT_EQ(store().pendingWrites(), 0u);
+    EXPECT_EQ(store().saveProblem(), engine::SaveProblem::None);
+    EXPECT_TRUE(store().flush());
+    EXPECT_EQ(logs.count("saved 4 waiting changes"), fault.problem == engine::SaveProblem::StoreBusy ? 0 : 1);
+
+    UserDefault::destroyInstance();
+    expectDesign(60, 7);
+    EXPECT_FALSE(logs.contains("damaged"));
+}
+
+bool nothing(StoreFaultTest&) { return true; }
+bool makeRoom(StoreFaultTest& t) {
+    t.mounts.makeRoom(t.folder);
+    return true;
+}
+
+const StoreFault kStoreFaults[] = {
+    {"HeldByAnotherProcess", engine::SaveProblem::StoreBusy, false,
+     [](StoreFaultTest& t) {
+         t.holder = std::make_unique<testing_support::StoreHolder>(t.storeFile);
+         return true;
+     },
+     [](StoreFaultTest& t) { return t.holder->hold(); }, [](StoreFaultTest& t) { return t.holder->release(); }},
+    {"DiskFullAtStart", engine::SaveProblem::NoSpace, true,
+     [](StoreFaultTest& t) { return t.mounts.mountTinyDisk(t.folder, 1 << 20); },
+     [](StoreFaultTest& t) { return t.mounts.fillDisk(t.folder); }, makeRoom},
+    {"DiskFillsWhilePlaying", engine::SaveProblem::NoSpace, true,
+     [](StoreFaultTest& t) { return t.mounts.mountTinyDisk(t.folder, 1 << 20); },
+     [](StoreFaultTest& t) {
+         t.store().getIntegerForKey("ItemNo1");
+         return t.mounts.fillDisk(t.folder);
+     },
+     makeRoom},
+    {"ReadOnlyFolder", engine::SaveProblem::NoPermission, true, nothing,
+     [](StoreFaultTest& t) { return t.mounts.makeReadOnly(t.folder); },
+     [](StoreFaultTest& t) { return t.mounts.unmount(t.folder); }},
+    {"ReadOnlyFile", engine::SaveProblem::NoPermission, true, nothing,
+     [](StoreFaultTest& t) { return t.mounts.makeReadOnly(t.storeFile); },
+     [](StoreFaultTest& t) { return t.mounts.unmount(t.storeFile); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faults, StoreFaultTest, ::testing::ValuesIn(kStoreFaults),
+                         [](const ::testing::TestParamInfo<StoreFault>& info) { return info.param.name; });
+
+// Changes that could not land are written when the game closes, once the fault has cleared; if
+// it has not, the log names every change that is lost.
+TEST_F(StoreFaultTest, PendingChangesAreWrittenAtExitOrNamedAsLost) {
+    if (!mounts.available()) GTEST_SKIP() << "SKIPPED: " << mounts.why();
+    ASSERT_TRUE(mounts.mountTinyDisk(folder, 1 << 20));
+    saveDesign();
+    ASSERT_TRUE(mounts.fillDisk(folder));
+    store().setFloatForKey("ItemNoHUE28", 50.f);
+    store().setIntegerForKey("ItemNo5", 9);
+    ASSERT_EQ(store().pendingWrites(), 2u);
+
+    testing_support::LogCapture logs;
+    UserDefault::destroyInstance();
+    EXPECT_EQ(logs.count("2 changes could not be saved in " + storeFile + " and are lost: ItemNo5 ItemNoHUE28"), 1);
+    EXPECT_EQ(store().getIntegerForKey("ItemNo5"), 6);
+
+    store().setIntegerForKey("ItemNo5", 9);
+    ASSERT_EQ(store().pendingWrites(), 1u);
+    mounts.makeRoom(folder);
+    UserDefault::destroyInstance();
+    EXPECT_EQ(store().getIntegerForKey("ItemNo5"), 9);
+    EXPECT_FALSE(logs.contains("damaged"));
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // Text to pixels through SDL_ttf and fontconfig with the fonts installed on this machine.
 
+#include "engine/text/SystemFonts.h"
 #include "engine/text/TextRenderer.h"
 #include "support/common/LogCapture.h"
 #include "support/common/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -48,10 +50,32 @@ PixelCounts countPixels(const TextBitmap& bitmap) {
     return counts;
 }
 
-TEST_F(TextRenderer, ArialResolvesThroughFontconfigToAFile) {
-    std::string path = engine::findSystemFont("Arial");
-    ASSERT_FALSE(path.empty());
-    EXPECT_TRUE(std::ifstream(path).good()) << path;
+// The game lays its texts out for Arial; Liberation Sans (fonts-liberation2, installed with the
+// game) has Arial's widths, so fontconfig's alias counts as the font itself and nothing is logged.
+TEST_F(TextRenderer, ArialResolvesToLiberationSansWithArialsMetrics) {
+    struct Case {
+        const char* family;
+        bool exact;
+        const char* fileStart;  // of the chosen file's name, or nullptr for any
+    } cases[] = {
+        {"Arial", true, "LiberationSans-Regular"},
+        {"arial", true, "LiberationSans-Regular"},
+        {"Liberation Sans", true, "LiberationSans-Regular"},
+        {"No Such Family Anywhere", false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.family);
+        engine::SystemFontMatch match = engine::matchSystemFont(c.family);
+        ASSERT_FALSE(match.path.empty());
+        EXPECT_TRUE(std::ifstream(match.path).good()) << match.path;
+        EXPECT_EQ(match.exact, c.exact) << match.path;
+        if (c.fileStart) {
+            EXPECT_EQ(std::filesystem::path(match.path).filename().string().rfind(c.fileStart, 0), 0u) << match.path;
+        }
+    }
+    testing_support::LogCapture log;
+    EXPECT_FALSE(renderText("Loading...", "Arial", 24).empty());
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
 }
 
 TEST_F(TextRenderer, DrawsOpaqueWhiteGlyphsOnATransparentGround) {

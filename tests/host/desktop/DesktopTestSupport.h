@@ -19,6 +19,7 @@
 
 #include "host/desktop/DesktopHost.h"
 #include "support/common/Files.h"
+#include "support/common/ScopedEnvironment.h"
 
 namespace desktop_testing {
 
@@ -73,30 +74,7 @@ inline std::vector<std::string> filesBelow(const std::string& folder) {
     return files;
 }
 
-// Sets (or, with nullopt, removes) an environment variable for the life of the object.
-class ScopedEnvironment final {
-public:
-    ScopedEnvironment(std::string name, const std::optional<std::string>& value)
-        : _name(std::move(name)) {
-        if (const char* old = getenv(_name.c_str())) _old = old;
-        if (value)
-            setenv(_name.c_str(), value->c_str(), 1);
-        else
-            unsetenv(_name.c_str());
-    }
-    ~ScopedEnvironment() {
-        if (_old)
-            setenv(_name.c_str(), _old->c_str(), 1);
-        else
-            unsetenv(_name.c_str());
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    std::string _name;
-    std::optional<std::string> _old;
-};
+using testing_support::ScopedEnvironment;
 
 // Records what the host reports through the game's two callbacks; the unpacking callback
 // arrives on the worker's thread.

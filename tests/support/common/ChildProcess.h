@@ -74,9 +74,10 @@ inline ChildOutcome runInChild(const std::function<std::string()>& body, ChildRi
 // This process's environment (as ctest set it, sanitizer options included) with `overrides` set.
 std::vector<std::string> environmentWith(const std::map<std::string, std::string>& overrides);
 
-// Runs argv[0] (a path) with exactly `environment`, everything it prints going to `outputFile`,
-// and waits for it: its exit status, 128 + the signal that ended it, or -1 when it did not start.
+// Runs argv[0] (a path) with exactly `environment`, what it prints going to `outputFile` (its
+// standard error to `errorFile` when one is named), and waits for it: its exit status, 128 + the
+// signal that ended it, or -1 when it did not start.
 int runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-               const std::string& outputFile);
+               const std::string& outputFile, const std::string& errorFile = "");
 
 }  // namespace testing_support

@@ -1,4 +1,4 @@
-#include "engine/app/GLView.h"
+#include "engine/render/GLView.h"
 
 #include <GLES2/gl2.h>
 #include <SDL.h>

@@ -1,33 +1,19 @@
 #pragma once
-// Delivers touch events to listeners: those bound to nodes by scene-graph priority (the node drawn
-// in front first: higher global z, then later in the scene's drawing order), then those with a fixed
-// priority (lower first). Listeners of nodes that are not running (not in the running scene, or
-// paused) get nothing. The whole dispatcher can be switched off.
+// Delivers touch and wheel events to listeners: those bound to nodes by scene-graph priority (the
+// node drawn in front first: higher global z, then later in the scene's drawing order), then those
+// with a fixed priority (lower first). Listeners of nodes that are not running (not in the running
+// scene, or paused) get nothing. The whole dispatcher can be switched off.
 
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/input/Event.h"
 #include "engine/input/EventListener.h"
 
 namespace engine {
 
 class Node;
 class Touch;
-
-enum class TouchPhase { Began, Moved, Ended, Cancelled };
-
-class Event final {
-public:
-    explicit Event(TouchPhase phase) : _phase(phase) {}
-    TouchPhase getPhase() const { return _phase; }
-    // A listener may stop the event from reaching listeners after it.
-    void stopPropagation() { _stopped = true; }
-    bool isStopped() const { return _stopped; }
-
-private:
-    TouchPhase _phase;
-    bool _stopped = false;
-};
 
 class EventDispatcher final {
 public:
@@ -50,6 +36,8 @@ public:
 
     // Dispatches touches of one phase (touches are retained for the duration of the call).
     void dispatchTouchEvent(TouchPhase phase, const std::vector<Touch*>& touches);
+    // Offers a wheel turn to the wheel listeners in order until one takes it.
+    void dispatchWheelEvent(const Vec2& location, float clicks);
 
     size_t listenerCount() const;
 

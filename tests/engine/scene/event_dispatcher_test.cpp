@@ -1,8 +1,8 @@
 // Touch delivery through the director's dispatcher on a real running scene: the order of listeners
-// by the scene graph, claiming and swallowing, several fingers, all-at-once listeners, and changes
-// to listeners and nodes made by the handlers themselves.
+// by the scene graph, claiming and swallowing, several fingers, all-at-once listeners, wheel
+// listeners, and changes to listeners and nodes made by the handlers themselves.
 
-#include "engine/input/EventDispatcher.h"
+#include "engine/scene/EventDispatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +110,18 @@ public:
         listener->onTouchesMoved = recorder(TouchPhase::Moved);
         listener->onTouchesEnded = recorder(TouchPhase::Ended);
         listener->onTouchesCancelled = recorder(TouchPhase::Cancelled);
+        enroll(name, listener, node, 0);
+        return listener;
+    }
+
+    // Logs "<name> wheel <x>,<y> <clicks>" and takes the turn when `takes`.
+    EventListenerWheel* addWheel(const std::string& name, const std::string& node, bool takes) {
+        auto* listener = EventListenerWheel::create();
+        listener->onWheel = [this, name, takes](const Vec2& at, float clicks) {
+            log.push_back(name + " wheel " + std::to_string(int(at.x)) + "," + std::to_string(int(at.y)) + " " +
+                          std::to_string(int(clicks)));
+            return takes;
+        };
         enroll(name, listener, node, 0);
         return listener;
     }
@@ -411,6 +423,38 @@ TEST(EventDispatcherAllAtOnce, GetsEveryUnswallowedFingerWithItsLocations) {
 // Listeners A, B, C front to back claim everything without swallowing; P is an all-at-once listener
 // behind them. One of them changes the world in its first began; then finger 0 moves and finger 1
 // goes down.
+TEST(EventDispatcherWheel, GoesFrontMostFirstUntilTakenAndNeverToTouchListeners) {
+    struct Case {
+        const char* title;
+        bool frontTakes;
+        std::function<void(World&)> arrange;
+        Lines expected;
+    };
+    const std::vector<Case> cases = {
+        {"the front listener takes it", true, [](World&) {}, {"front wheel 12,34 -2"}},
+        {"a declined turn goes on behind", false, [](World&) {}, {"front wheel 12,34 -2", "back wheel 12,34 -2"}},
+        {"a paused node's listener is passed over", true,
+         [](World& world) { world.node("front")->removeFromParentAndCleanup(false); }, {"back wheel 12,34 -2"}},
+        {"a disabled listener is passed over", true, [](World& world) { world.listener("front")->setEnabled(false); },
+         {"back wheel 12,34 -2"}},
+        {"dispatcher off", true, [](World& world) { world.dispatcher().setEnabled(false); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        World world;
+        RefPtr<Node> front = world.addNode("front", "scene", 2);
+        world.addNode("touch", "scene", 1);
+        world.addNode("back", "scene", 0);
+        world.addWheel("front", "front", c.frontTakes);
+        world.addOneByOne("touch", "touch");
+        world.addAllAtOnce("touches", "touch");
+        world.addWheel("back", "back", true);
+        c.arrange(world);
+        world.dispatcher().dispatchWheelEvent(Vec2(12, 34), -2);
+        EXPECT_EQ(world.log, c.expected);
+    }
+}
+
 TEST(EventDispatcherChanges, HandlersMayChangeListenersAndNodesDuringDispatch) {
     struct Case {
         const char* title;

@@ -1,4 +1,4 @@
-#include "engine/action/ActionManager.h"
+#include "engine/scene/ActionManager.h"
 
 #include <algorithm>
 #include <memory>
@@ -6,8 +6,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/action/Action.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Action.h"
 #include "engine/scene/Node.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "engine/input/EventDispatcher.h"
+#include "engine/scene/EventDispatcher.h"
 
 #include <algorithm>
 #include <memory>
@@ -17,6 +17,7 @@ struct Registration {
     RefPtr<EventListener> listener;
     EventListenerTouchOneByOne* oneByOne = nullptr;
     EventListenerTouchAllAtOnce* allAtOnce = nullptr;
+    EventListenerWheel* wheel = nullptr;
     // Cleared when the listener is removed. An event in flight holds a copy, so a listener removed
     // (and perhaps added again) during that event gets nothing more from it.
     std::shared_ptr<bool> live;
@@ -136,6 +137,7 @@ void EventDispatcher::Impl::add(EventListener* listener, Node* node, int priorit
     registration.listener = listener;
     registration.oneByOne = dynamic_cast<EventListenerTouchOneByOne*>(listener);
     registration.allAtOnce = dynamic_cast<EventListenerTouchAllAtOnce*>(listener);
+    registration.wheel = dynamic_cast<EventListenerWheel*>(listener);
     registration.live = std::make_shared<bool>(true);
     listener->setAssociatedNode(node);
     listener->setFixedPriority(priority);
@@ -266,6 +268,15 @@ void EventDispatcher::dispatchTouchEvent(TouchPhase phase, const std::vector<Tou
     // An ended finger is forgotten also by listeners that could not hear it (disabled, paused).
     if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) _impl->forgetClaims(valid);
     if (!unswallowed.empty()) _impl->offerToAllAtOnce(order, unswallowed, event);
+}
+
+void EventDispatcher::dispatchWheelEvent(const Vec2& location, float clicks) {
+    if (!_enabled) return;
+    for (const Registration& registration : _impl->dispatchOrder()) {
+        if (!registration.wheel || !_enabled || !canReceive(registration)) continue;
+        // A copy: the handler may replace the listener's callback while it runs.
+        if (auto onWheel = registration.wheel->onWheel; onWheel && onWheel(location, clicks)) return;
+    }
 }
 
 size_t EventDispatcher::listenerCount() const { return _impl->registrations.size(); }

@@ -1,0 +1,130 @@
+#include "CommandLine.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <functional>
+#include <limits>
+
+namespace desktop {
+
+namespace {
+
+constexpr int kMinWidth = 320, kMinHeight = 240;
+constexpr int kMaxWidth = 7680, kMaxHeight = 4320;
+
+// Digits only: no sign, no spaces, no trailing text, within `max`.
+std::optional<unsigned long long> nonNegativeInteger(const std::string& text, unsigned long long max) {
+    if (text.empty() || text.size() > 20) return std::nullopt;
+    for (char c : text)
+        if (c < '0' || c > '9') return std::nullopt;
+    errno = 0;
+    const unsigned long long value = std::strtoull(text.c_str(), nullptr, 10);
+    if (errno == ERANGE || value > max) return std::nullopt;
+    return value;
+}
+
+bool parseSize(const std::string& text, Options& options) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    const auto width = nonNegativeInteger(text.substr(0, x), kMaxWidth);
+    const auto height = nonNegativeInteger(text.substr(x + 1), kMaxHeight);
+    if (!width || !height || *width < kMinWidth || *height < kMinHeight) return false;
+    options.width = int(*width);
+    options.height = int(*height);
+    return true;
+}
+
+struct Flag {
+    const char* name;
+    bool takesValue;  // the next argument is its value
+    std::function<bool(const std::string& value, Options&)> apply;
+};
+
+const std::vector<Flag>& flags() {
+    static const std::vector<Flag> table = {
+        {"--size", true, parseSize},
+        {"--offscreen", false, [](const std::string&, Options& o) {
+             o.offscreen = true;
+             return true;
+         }},
+        {"--fast", false, [](const std::string&, Options& o) {
+             o.fast = true;
+             return true;
+         }},
+        {"--frames", true,
+         [](const std::string& v, Options& o) {
+             const auto n = nonNegativeInteger(v, std::numeric_limits<long>::max());
+             if (n) o.frames = long(*n);
+             return n.has_value();
+         }},
+        {"--seed", true,
+         [](const std::string& v, Options& o) {
+             const auto n = nonNegativeInteger(v, std::numeric_limits<uint32_t>::max());
+             if (n) o.seed = uint32_t(*n);
+             return n.has_value();
+         }},
+        {"--script", true,
+         [](const std::string& v, Options& o) {
+             o.script = v;
+             return !v.empty();
+         }},
+    };
+    return table;
+}
+
+CommandLine failure(std::string error) {
+    CommandLine result;
+    result.action = CommandLine::Action::Error;
+    result.error = std::move(error);
+    return result;
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
+    CommandLine result;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--help" || argument == "-h") {
+            result.action = CommandLine::Action::Help;
+            return result;
+        }
+        if (argument == "--version") {
+            result.action = CommandLine::Action::Version;
+            return result;
+        }
+        const Flag* flag = nullptr;
+        for (const Flag& candidate : flags())
+            if (argument == candidate.name) flag = &candidate;
+        if (!flag) return failure("verdalo: unknown option '" + argument + "'");
+        std::string value;
+        if (flag->takesValue) {
+            if (i + 1 >= arguments.size()) return failure("verdalo: " + argument + " needs a value");
+            value = arguments[++i];
+        }
+        if (!flag->apply(value, result.options))
+            return failure("verdalo: bad value '" + value + "' for " + argument);
+    }
+    return result;
+}
+
+CommandLine parseCommandLine(int argc, char** argv) {
+    return parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+}
+
+std::string usageText() {
+    return "usage: verdalo [--size WxH] [--offscreen] [--fast] [--frames N] [--script FILE] [--seed N]\n"
+           "               [--help] [--version]\n"
+           "  --size WxH     window size in pixels (default 1024x768; 320x240 to 7680x4320)\n"
+           "  --offscreen    draw without a window (SDL's offscreen driver)\n"
+           "  --fast         step frames back to back with a fixed 1/60 s instead of real time\n"
+           "  --frames N     stop after N frames\n"
+           "  --script FILE  play the session written in FILE (a regular file of at most 1 MB)\n"
+           "  --seed N       seed the game's random draws so that a session replays\n"
+           "  --help         show this help and exit\n"
+           "  --version      show the version and exit\n";
+}
+
+std::string versionText() { return std::string("verdalo ") + VERDALO_VERSION + "\n"; }
+
+}  // namespace desktop

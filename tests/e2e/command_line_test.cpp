@@ -1,0 +1,72 @@
+// The binary's command line as a user meets it: help and version on standard output with exit
+// status 0; a refused flag, value or script file named on standard error with status 2.
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "GameSession.h"
+
+namespace {
+
+struct CommandCase {
+    const char* name;
+    std::vector<std::string> arguments;  // "{home}" stands for the session's home folder
+    int exitStatus;
+    const char* out;  // expected at the start of standard output ("" for none)
+    const char* err;  // expected within standard error ("" for none)
+};
+
+void PrintTo(const CommandCase& c, std::ostream* out) { *out << c.name; }
+
+class BinaryCommandLine : public ::testing::TestWithParam<CommandCase> {
+protected:
+    void SetUp() override {
+        std::ofstream(home.file("big.txt")) << std::string(2 << 20, '#');
+        std::filesystem::create_directories(home.file("folder"));
+    }
+    std::vector<std::string> arguments(const std::vector<std::string>& pattern) const {
+        std::vector<std::string> result;
+        for (std::string argument : pattern) {
+            if (auto at = argument.find("{home}"); at != std::string::npos) argument.replace(at, 6, home.path());
+            result.push_back(argument);
+        }
+        return result;
+    }
+    e2e::SessionHome home;
+};
+
+TEST_P(BinaryCommandLine, AnswersAsItsUsageSays) {
+    const CommandCase& c = GetParam();
+    const e2e::CommandRun run = e2e::runCommand(home, arguments(c.arguments), c.name);
+    EXPECT_EQ(run.exitStatus, c.exitStatus) << run.err;
+    EXPECT_EQ(run.out.rfind(c.out, 0), 0u) << run.out;
+    EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+    if (c.exitStatus == 0) {
+        EXPECT_EQ(run.err, "");
+    }
+    if (c.exitStatus == 2 && std::string(c.name).rfind("script", 0) != 0) {
+        EXPECT_NE(run.err.find("usage: verdalo"), std::string::npos) << "the usage follows the error line";
+    }
+}
+
+const CommandCase kCommandCases[] = {
+    {"help", {"--help"}, 0, "usage: verdalo [--size WxH]", ""},
+    {"version", {"--version"}, 0, "verdalo 0.1.0\n", ""},
+    {"unknown_flag", {"--fullscreem"}, 2, "", "verdalo: unknown option '--fullscreem'\n"},
+    {"frames_not_a_number", {"--frames", "abc"}, 2, "", "verdalo: bad value 'abc' for --frames\n"},
+    {"frames_negative", {"--frames", "-5"}, 2, "", "verdalo: bad value '-5' for --frames\n"},
+    {"seed_not_a_number", {"--seed", "abc"}, 2, "", "verdalo: bad value 'abc' for --seed\n"},
+    {"size_without_height", {"--size", "10"}, 2, "", "verdalo: bad value '10' for --size\n"},
+    {"size_zero", {"--size", "0x0"}, 2, "", "verdalo: bad value '0x0' for --size\n"},
+    {"script_device", {"--offscreen", "--frames", "60", "--script", "/dev/zero"}, 2, "", "/dev/zero: not a regular file"},
+    {"script_folder", {"--offscreen", "--frames", "60", "--script", "{home}/folder"}, 2, "", "folder: not a regular file"},
+    {"script_over_1_mb", {"--offscreen", "--frames", "60", "--script", "{home}/big.txt"}, 2, "", "big.txt: larger than 1 MB"},
+    {"script_missing", {"--offscreen", "--frames", "60", "--script", "{home}/none.txt"}, 2, "", "none.txt: cannot be read"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BinaryCommandLine, ::testing::ValuesIn(kCommandCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,181 @@
+// The park and the grown-ups' panel while the store meets a real fault: another process holding
+// its write lock, a full disk, a read-only data folder, a read-only store file. The saved park
+// shows, a slider drag never makes a frame wait on the store, the panel says that the park could
+// not be saved and why, and once the fault clears the whole design is on storage.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "MainScreen.h"
+#include "NativeInterface.h"
+#include "SettingScreen.h"
+#include "engine/scene/Label.h"
+#include "park_touching.h"
+#include "support/common/PrivateMounts.h"
+#include "support/common/StoreHolder.h"
+
+using namespace park_touching;
+
+namespace {
+
+constexpr double kGenerousFrameSeconds = 0.25;  // a held store used to stop a frame for 5 s
+constexpr int kTrees[] = {28, 29, 30};
+
+class StoreFaultsInPlay;
+
+struct Fault {
+    const char* name;
+    const char* panelLine;
+    bool needsMounts;
+    // Before the design is saved; once it is, the fault begins; then it ends. False: not made.
+    bool (*prepare)(StoreFaultsInPlay&);
+    bool (*begin)(StoreFaultsInPlay&);
+    bool (*end)(StoreFaultsInPlay&);
+};
+
+void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.name; }
+
+class StoreFaultsInPlay : public ::testing::TestWithParam<Fault> {
+public:
+    Harness harness;
+    testing_support::PrivateMounts mounts;
+    std::unique_ptr<testing_support::StoreHolder> holder;
+    const std::string dataFolder = harness.writablePath();
+    const std::string storeFile = dataFolder + "UserDefault.sqlite";
+
+    // Trees in variant 4 at 30 %, the fountain (category 5) in variant 2 at 40 %.
+    void saveDesign() {
+        for (int tree : kTrees) {
+            NativeInterface::SetItemNumber(tree, 4);
+            NativeInterface::SetHUEPercentage(tree, 30);
+        }
+        NativeInterface::SetItemNumber(5, 2);
+        NativeInterface::SetHUEPercentage(5, 40);
+        engine::UserDefault::getInstance()->setBoolForKey("ShowHInt", true);
+        harness.reopenStore();
+    }
+
+    SettingScreen* openPanel() {
+        engine::Director::getInstance()->replaceScene(MainScreen::createScene());
+        harness.step();
+        engine::Node* title = engine::Director::getInstance()->getRunningScene()->getChildren().front();
+        SettingScreen* panel = SettingScreen::create();
+        title->addChild(panel, MainScreen::kPopupZOrder, MainScreen::kPopupTag);
+        harness.step();
+        return panel;
+    }
+};
+
+TEST_P(StoreFaultsInPlay, TheSavedParkShowsNoFrameWaitsThePanelSaysWhyAndTheDesignLandsLater) {
+    const Fault& fault = GetParam();
+    if (fault.needsMounts && !mounts.available()) GTEST_SKIP() << "SKIPPED: " << mounts.why();
+    ASSERT_TRUE(fault.prepare(*this));
+    saveDesign();
+    ASSERT_TRUE(fault.begin(*this));
+
+    PlayArea* park = enterPark(harness);
+    ASSERT_NE(park, nullptr);
+    for (int tree : kTrees) {
+        EXPECT_TRUE(showsImage(park->parkSprite({tree, 1}), "tree_4_1.png")) << tree;
+        EXPECT_TRUE(isTinted(park->parkSprite({tree, 1}))) << tree;
+    }
+    EXPECT_TRUE(isTinted(park->parkSprite({5, 1})));
+
+    park->openPicker(29);
+    harness.advance(0.6f);
+    dragSlider(harness, park->getHueSlider(), park->getHueSlider()->getPercent(), 80);
+    const int dragged = park->getHueSlider()->getPercent();
+    ASSERT_GT(dragged, 60);
+    engine::UserDefault* store = engine::UserDefault::getInstance();
+    const engine::UserDefault::FrameCost worst = store->worstFrameCost();
+    EXPECT_LE(worst.busyWaits, engine::UserDefault::kBusyWaitsPerFrame);
+    EXPECT_LT(worst.seconds, kGenerousFrameSeconds);
+    EXPECT_GE(store->pendingWrites(), 3u);
+    for (int tree : kTrees) EXPECT_EQ(NativeInterface::GetHUEPercentage(tree), float(dragged)) << tree;
+
+    SettingScreen* panel = openPanel();
+    engine::Label* line = panel->saveProblemLine();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->getString(), fault.panelLine);
+    EXPECT_NE(line->getTexture(), nullptr);
+    const engine::Rect drawn = windowBox(line);
+    // Within the panel's picture, off its frame.
+    const engine::Rect picture = windowBox(line->getParent());
+    const float frame = picture.size.width * 0.05f;
+    const engine::Rect inside(picture.origin.x + frame, picture.origin.y + frame, picture.size.width - 2 * frame,
+                              picture.size.height - 2 * frame);
+    EXPECT_TRUE(inside.containsPoint(drawn.origin) &&
+                inside.containsPoint(drawn.origin + engine::Vec2(drawn.size.width, drawn.size.height)));
+    harness.saveForInspection(harness.screenshot(), std::string("store_fault_panel_") + fault.name);
+
+    ASSERT_TRUE(fault.end(*this));
+    harness.reopenStore();  // the game closes: what is still waiting is written now
+    panel = openPanel();
+    EXPECT_EQ(panel->saveProblemLine()->getString(), "");
+    for (int tree : kTrees) {
+        EXPECT_EQ(NativeInterface::GetItemNumber(tree), 4) << tree;
+        EXPECT_EQ(NativeInterface::GetHUEPercentage(tree), float(dragged)) << tree;
+    }
+    EXPECT_EQ(NativeInterface::GetItemNumber(5), 2);
+    EXPECT_EQ(NativeInterface::GetHUEPercentage(5), 40.f);
+    EXPECT_TRUE(engine::UserDefault::getInstance()->getBoolForKey("ShowHInt"));
+    EXPECT_FALSE(harness.logs().contains("damaged"));
+    EXPECT_FALSE(harness.logs().contains("lost"));
+}
+
+// While the other process holds on, the panel is open and the line stands; the frame after it
+// lets go, the waiting changes are saved and the line goes.
+TEST(StoreHeldWhilePanelOpen, TheLineGoesTheFrameTheStoreIsFree) {
+    Harness harness;
+    testing_support::StoreHolder holder(harness.writablePath() + "UserDefault.sqlite");
+    NativeInterface::SetItemNumber(31, 3);
+    ASSERT_TRUE(holder.hold());
+    NativeInterface::SetItemNumber(31, 6);
+    harness.run(MainScreen::createScene());
+    SettingScreen* panel = SettingScreen::create();
+    engine::Director::getInstance()->getRunningScene()->getChildren().front()->addChild(
+        panel, MainScreen::kPopupZOrder, MainScreen::kPopupTag);
+    harness.step(30);
+    EXPECT_NE(panel->saveProblemLine()->getString(), "");
+    EXPECT_EQ(engine::UserDefault::getInstance()->pendingWrites(), 1u);
+
+    ASSERT_TRUE(holder.release());
+    harness.step();
+    EXPECT_EQ(engine::UserDefault::getInstance()->pendingWrites(), 0u);
+    harness.step();
+    EXPECT_EQ(panel->saveProblemLine()->getString(), "");
+    harness.reopenStore();
+    EXPECT_EQ(NativeInterface::GetItemNumber(31), 6);
+}
+
+bool nothing(StoreFaultsInPlay&) { return true; }
+
+const Fault kFaults[] = {
+    {"HeldByAnotherProcess", "Not saved yet: another program is using the park's file.", false,
+     [](StoreFaultsInPlay& t) {
+         t.holder = std::make_unique<testing_support::StoreHolder>(t.storeFile);
+         return true;
+     },
+     [](StoreFaultsInPlay& t) { return t.holder->hold(); }, [](StoreFaultsInPlay& t) { return t.holder->release(); }},
+    {"FullDisk", "The park could not be saved: the device is full.", true,
+     [](StoreFaultsInPlay& t) { return t.mounts.mountTinyDisk(t.dataFolder, 1 << 20); },
+     [](StoreFaultsInPlay& t) { return t.mounts.fillDisk(t.dataFolder); },
+     [](StoreFaultsInPlay& t) {
+         t.mounts.makeRoom(t.dataFolder);
+         return true;
+     }},
+    {"ReadOnlyDataFolder", "The park could not be saved: its file may not be written.", true, nothing,
+     [](StoreFaultsInPlay& t) { return t.mounts.makeReadOnly(t.dataFolder); },
+     [](StoreFaultsInPlay& t) { return t.mounts.unmount(t.dataFolder); }},
+    {"ReadOnlyStoreFile", "The park could not be saved: its file may not be written.", true, nothing,
+     [](StoreFaultsInPlay& t) { return t.mounts.makeReadOnly(t.storeFile); },
+     [](StoreFaultsInPlay& t) { return t.mounts.unmount(t.storeFile); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faults, StoreFaultsInPlay, ::testing::ValuesIn(kFaults),
+                         [](const ::testing::TestParamInfo<Fault>& info) { return info.param.name; });
+
+}  // namespace
