@@ -301,8 +301,8 @@ TEST(MonkeySoak, RandomTouchesOnEveryScreenNoCrashNoAssertionNoLeakFlatMemory) {
                  std::to_string(frames) + " (aiming at " + std::to_string(parkEntries) + " park entries)");
 
     Harness harness(kWindow, seed);
-    // The short run in the suite looks for crashes, assertions and leaks on every screen, and
-    // draws one frame in four of them; the full soak, which judges memory, draws every frame.
+    // The short run in the suite looks for crashes, assertions and leaks on every screen and draws
+    // only some of its frames; the full soak, which judges memory, draws every frame.
     if (frames < kFullSoakFrames) harness.drawOneFrameIn(Harness::kScreenTestDrawing);
     Host host;
     host.install();

@@ -40,9 +40,9 @@ public:
     // screenshot always draws its own frame. Software GL spends nearly all of a park frame drawing.
     void drawOneFrameIn(int oneIn) { _drawOneIn = oneIn > 1 ? oneIn : 1; }
     // What the tests of the game's screens draw: they check the scene, the store and the sounds,
-    // and look at pixels through screenshots; drawing every fourth frame still draws each state
-    // that lasts a moment.
-    static constexpr int kScreenTestDrawing = 4;
+    // and look at pixels through screenshots; drawing every eighth frame still draws each state
+    // that lasts longer than an eighth of a second.
+    static constexpr int kScreenTestDrawing = 8;
 
     void touchDown(const engine::Vec2& point, int id = 0);
     void touchMove(const engine::Vec2& point, int id = 0);

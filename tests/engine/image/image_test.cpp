@@ -242,6 +242,38 @@ TEST(ImageFiles, BrokenFilesGiveNothingAndOneLogLineNamingTheFile) {
     }
 }
 
+// The size read from a picture's header alone, which lays out a picture before it is decoded, is
+// the decoded size; fill bytes before a JPEG marker, which the format allows, do not hide it.
+TEST(ImageFiles, TheHeaderGivesTheDecodedSize) {
+    testing_support::TempDir temp;
+    ASSERT_TRUE(engine::saveJpeg(fourBlocks(), temp.file("blocks.jpg")));
+    ASSERT_TRUE(engine::savePng(fourBlocks(), temp.file("blocks.png")));
+    const std::string jpeg = readFile(temp.file("blocks.jpg")), png = readFile(temp.file("blocks.png"));
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool readable;
+    } cases[] = {
+        {"PNG", png, true},
+        {"JPEG", jpeg, true},
+        {"JPEG with fill bytes before a marker", jpeg.substr(0, 2) + std::string(5, '\xff') + jpeg.substr(2), true},
+        {"a PNG signature and garbage", png.substr(0, 8) + randomBytes(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = temp.file("probed");
+        writeFile(path, c.bytes);
+        int width = 0, height = 0;
+        EXPECT_EQ(engine::probeImageSize(path, width, height), c.readable);
+        if (!c.readable) continue;
+        const Image decoded = engine::loadImageFile(path);
+        EXPECT_EQ(width, 32);
+        EXPECT_EQ(height, 32);
+        EXPECT_EQ(decoded.width, width);
+        EXPECT_EQ(decoded.height, height);
+    }
+}
+
 TEST(ImageFiles, AMalformedPictureIsNotSaved) {
     testing_support::TempDir temp;
     const Image cases[] = {makeImage(0, 0, {}), makeImage(2, 2, {1, 2, 3, 4})};
