@@ -140,10 +140,12 @@ void Renderer::renderQueue(size_t queueIndex) {
 }
 
 void Renderer::drawQuadCommand(const Command& command, const Quad* quads) {
-    bool sameState = command.state == _batchState ||
-                     (_batchState && command.state->getBatchKey() &&
-                      command.state->getBatchKey() == _batchState->getBatchKey() &&
-                      command.state->getGLProgram() == _batchState->getGLProgram());
+    // Only an open batch's state is looked at: the state of one drawn in an earlier frame may have
+    // gone with its node since (a scene change frees every state of the scene it ends).
+    bool sameState = _batchOpen && (command.state == _batchState ||
+                                    (command.state->getBatchKey() &&
+                                     command.state->getBatchKey() == _batchState->getBatchKey() &&
+                                     command.state->getGLProgram() == _batchState->getGLProgram()));
     if (!_batchOpen || command.texture != _batchTexture || !sameState || command.blend != _batchBlend) {
         flushBatch();
         _batchOpen = true;

@@ -23,7 +23,8 @@
 namespace {
 
 using park_touching::enterPark;
-using park_touching::onWindow;
+using testing_support::onScreen;
+using testing_support::screenIfRunning;
 using testing_support::Harness;
 
 // The answer from the question the gate shows.
@@ -81,7 +82,7 @@ TEST_F(ChildLockTest, ThePanelLocksAndUnlocksAndTheStoreKeepsIt) {
     EXPECT_EQ(settings->lockCaption()->getString(), "Lock");
 
     harness.audio().clear();
-    harness.tap(onWindow(settings->lockButton()));
+    harness.tap(onScreen(settings->lockButton()));
     EXPECT_TRUE(ChildLock::isLocked());
     EXPECT_EQ(settings->lockCaption()->getString(), "Unlock");
     EXPECT_EQ(harness.audio().effectFiles(), std::vector<std::string>{"btn.mp3"});
@@ -89,10 +90,10 @@ TEST_F(ChildLockTest, ThePanelLocksAndUnlocksAndTheStoreKeepsIt) {
     EXPECT_TRUE(ChildLock::isLocked()) << "kept for the next start";
     EXPECT_TRUE(engine::UserDefault::getInstance()->getBoolForKey("ChildLock", false));
 
-    harness.tap(onWindow(settings->lockButton()));  // during its pulse: nothing
+    harness.tap(onScreen(settings->lockButton()));  // during its pulse: nothing
     EXPECT_TRUE(ChildLock::isLocked());
     harness.advance(0.5f);
-    harness.tap(onWindow(settings->lockButton()));
+    harness.tap(onScreen(settings->lockButton()));
     EXPECT_FALSE(ChildLock::isLocked());
     EXPECT_EQ(settings->lockCaption()->getString(), "Lock");
     EXPECT_EQ(told, (std::vector<bool>{true, false}));
@@ -127,7 +128,7 @@ TEST_F(ChildLockTest, LockedACloseRequestOnTheTitleOpensOneGateAndTheRightAnswer
     ASSERT_NE(settings, nullptr);
     EXPECT_FALSE(app->applicationShouldClose()) << "the panel is already open: nothing more";
     EXPECT_FALSE(app->isQuitRequested());
-    harness.tap(onWindow(settings->quitButton()));
+    harness.tap(onScreen(settings->quitButton()));
     EXPECT_TRUE(app->isQuitRequested());
     EXPECT_TRUE(harness.logs().contains("Grown-ups' panel: quit"));
     EXPECT_TRUE(ChildLock::isLocked()) << "quitting leaves the lock on for the next start";
@@ -147,10 +148,10 @@ TEST_F(ChildLockTest, LockedACloseRequestInTheParkOpensTheGateOverThePark) {
     auto* gate = dynamic_cast<PopUpScene*>(park->getChildByTag(kParkPopupTag));
     ASSERT_NE(gate, nullptr);
     harness.tap(*onSwing);
-    harness.tap(onWindow(park->getBackItem()));
+    harness.tap(onScreen(park->getBackItem()));
     harness.step();
     EXPECT_EQ(park->getSelectedCategory(), 0);
-    EXPECT_EQ(park_touching::runningPark(), park);
+    EXPECT_EQ(screenIfRunning<PlayArea>(), park);
 
     answerRight(gate);
     auto* settings = dynamic_cast<SettingScreen*>(park->getChildByTag(kParkPopupTag));
@@ -158,7 +159,7 @@ TEST_F(ChildLockTest, LockedACloseRequestInTheParkOpensTheGateOverThePark) {
     harness.tap(*onSwing);
     EXPECT_EQ(park->getSelectedCategory(), 0);
 
-    harness.tap(onWindow(settings->closeButton()));
+    harness.tap(onScreen(settings->closeButton()));
     harness.advance(0.5f);
     EXPECT_EQ(park->getChildByTag(kParkPopupTag), nullptr);
     harness.tap(*onSwing);
@@ -177,13 +178,13 @@ TEST_F(ChildLockTest, TheLoadingScreenWaitsForTheGrownUpAndTheGateFollowsAFade) 
     EXPECT_NE(dynamic_cast<LoadingScreen*>(screen()), nullptr) << "still loading while the gate is open";
     EXPECT_EQ(ChildLock::gateUp(), gate);
 
-    harness.tap(onWindow(gate->closeButton()));
+    harness.tap(onScreen(gate->closeButton()));
     harness.advance(1.0f);
-    PlayArea* park = park_touching::runningPark();
+    PlayArea* park = screenIfRunning<PlayArea>();
     ASSERT_NE(park, nullptr);
 
     // During the fade back to the title, the gate goes over the title it leads to.
-    harness.tap(onWindow(park->getBackItem()));
+    harness.tap(onScreen(park->getBackItem()));
     harness.advance(0.1f);
     ASSERT_TRUE(engine::Director::getInstance()->getRunningScene()->isTransition());
     EXPECT_FALSE(app->applicationShouldClose());

@@ -23,7 +23,6 @@
 #include "SavePopup.h"
 #include "engine/app/TouchInput.h"
 #include "engine/hostglue/HostGlue.h"
-#include "host/desktop/DesktopHost.h"
 #include "engine/image/Image.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
@@ -32,26 +31,23 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Slider.h"
+#include "host/desktop/DesktopHost.h"
 #include "support/Harness.h"
+#include "support/Pixels.h"
+#include "support/Screens.h"
 
 using testing_support::Harness;
 namespace fs = std::filesystem;
 
 namespace {
 
+using testing_support::colourDistance;
+using testing_support::screenIfRunning;
+
+using testing_support::onScreen;
+using testing_support::runningScreen;
+
 const char* const kProblemMessage = "There is some problem in downloading the Image. Please try after some time.";
-
-PlayArea* runningPark() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene || scene->getChildren().empty()) return nullptr;
-    return dynamic_cast<PlayArea*>(scene->getChildren().front());
-}
-
-engine::Vec2 onScreen(const engine::Node* node) { return node->getParent()->convertToWorldSpace(node->getPosition()); }
-
-int channelDistance(engine::Color4B a, engine::Color4B b) {
-    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-}
 
 engine::Color4B imagePixel(const engine::Image& image, int x, int y) {
     const uint8_t* p = &image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
@@ -64,7 +60,7 @@ bool isSolidSpot(const engine::Image& image, int x, int y, int radius) {
     for (int dy = -radius; dy <= radius; ++dy)
         for (int dx = -radius; dx <= radius; ++dx) {
             const engine::Color4B p = imagePixel(image, x + dx, y + dy);
-            if (p.a != 255 || channelDistance(p, centre) > 16) return false;
+            if (p.a != 255 || colourDistance(p, centre) > 16) return false;
         }
     return true;
 }
@@ -95,7 +91,7 @@ std::vector<Spot> telltaleSpots(const Overlay& overlay, const engine::Image& par
             if (!isSolidSpot(picture, x, y, radius)) continue;
             const engine::Vec2 window = overlay.toWindow(x + 0.5f, y + 0.5f);
             const engine::Color4B colour = imagePixel(picture, x, y);
-            if (channelDistance(colour, Harness::pixelAt(park, window)) > 80) spots.push_back({window, colour});
+            if (colourDistance(colour, Harness::pixelAt(park, window)) > 80) spots.push_back({window, colour});
         }
     return spots;
 }
@@ -124,7 +120,7 @@ float shareOfParkShown(const engine::Image& picture, const engine::Image& screen
         for (float fx = 0.35f; fx <= 0.83f; fx += 0.04f) {
             const engine::Vec2 p(fx * window.width, fy * window.height);
             ++all;
-            if (channelDistance(Harness::pixelAt(picture, p), Harness::pixelAt(screen, p)) <= 40) ++same;
+            if (colourDistance(Harness::pixelAt(picture, p), Harness::pixelAt(screen, p)) <= 40) ++same;
         }
     return float(same) / float(all);
 }
@@ -145,6 +141,7 @@ public:
 
     void start(engine::Size window) {
         harness = std::make_unique<Harness>(window);
+        harness->drawOneFrameIn(Harness::kScreenTestDrawing);
         desktop::installDesktopHost({nullptr, nativeImageDownloaded, "", ""});
         engine::Device::setObserver({nullptr, [this](const std::string& message, const std::string& title) {
                                          messageBoxes.push_back(message + "|" + title);
@@ -152,8 +149,7 @@ public:
         AgeGroup = 5;
         engine::UserDefault::getInstance()->setBoolForKey("ShowHInt", true);
         harness->run(PlayArea::createScene());
-        park = runningPark();
-        ASSERT_NE(park, nullptr);
+        park = &runningScreen<PlayArea>();
         harness->tap(onScreen(park->getSettingsItem()));
         harness->advance(1.2f);  // the toolbar has unfolded
     }
@@ -228,7 +224,7 @@ TEST_F(ParkSave, ThePictureIsTheParkOnScreenUnderTheTitleAndTheBottomStrip) {
             const std::vector<Spot> spots = telltaleSpots(overlay, screen);
             EXPECT_GE(spots.size(), 3u) << what << " " << overlay.file;
             for (const Spot& spot : spots)
-                EXPECT_LE(channelDistance(Harness::pixelAt(picture, spot.window), spot.colour), 40)
+                EXPECT_LE(colourDistance(Harness::pixelAt(picture, spot.window), spot.colour), 40)
                     << what << " " << overlay.file << " at " << spot.window.x << "," << spot.window.y;
         }
         // The overlays were there for the picture only.
@@ -359,7 +355,7 @@ TEST_F(ParkSave, TheCelebrationWaitsForTheGallerysAnswerAndASecondSaveWaitsForTh
         if (c.leaveFirst) {
             harness->tap(onScreen(park->getBackItem()));
             harness->advance(1);
-            ASSERT_EQ(runningPark(), nullptr) << c.name;
+            ASSERT_EQ(screenIfRunning<PlayArea>(), nullptr) << c.name;
         }
 
         std::thread([&] { nativeImageDownloaded(*c.answer); }).join();

@@ -36,8 +36,7 @@ protected:
         return point.value_or(engine::Vec2(-100, -100));
     }
     void closePicker() {
-        const engine::Sprite* close = park->getCloseButton();
-        harness.tap(close->getParent()->convertToWorldSpace(close->getPosition()));
+        harness.tap(onScreen(park->getCloseButton()));
         harness.advance(0.5f);
     }
     // Taps, then lets the panel come to rest so that the next tap counts.

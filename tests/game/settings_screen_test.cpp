@@ -21,14 +21,16 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/VideoPlayer.h"
 #include "support/Harness.h"
+#include "support/Screens.h"
 
 using testing_support::Harness;
 
 namespace {
 
-const engine::Vec2 kParked(100000, 100000);
+using testing_support::onScreen;
+using testing_support::runningScreen;
 
-engine::Vec2 centreOf(const engine::Node* node) { return node->getParent()->convertToWorldSpace(node->getPosition()); }
+const engine::Vec2 kParked(100000, 100000);
 
 class RecordingReviewPrompt final : public ReviewPromptService {
 public:
@@ -55,6 +57,7 @@ protected:
     std::vector<std::string> events;
 
     void SetUp() override {
+        harness.drawOneFrameIn(Harness::kScreenTestDrawing);
         isMusicOn = isSoundOn = true;
         AgeGroup = 2;
         GameServices::setReviewPrompt(std::make_unique<RecordingReviewPrompt>(
@@ -66,8 +69,7 @@ protected:
         engine::HostGlue::setInstance(std::move(glue));
 
         harness.run(MainScreen::createScene());
-        title = dynamic_cast<MainScreen*>(engine::Director::getInstance()->getRunningScene()->getChildren().front());
-        ASSERT_NE(title, nullptr);
+        title = &runningScreen<MainScreen>();
         harness.advance(2.0f);
         reopen();
     }
@@ -140,25 +142,25 @@ TEST_F(Settings, ButtonsActIndependentlyInTheirOrder) {
 }
 
 TEST_F(Settings, TheMoreAppsLinkIsLoggedBeforeTheHostOpensIt) {
-    harness.tap(centreOf(settings->moreAppsButton()));
+    harness.tap(onScreen(settings->moreAppsButton()));
     EXPECT_TRUE(harness.logs().contains(std::string("OpenURL, str : ") + VERDALO_MORE_APPS_URL));
     EXPECT_EQ(std::string(VERDALO_MORE_APPS_URL).rfind("https://", 0), 0u);
 }
 
 TEST_F(Settings, CloseRemovesThePanelAfterAThirdOfASecondAndTheTitleRespondsAgain) {
-    harness.tap(centreOf(settings->closeButton()));
+    harness.tap(onScreen(settings->closeButton()));
     EXPECT_EQ(clicks(), 1);
     harness.advance(0.25f);
     EXPECT_EQ(title->getChildByTag(kPopupTag), settings);
     harness.advance(0.1f);
     EXPECT_EQ(title->getChildByTag(kPopupTag), nullptr);
 
-    harness.tap(centreOf(title->musicButton()));
+    harness.tap(onScreen(title->musicButton()));
     EXPECT_FALSE(isMusicOn);
 }
 
 TEST_F(Settings, TheHowToPlayVideoPlaysOverItsBackdropAndParksItWhenComplete) {
-    harness.tap(centreOf(settings->howToPlayButton()));
+    harness.tap(onScreen(settings->howToPlayButton()));
     engine::ui::VideoPlayer* player = settings->videoPlayer();
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->getParent(), settings);
@@ -180,17 +182,17 @@ TEST_F(Settings, TheHowToPlayVideoPlaysOverItsBackdropAndParksItWhenComplete) {
     EXPECT_FALSE(holdsVideoPlayer(settings));
 
     // The panel works as before, and the title screen is still blocked under it.
-    harness.tap(centreOf(settings->rateButton()));
+    harness.tap(onScreen(settings->rateButton()));
     EXPECT_EQ(events, std::vector<std::string>{"rate forced (parked)"});
-    harness.tap(centreOf(title->musicButton()));
+    harness.tap(onScreen(title->musicButton()));
     EXPECT_TRUE(isMusicOn);
 }
 
 TEST_F(Settings, ClosingWhileTheVideoPlaysTakesPanelAndVideoAway) {
-    harness.tap(centreOf(settings->howToPlayButton()));
+    harness.tap(onScreen(settings->howToPlayButton()));
     ASSERT_NE(settings->videoPlayer(), nullptr);
     harness.advance(0.5f);
-    harness.tap(centreOf(settings->closeButton()));
+    harness.tap(onScreen(settings->closeButton()));
     harness.advance(0.25f);
     EXPECT_TRUE(holdsVideoPlayer(title));
     harness.advance(0.1f);
