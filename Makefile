@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 VERSION = $(shell awk -F'[()]' 'NR == 1 { print $$2 }' debian/changelog)
 
-.PHONY: run test soak bench build deb screenshots clean
+.PHONY: run test soak fuzz bench build deb screenshots clean
 
 build:
 	./scripts/bootstrap build
@@ -33,6 +33,18 @@ soak:
 	cmake --build build/asan -j $(JOBS) --target soak_monkey_test
 	cd build/asan && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=none LP_NUM_THREADS=0 VERDALO_SOAK_FRAMES=72000 ASAN_OPTIONS=intercept_tls_get_addr=0 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 ./tests/soak_monkey_test
+
+# Every fuzz target for FUZZ_SECONDS each from a random seed (FUZZ_SEED=N replays one); what it
+# finds stays in build/asan/fuzz-corpus/, an input that fails in build/asan/fuzz-artifacts/.
+FUZZ_SECONDS ?= 60
+fuzz:
+	./scripts/bootstrap test
+	cmake -S . -B build/asan -DVERDALO_SANITIZE=ON -DVERDALO_TESTS=ON $(CMAKE_FLAGS)
+	cmake --build build/asan -j $(JOBS) --target fuzzers
+	@seed=$${FUZZ_SEED:-$$(od -An -N4 -tu4 /dev/urandom | tr -d ' ')}; \
+	  echo "make fuzz: $(FUZZ_SECONDS) s a target from seed $$seed (FUZZ_SEED=$$seed replays it)"; \
+	  cd build/asan && VERDALO_FUZZ_SECONDS=$(FUZZ_SECONDS) VERDALO_FUZZ_SEED=$$seed \
+	  ctest -L fuzz --output-on-failure -j $(JOBS) --timeout $$(($(FUZZ_SECONDS) + 300))
 
 bench:
 	./scripts/bootstrap bench

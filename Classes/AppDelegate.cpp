@@ -4,7 +4,7 @@
 #include "GameServices.h"
 #include "NativeInterface.h"
 #include "PopUpScene.h"
-#include "testSplash.h"
+#include "SceneFlow.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/GLView.h"
@@ -54,10 +54,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
                            files->getWritablePath() + "Resources/"});
     engine::log("fullFileName1 = %s", files->getSearchPaths().front().c_str());
 
-    engine::Scene* splash = testSplash::createScene();
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60);
-    director->runWithScene(splash);
+    SceneFlow::goTo(SceneChange::Start);
     return true;
 }
 

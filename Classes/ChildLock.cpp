@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "EffectHelpers.h"
-#include "MainScreen.h"
+#include "GameConstants.h"
 #include "PlayArea.h"
 #include "PopUpScene.h"
 #include "SettingScreen.h"
@@ -24,7 +24,7 @@ std::function<void(bool)>& listener() {
 // The park, its toolbar and its pan and zoom stand still while a child under the park's popup
 // tag is open; every other screen stands still under the title screen's.
 int popupTagOf(const engine::Node* screen) {
-    return dynamic_cast<const PlayArea*>(screen) ? PlayArea::kPopupTag : MainScreen::kPopupTag;
+    return dynamic_cast<const PlayArea*>(screen) ? kParkPopupTag : kPopupTag;
 }
 
 bool showsGrownUpsPopup(const engine::Node* screen) {
@@ -65,7 +65,7 @@ PopUpScene* openGateOverScreen() {
     }
     PopUpScene* gate = PopUpScene::create();
     if (!gate) return nullptr;
-    screen->addChild(gate, MainScreen::kPopupZOrder, popupTagOf(screen));
+    screen->addChild(gate, kPopupZOrder, popupTagOf(screen));
     playSoundEffect("popup_in.mp3");
     return gate;
 }

@@ -7,13 +7,7 @@
 #include "engine/scene/Sprite.h"
 
 SoundAction* SoundAction::create(const std::string& fileName, float duration, int loop) {
-    auto* action = new SoundAction();
-    if (!action->init(fileName, duration, loop)) {
-        action->release();
-        return nullptr;
-    }
-    action->autorelease();
-    return action;
+    return engine::createAndInit(new SoundAction(), fileName, duration, loop);
 }
 
 bool SoundAction::init(const std::string& fileName, float duration, int loop) {
@@ -46,9 +40,8 @@ FShake* FShake::actionWithDuration(float duration, float strength) {
 }
 
 FShake* FShake::actionWithDuration(float duration, float strengthX, float strengthY) {
-    auto* shake = new FShake();
+    FShake* shake = engine::autoreleased(new FShake());
     shake->initWithDuration(duration, strengthX, strengthY);
-    shake->autorelease();
     return shake;
 }
 
@@ -75,11 +68,10 @@ void FShake::stop() {
 FShake* FShake::clone() const { return actionWithDuration(_duration, _strengthX, _strengthY); }
 
 ImageChange* ImageChange::create(const std::string& fileName, float delay) {
-    auto* action = new ImageChange();
+    ImageChange* action = engine::autoreleased(new ImageChange());
     action->initWithDuration(delay + 0.1f);
     action->_fileName = fileName;
     action->_delay = delay;
-    action->autorelease();
     return action;
 }
 
@@ -90,27 +82,24 @@ void ImageChange::startWithTarget(engine::Node* target) {
 }
 
 TagChange* TagChange::create(unsigned value) {
-    auto* action = new TagChange();
+    TagChange* action = engine::autoreleased(new TagChange());
     action->_value = value;
-    action->autorelease();
     return action;
 }
 
 void TagChange::update(float) { _target->setTag(int(_value)); }
 
 ZorderGlobal* ZorderGlobal::create(unsigned value) {
-    auto* action = new ZorderGlobal();
+    ZorderGlobal* action = engine::autoreleased(new ZorderGlobal());
     action->_value = value;
-    action->autorelease();
     return action;
 }
 
 void ZorderGlobal::update(float) { _target->setGlobalZOrder(float(_value)); }
 
 ZorderLocal* ZorderLocal::create(unsigned value) {
-    auto* action = new ZorderLocal();
+    ZorderLocal* action = engine::autoreleased(new ZorderLocal());
     action->_value = value;
-    action->autorelease();
     return action;
 }
 

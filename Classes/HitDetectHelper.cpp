@@ -10,8 +10,8 @@
 
 using engine::Vec2;
 
-engine::RenderTexture* HitDetectHelper::_sharedRenderTexture = nullptr;
-HitDetectHelper::HitDetectHelperNode* HitDetectHelper::_helperNode = nullptr;
+engine::RefPtr<engine::RenderTexture> HitDetectHelper::_sharedRenderTexture;
+engine::RefPtr<HitDetectHelper::HitDetectHelperNode> HitDetectHelper::_helperNode;
 
 namespace {
 
@@ -47,10 +47,8 @@ struct SavedPlacement {
 // process. So they go when the engine shuts down.
 void releaseSharedObjectsWithTheContext() {
     engine::Director::getInstance()->addShutdownTask([] {
-        if (HitDetectHelper::_sharedRenderTexture) HitDetectHelper::_sharedRenderTexture->release();
-        if (HitDetectHelper::_helperNode) HitDetectHelper::_helperNode->release();
-        HitDetectHelper::_sharedRenderTexture = nullptr;
-        HitDetectHelper::_helperNode = nullptr;
+        HitDetectHelper::_sharedRenderTexture.reset();
+        HitDetectHelper::_helperNode.reset();
     });
 }
 
@@ -74,7 +72,6 @@ void HitDetectHelper::prepareSharedObjects() {
     if (!_sharedRenderTexture) {
         _sharedRenderTexture = engine::RenderTexture::create(1, 1);
         if (!_sharedRenderTexture) return;
-        _sharedRenderTexture->retain();
         _sharedRenderTexture->setKeepMatrix(true);
         // The whole window on a viewport whose one pixel in the target sees the visible origin.
         engine::Size win = director->getWinSize();
@@ -89,7 +86,6 @@ void HitDetectHelper::prepareSharedObjects() {
         _helperNode->reset();
     } else {
         _helperNode = HitDetectHelperNode::create(Vec2(0, 0));
-        _helperNode->retain();
     }
 }
 

@@ -6,10 +6,11 @@
 #include <cstdint>
 
 #include "engine/base/Math.h"
+#include "engine/base/Ref.h"
+#include "engine/scene/RenderTexture.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
-class RenderTexture;
 class Renderer;
 class Touch;
 }  // namespace engine
@@ -53,9 +54,9 @@ public:
     // Any non-zero channel of the node's own picture (children included) at the touch.
     static bool hitTestJustPixels(engine::Node* node, engine::Touch* touch);
 
-    // Made by the first pixel test and kept (retained) for the engine's run.
-    static engine::RenderTexture* _sharedRenderTexture;
-    static HitDetectHelperNode* _helperNode;
+    // Made by the first pixel test and kept for the engine's run.
+    static engine::RefPtr<engine::RenderTexture> _sharedRenderTexture;
+    static engine::RefPtr<HitDetectHelperNode> _helperNode;
 
 private:
     HitDetectHelper() = delete;

@@ -29,12 +29,7 @@ engine::GLProgram* sharedHueProgram() {
 
 }  // namespace
 
-HueManger* HueManger::create() {
-    auto* manager = new HueManger();
-    manager->autorelease();
-    manager->retain();
-    return manager;
-}
+HueManger* HueManger::create() { return engine::createAndInit(new HueManger()); }
 
 engine::GLProgramState* HueManger::getHueGLProgramState(float hue) {
     engine::GLProgram* program = sharedHueProgram();

@@ -16,7 +16,7 @@ public:
     // Row-major: m[row][column].
     using Matrix3 = float[3][3];
 
-    // Autoreleased and retained once more for the caller, who owns that reference.
+    // Autoreleased; whoever keeps it holds it in a RefPtr.
     static HueManger* create();
     bool init() { return true; }
 

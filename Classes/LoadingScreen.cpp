@@ -1,8 +1,8 @@
 #include "LoadingScreen.h"
 
 #include "DesignFrame.h"
-#include "MainScreen.h"
-#include "PlayArea.h"
+#include "GameConstants.h"
+#include "SceneFlow.h"
 #include "engine/action/Actions.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
@@ -62,14 +62,13 @@ void LoadingScreen::placeNodes() {
 
 // A grown-up answering the gate or in the panel keeps the loading screen up until they are done.
 void LoadingScreen::openPlayArea(float) {
-    if (getChildByTag(MainScreen::kPopupTag)) {
+    if (getChildByTag(kPopupTag)) {
         schedule([this](float dt) {
-            if (getChildByTag(MainScreen::kPopupTag)) return;
+            if (getChildByTag(kPopupTag)) return;
             unschedule("playAfterPopup");
             openPlayArea(dt);
         }, 0.2f, "playAfterPopup");
         return;
     }
-    engine::Director::getInstance()->replaceScene(
-        engine::TransitionFade::create(0.5f, PlayArea::createScene(), engine::Color3B::WHITE));
+    SceneFlow::goTo(SceneChange::Loaded);
 }

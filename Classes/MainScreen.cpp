@@ -7,8 +7,8 @@
 
 #include "DesignFrame.h"
 #include "EffectHelpers.h"
+#include "GameConstants.h"
 #include "Globals.h"
-#include "LoadingScreen.h"
 #include "NativeInterface.h"
 #include "PopUpScene.h"
 #include "SceneFlow.h"
@@ -207,12 +207,11 @@ void MainScreen::onTouchesMoved(engine::Touch* touch, engine::Event*) {
 void MainScreen::onTouchesEnded(engine::Touch* touch, engine::Event*) { _lastTouch = convertTouchToNodeSpace(touch); }
 
 void MainScreen::startGame() {
-    prepareTappedSceneChange();
     NativeInterface::hideMoreButton();
     playSoundEffect("btn_play.mp3");
     runPressPulse(_play);
     ScaleInOutEffectOnce(_play);
-    engine::Director::getInstance()->replaceScene(LoadingScreen::createScene());
+    SceneFlow::goTo(SceneChange::Play);
 }
 
 void MainScreen::switchAgeGroup() {

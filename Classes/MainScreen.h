@@ -1,8 +1,8 @@
 #pragma once
 // The title screen: the rocking title over the park with drifting wind, the bobbing play button,
 // the music, sound and age-group toggles and the button for parents that opens the parental gate.
-// While the gate or the settings screen behind it is open (a child tagged kPopupTag) the screen
-// ignores every touch.
+// While the gate or the settings screen behind it is open (a child tagged kPopupTag) the
+// screen ignores every touch.
 
 #include "engine/scene/Layer.h"
 
@@ -16,10 +16,6 @@ class Touch;
 
 class MainScreen final : public engine::Layer {
 public:
-    // The tag of the parental gate and of the settings screen that takes its place.
-    static constexpr int kPopupTag = 9999;
-    static constexpr int kPopupZOrder = 999;
-
     static engine::Scene* createScene();
     static MainScreen* create();
     bool init() override;

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "GameConstants.h"
 #include "engine/input/EventListener.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Director.h"
@@ -36,7 +37,7 @@ bool PanZoomLayer::init() {
     return true;
 }
 
-PanZoomLayer::~PanZoomLayer() { forgetTouches(); }
+PanZoomLayer::~PanZoomLayer() = default;
 
 void PanZoomLayer::SetPanBoundsRect(const engine::Rect& rect) {
     _panBounds = rect;
@@ -105,21 +106,17 @@ void PanZoomLayer::onExit() {
 }
 
 void PanZoomLayer::forgetTouches() {
-    for (engine::Touch* touch : _touches) touch->release();
     _touches.clear();
 }
 
 bool PanZoomLayer::touchesBlocked() const {
-    if (_holding || getChildByTag(POPUP_TAG)) return true;
-    return getParent() && getParent()->getChildByTag(POPUP_TAG);
+    if (_holding || getChildByTag(kParkPopupTag)) return true;
+    return getParent() && getParent()->getChildByTag(kParkPopupTag);
 }
 
 void PanZoomLayer::onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event*) {
     if (touchesBlocked()) return;
-    for (engine::Touch* touch : touches) {
-        touch->retain();
-        _touches.push_back(touch);
-    }
+    _touches.insert(_touches.end(), touches.begin(), touches.end());
     _flingDirectionX = _flingDirectionY = 0;
     _flingSpeed = 0;
 }

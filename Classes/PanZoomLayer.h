@@ -2,7 +2,7 @@
 // The transparent layer that holds the park map: one finger drags it, two pinch-zoom it, a fling
 // glides on after the finger lifts, and the mouse wheel zooms it around the cursor. Its position
 // stays inside the pan bounds so the map never shows an edge, and it keeps still while a popup
-// (tag 5000) is open.
+// (kParkPopupTag) is open.
 
 #include <vector>
 
@@ -19,9 +19,6 @@ class Touch;
 
 class PanZoomLayer final : public engine::LayerColor {
 public:
-    // The tag of the play area's popups; while one is open the layer ignores touches.
-    static constexpr int POPUP_TAG = 5000;
-
     static PanZoomLayer* create();
     bool init() override;
 
@@ -71,7 +68,7 @@ private:
     void forgetTouches();
     void registerListeners();
 
-    std::vector<engine::Touch*> _touches;  // retained while listed
+    std::vector<engine::RefPtr<engine::Touch>> _touches;
     float _flingDirectionX = 0, _flingDirectionY = 0;
     engine::Vec2 _lastDragDelta;
     double _flingSpeed = 0;

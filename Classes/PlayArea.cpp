@@ -2,6 +2,7 @@
 
 #include "DesignFrame.h"
 #include "EffectHelpers.h"
+#include "GameConstants.h"
 #include "HueManger.h"
 #include "PanZoomLayer.h"
 #include "engine/action/Actions.h"
@@ -16,8 +17,6 @@
 
 namespace {
 
-// Parked out of sight: where the help video's layer waits while no video plays.
-const engine::Vec2 kParkedLayer(100000, 100000);
 // Set once the first-run help video has been shown on this installation.
 constexpr const char* kHelpShownKey = "ShowHInt";
 
@@ -31,10 +30,7 @@ engine::Scene* PlayArea::createScene() {
 
 PlayArea* PlayArea::create() { return engine::createAndInit(new PlayArea()); }
 
-PlayArea::~PlayArea() {
-    for (HueManger* manager : hueManagers)
-        if (manager) manager->release();
-}
+PlayArea::~PlayArea() = default;
 
 bool PlayArea::init() {
     if (!Layer::init()) return false;
@@ -58,7 +54,8 @@ bool PlayArea::init() {
     createBackground();
     createButterfly();
     createClouds();
-    for (int c = 1; c <= catalogue::kCategoryCount; ++c) variantCount[c - 1] = catalogue::category(c).variantCount;
+    for (const catalogue::Category& category : catalogue::categories())
+        variantCount[category.number - 1] = category.variantCount;
     createParkSprites();  // the fountain's water comes with the fountain
     swayTrees();
     createPanZoomLayer();
@@ -70,7 +67,7 @@ bool PlayArea::init() {
     arrangeToolbarByAgeGroup();
     createResetButton();
     createHelpVideo();
-    ShowScroll(1);
+    ShowScroll(catalogue::categories().front().number);  // the closed picker holds the first category's column
 
     scheduleUpdate();
     engine::Director::getInstance()->getEventDispatcher()->setEnabled(true);
@@ -106,12 +103,12 @@ void PlayArea::playBackgroundMusic() {
 }
 
 void PlayArea::createHueManagers() {
-    for (HueManger*& manager : hueManagers) manager = HueManger::create();
+    for (engine::RefPtr<HueManger>& manager : hueManagers) manager = HueManger::create();
 }
 
 void PlayArea::createHelpVideo() {
     videoLayer = engine::Layer::create();
-    addChild(videoLayer, 999);
+    addChild(videoLayer, kVideoLayerZOrder);
     videoLayer->setPosition(kParkedLayer);
     engine::UserDefault* store = engine::UserDefault::getInstance();
     if (store->getBoolForKey(kHelpShownKey, false)) return;

@@ -37,8 +37,6 @@ class ScrollView;
 
 class PlayArea final : public engine::Layer {
 public:
-    // A child of the play area under this tag is a popup over the park (the save celebration).
-    static constexpr int kPopupTag = 5000;
     static constexpr int kBoatCount = catalogue::scenery::kBoatCount;
     static constexpr int kCarCount = catalogue::scenery::kCarCount;
     static constexpr int kCloudCount = 5;
@@ -57,9 +55,9 @@ public:
     virtual void onTouchesMoved(engine::Touch* touch, engine::Event* event);
     virtual void onTouchesEnded(engine::Touch* touch, engine::Event* event);
 
-    // The picker. ShowScroll shows the thumbnails of a category that has its own (not 26, 29, 30)
-    // and hides every other; openPicker selects a category and slides the panel and the slider in,
-    // showing the category's picker (walkway 2 shows walkway 1's, trees 2 and 3 tree 1's).
+    // The picker. ShowScroll shows the thumbnails of a category that has its own and hides every
+    // other; openPicker selects a category and slides the panel and the slider in, showing the
+    // thumbnails of the category's picker (walkway 2 shows walkway 1's, trees 2 and 3 tree 1's).
     void ShowScroll(int category);
     void HideScrolls();
     void openPicker(int category);
@@ -221,7 +219,7 @@ private:
     std::array<std::vector<engine::Sprite*>, catalogue::kCategoryCount> categorySprites;
     engine::ParticleSystem* fountainWater = nullptr;
     std::array<engine::Vec2, 10> fountainSpouts;
-    std::array<HueManger*, catalogue::kCategoryCount> hueManagers{};  // each holds one reference
+    std::array<engine::RefPtr<HueManger>, catalogue::kCategoryCount> hueManagers;
     std::array<engine::Sprite*, kBoatCount> boats{};
     std::array<engine::Sprite*, kCarCount> cars{};
     std::array<engine::Sprite*, kCloudCount> clouds{};
@@ -280,8 +278,8 @@ private:
     bool tapsParkItem(engine::Touch* touch);
     void burstCloud(engine::Sprite* cloud);
     void rainFrom(engine::Sprite* cloud);
-    bool passesTapRow(const catalogue::TapRow& row, int category, engine::Sprite* sprite, engine::Touch* touch) const;
-    void reactToItemTap(const catalogue::TapRow& row, const catalogue::TapSprites& sprites, engine::Sprite* sprite);
+    bool passesTap(const catalogue::Category& category, engine::Sprite* sprite, engine::Touch* touch) const;
+    void reactToItemTap(const catalogue::Category& category, engine::Sprite* sprite);
     void moveFountainWater();
     void playSoundStep();
 

@@ -4,6 +4,7 @@
 
 #include "PlayArea.h"
 
+#include "GameConstants.h"
 #include "HueManger.h"
 #include "NativeInterface.h"
 #include "engine/render/GLProgramState.h"
@@ -11,7 +12,7 @@
 #include "engine/scene/Sprite.h"
 
 void PlayArea::sliderEvent(engine::Ref* sender, engine::ui::Slider::EventType type) {
-    if (getChildByTag(kPopupTag)) return;
+    if (getChildByTag(kParkPopupTag)) return;
     if (settingsItem->getNumberOfRunningActions() > 0) return;  // the toolbar is folding or unfolding
     if (type != engine::ui::Slider::EventType::ON_PERCENTAGE_CHANGED) return;
     if (isHelpVideoShowing()) return;

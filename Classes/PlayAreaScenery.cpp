@@ -28,13 +28,7 @@ constexpr int kMapFrameZ = 11100;
 constexpr float kCarLegSeconds = 5;
 constexpr int kRouteCapacity = 200;
 
-struct TreeSway {
-    int category;
-    float degrees;       // leans to this angle (counter-clockwise: negative)
-    float leanSeconds;   // then stands straight again in 3 s
-};
-constexpr TreeSway kTreeSways[] = {{28, -5, 3}, {29, -8, 4}, {30, -10, 5}};
-constexpr float kStraightenSeconds = 3;
+constexpr float kStraightenSeconds = 3;  // after a sway's lean
 
 engine::Vec2 toVec2(const catalogue::MapPoint& p) { return engine::Vec2(p.x, p.y); }
 
@@ -77,7 +71,7 @@ const std::vector<engine::Sprite*>& PlayArea::spritesOf(int category) const {
 }
 
 HueManger* PlayArea::hueManagerOf(int category) const {
-    return catalogue::isCategoryNumber(category) ? hueManagers[category - 1] : nullptr;
+    return catalogue::isCategoryNumber(category) ? hueManagers[category - 1].get() : nullptr;
 }
 
 void PlayArea::createLayerMap() {
@@ -178,7 +172,7 @@ void PlayArea::createParkSprites() {
         engine::Sprite* sprite = createParkSprite(ref);
         categorySprites[ref.category - 1][ref.piece - 1] = sprite;
         restoreSavedDesign(ref, sprite);
-        if (catalogue::category(ref.category).movesFountainWater) createFountainWater();
+        if (catalogue::category(ref.category).hasFountainWater) createFountainWater();
     }
 }
 
@@ -230,17 +224,20 @@ void PlayArea::createFountainWater() {
     fountainWater = AddParticle(layerMap, "Fountain1.plist", fountainSpouts[0], false, false, 0);
     fountainWater->setScale(waterScale());
     fountainWater->setPositionType(engine::ParticleSystem::PositionType::RELATIVE);
-    fountainWater->setLocalZOrder(catalogue::piece({18, 1}).z);
-    const int variant = shownVariant(18);
+    const catalogue::Category& fountain = catalogue::fountain();
+    fountainWater->setLocalZOrder(fountain.pieces.front().z);
+    const int variant = shownVariant(fountain.number);
     if (variant >= 2) fountainWater->setPosition(mapToLayer(catalogue::scenery::fountainSpout(variant)));
 }
 
 void PlayArea::swayTrees() {
-    for (const TreeSway& sway : kTreeSways) {
-        engine::Sprite* tree = parkSprite({sway.category, 1});
-        tree->runAction(engine::RepeatForever::create(
-            engine::Sequence::create(engine::RotateTo::create(sway.leanSeconds, sway.degrees),
-                                     engine::RotateTo::create(kStraightenSeconds, 0))));
+    for (const catalogue::Category& category : catalogue::categories()) {
+        const catalogue::Sway& sway = category.sway;
+        if (sway.degrees == 0) continue;
+        for (engine::Sprite* sprite : spritesOf(category.number))
+            sprite->runAction(engine::RepeatForever::create(
+                engine::Sequence::create(engine::RotateTo::create(sway.leanSeconds, sway.degrees),
+                                         engine::RotateTo::create(kStraightenSeconds, 0))));
     }
 }
 

@@ -13,9 +13,8 @@
 
 #include "DesignFrame.h"
 #include "EffectHelpers.h"
+#include "GameConstants.h"
 #include "Globals.h"
-#include "LoadingScreen.h"
-#include "MainScreen.h"
 #include "NativeInterface.h"
 #include "PanZoomLayer.h"
 #include "SavePopup.h"
@@ -29,7 +28,6 @@
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/RenderTexture.h"
-#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
 namespace {
@@ -46,10 +44,7 @@ constexpr unsigned kToggleTurns = 2;
 constexpr float kItemFadeSeconds = 0.1f;
 constexpr float kItemMoveSeconds = 0.5f;
 constexpr float kResetPulseSeconds = 0.2f;
-constexpr float kBackFadeSeconds = 0.5f;
-constexpr float kResetFadeSeconds = 0.1f;
 constexpr int kOverlayZ = 5000;
-constexpr int kPopupZ = 1111;
 constexpr unsigned kPreviewOn = 1;  // the view toggle's selected index while the preview is on
 const char* const kPictureFile = "my_image.jpg";
 const char* const kGalleryAnswerKey = "galleryAnswer";
@@ -206,7 +201,7 @@ void PlayArea::placeToolbar() {
 // Taps on the toolbar are dropped silently while a popup is open, while the toggle turns and
 // while the help video shows.
 bool PlayArea::toolbarIgnoresTaps() const {
-    return getChildByTag(kPopupTag) != nullptr || settingsItem->getNumberOfRunningActions() > 0 ||
+    return getChildByTag(kParkPopupTag) != nullptr || settingsItem->getNumberOfRunningActions() > 0 ||
            isHelpVideoShowing();
 }
 
@@ -248,9 +243,7 @@ void PlayArea::menuChooseOptionCallback(engine::Ref*) {
     backItem->setEnabled(false);
     engine::AudioEngine::getInstance()->stopAllEffects();
     playClick();
-    prepareTappedSceneChange();
-    engine::Director::getInstance()->replaceScene(
-        engine::TransitionFade::create(kBackFadeSeconds, MainScreen::createScene()));
+    SceneFlow::goTo(SceneChange::Back);
 }
 
 // Nothing celebrates a picture that was not kept: the popup waits until the picture is written
@@ -302,7 +295,7 @@ bool PlayArea::takeGalleryAnswerOnce() {
 }
 
 void PlayArea::celebrateSavedPicture() {
-    addChild(SavePopup::create(), kPopupZ, kPopupTag);
+    addChild(SavePopup::create(), kParkPopupZOrder, kParkPopupTag);
     playSoundEffect("popup_in.mp3");
 }
 
@@ -337,11 +330,9 @@ bool PlayArea::resetCheck(const engine::Vec2& location) {
 }
 
 void PlayArea::ResetGarden() {
-    for (int c = 1; c <= catalogue::kCategoryCount; ++c) {
-        NativeInterface::SetHUEPercentage(c, 0.0f);
-        NativeInterface::SetItemNumber(c, 1);
+    for (const catalogue::Category& category : catalogue::categories()) {
+        NativeInterface::SetHUEPercentage(category.number, 0.0f);
+        NativeInterface::SetItemNumber(category.number, 1);
     }
-    prepareTappedSceneChange();
-    engine::Director::getInstance()->replaceScene(
-        engine::TransitionFade::create(kResetFadeSeconds, LoadingScreen::createScene(), engine::Color3B::WHITE));
+    SceneFlow::goTo(SceneChange::Reset);
 }

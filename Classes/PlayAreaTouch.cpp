@@ -11,6 +11,7 @@
 
 #include "CustomActions.h"
 #include "EffectHelpers.h"
+#include "GameConstants.h"
 #include "HitDetectHelper.h"
 #include "engine/action/Actions.h"
 #include "engine/input/Touch.h"
@@ -57,7 +58,7 @@ engine::Vec2 pointOfContent(const engine::Node* node, catalogue::Anchor fraction
 }  // namespace
 
 bool PlayArea::ignoresTouches() const {
-    return getChildByTag(kPopupTag) != nullptr || previewMode || isHelpVideoShowing();
+    return getChildByTag(kParkPopupTag) != nullptr || previewMode || isHelpVideoShowing();
 }
 
 bool PlayArea::onTouchesBegan(engine::Touch* touch, engine::Event*) {
@@ -155,33 +156,33 @@ bool PlayArea::tapsBoat(engine::Touch* touch) {
     return false;
 }
 
-bool PlayArea::passesTapRow(const catalogue::TapRow& row, int category, engine::Sprite* sprite,
-                            engine::Touch* touch) const {
-    if (row.skippedWhileOwnPickerOpen && selectedCategory == category) return false;
+bool PlayArea::passesTap(const catalogue::Category& category, engine::Sprite* sprite, engine::Touch* touch) const {
+    if (category.tap.skippedWhileOwnPickerOpen && selectedCategory == category.number) return false;
     if (sprite->getOpacity() != kOpaque) return false;
-    if (row.hitTest == catalogue::HitTest::BoundingBox)
+    if (category.tap.hitTest == catalogue::HitTest::BoundingBox)
         return sprite->getBoundingBox().containsPoint(layerMap->convertTouchToNodeSpace(touch));
     return hits(sprite, touch);
 }
 
 bool PlayArea::tapsParkItem(engine::Touch* touch) {
-    for (const catalogue::TapRow& row : catalogue::tapRows())
-        for (const catalogue::TapSprites& sprites : row.sprites)
-            for (int piece = sprites.firstPiece; piece <= sprites.lastPiece; ++piece) {
-                engine::Sprite* sprite = parkSprite({sprites.category, piece});
-                if (!sprite || !passesTapRow(row, sprites.category, sprite, touch)) continue;
-                reactToItemTap(row, sprites, sprite);
-                return true;
-            }
+    for (const catalogue::PieceRange& pieces : catalogue::tapOrder()) {
+        const catalogue::Category& category = catalogue::category(pieces.category);
+        for (int piece = pieces.firstPiece; piece <= pieces.lastPiece; ++piece) {
+            engine::Sprite* sprite = parkSprite({category.number, piece});
+            if (!sprite || !passesTap(category, sprite, touch)) continue;
+            reactToItemTap(category, sprite);
+            return true;
+        }
+    }
     return false;
 }
 
-void PlayArea::reactToItemTap(const catalogue::TapRow& row, const catalogue::TapSprites& sprites,
-                              engine::Sprite* sprite) {
-    if (row.bounces) sprite->runAction(itemBounce(itemScale));
-    if (row.particle)
-        AddParticle(sprite, row.particle, pointOfContent(sprite, catalogue::contentFraction(row.particleSpot)), false,
+void PlayArea::reactToItemTap(const catalogue::Category& category, engine::Sprite* sprite) {
+    const catalogue::TapReaction& tap = category.tap;
+    if (tap.bounces) sprite->runAction(itemBounce(itemScale));
+    if (tap.particle)
+        AddParticle(sprite, tap.particle, pointOfContent(sprite, catalogue::contentFraction(tap.particleSpot)), false,
                     true, kOverItemsZ);
     playSoundEffect("btn_game.mp3");
-    openPicker(sprites.selects);  // shows the thumbnails of `sprites.opensPicker`
+    openPicker(category.number);  // shows the thumbnails of its picker category
 }

@@ -8,6 +8,7 @@
 #include <array>
 
 #include "EffectHelpers.h"
+#include "GameConstants.h"
 #include "NativeInterface.h"
 #include "engine/action/Actions.h"
 #include "engine/action/Eases.h"
@@ -42,7 +43,7 @@ void PlayArea::onOptionButtonCallback(engine::Ref* sender) {
     const auto* button = dynamic_cast<engine::Node*>(sender);
     if (!button) return;
     const int variant = button->getTag();
-    if (getChildByTag(kPopupTag) || thumbTouchLocked || isHelpVideoShowing()) return;
+    if (getChildByTag(kParkPopupTag) || thumbTouchLocked || isHelpVideoShowing()) return;
 
     thumbTouchLocked = true;
     scheduleOnce([this](float dt) { EnableThumbTouch(dt); }, kThumbLockSeconds, "EnableThumbTouch");
@@ -60,7 +61,7 @@ void PlayArea::ApplyTexture(int) {
         ShowParticle(sprite, animate);  // placed by the old picture's size
         sprite->setTexture(catalogue::parkImageName(use.sprite, shownVariant(use.valueOf)));
     }
-    if (category.movesFountainWater) moveFountainWater();
+    if (category.hasFountainWater) moveFountainWater();
     if (category.endsWithSoundStep) playSoundStep();
 }
 
@@ -73,7 +74,7 @@ void PlayArea::ShowParticle(engine::Node* node, bool animate) {
 // The water bounces back to its own scale and comes out of the new fountain's spout.
 void PlayArea::moveFountainWater() {
     fountainWater->runAction(pop(waterScale()));
-    fountainWater->setPosition(fountainSpouts[shownVariant(18) - 1]);
+    fountainWater->setPosition(fountainSpouts[shownVariant(catalogue::fountain().number) - 1]);
 }
 
 void PlayArea::playSoundStep() {

@@ -5,6 +5,7 @@
 #include "CustomActions.h"
 #include "DesignFrame.h"
 #include "EffectHelpers.h"
+#include "GameConstants.h"
 #include "SettingScreen.h"
 #include "engine/action/Actions.h"
 #include "engine/action/Eases.h"
@@ -19,9 +20,6 @@
 
 namespace {
 
-// Tags that mark a popup laid over this one (the play area's and the title screen's).
-constexpr int kCelebrationTag = 5000;
-constexpr int kTitlePopupTag = 9999;
 constexpr int kCloseZOrder = 200;
 constexpr float kFontSize = 60;
 const char* const kFont = "FRAHV.TTF";
@@ -175,7 +173,7 @@ void PopUpScene::runKeyPulse(engine::Node* button) {
 }
 
 bool PopUpScene::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    if (getChildByTag(kCelebrationTag) || getChildByTag(kTitlePopupTag)) return false;
+    if (getChildByTag(kParkPopupTag) || getChildByTag(kPopupTag)) return false;
     const engine::Vec2 location = convertTouchToNodeSpace(touch);
     if (_leaving) return true;
 
@@ -191,7 +189,7 @@ bool PopUpScene::onTouchBegan(engine::Touch* touch, engine::Event*) {
 }
 
 void PopUpScene::keyPressed(engine::Key key) {
-    if (getChildByTag(kCelebrationTag) || getChildByTag(kTitlePopupTag) || _leaving) return;
+    if (getChildByTag(kParkPopupTag) || getChildByTag(kPopupTag) || _leaving) return;
     const int digit = engine::digitOf(key);
     if (digit >= 0)
         pressButton(digit == 0 ? kZeroButton : digit);

@@ -3,6 +3,7 @@
 #include "ChildLock.h"
 #include "DesignFrame.h"
 #include "EffectHelpers.h"
+#include "GameConstants.h"
 #include "GameServices.h"
 #include "NativeInterface.h"
 #include "engine/action/Actions.h"
@@ -17,11 +18,9 @@
 
 namespace {
 
-const engine::Vec2 kParked(100000, 100000);
-constexpr int kVideoBackdropZOrder = 999;
 // On a phone the video is a platform view above the whole game; here it is drawn by the game,
 // so it goes just above its backdrop.
-constexpr int kVideoZOrder = kVideoBackdropZOrder + 1;
+constexpr int kVideoZOrder = kVideoLayerZOrder + 1;
 const char* const kHowToPlayVideo = "help_video.mp4";
 
 // Design points of the buttons; the lock and quit buttons stand in the panel's left column, a
@@ -149,8 +148,8 @@ void SettingScreen::addSaveProblemLine(engine::Sprite* background) {
 
 void SettingScreen::buildVideoBackdrop() {
     _videoLayer = engine::Layer::create();
-    addChild(_videoLayer, kVideoBackdropZOrder);
-    _videoLayer->setPosition(kParked);
+    addChild(_videoLayer, kVideoLayerZOrder);
+    _videoLayer->setPosition(kParkedLayer);
     _videoBlack = engine::Sprite::create("title_bg.jpg");
     _videoBlack->setColor(engine::Color3B::BLACK);
     _videoLayer->addChild(_videoBlack);
@@ -243,7 +242,7 @@ void SettingScreen::videoEventCallback(engine::Ref* sender, engine::ui::VideoPla
         break;
     case EventType::COMPLETED: {
         auto* player = static_cast<engine::ui::VideoPlayer*>(sender);
-        _videoLayer->setPosition(kParked);
+        _videoLayer->setPosition(kParkedLayer);
         player->stop();
         player->runAction(engine::Sequence::create(engine::DelayTime::create(1.0f), engine::RemoveSelf::create()));
         if (player == _videoPlayer) _videoPlayer = nullptr;

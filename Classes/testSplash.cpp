@@ -3,9 +3,10 @@
 #include <algorithm>
 
 #include "DesignFrame.h"
+#include "GameConstants.h"
 #include "Globals.h"
-#include "MainScreen.h"
 #include "NativeInterface.h"
+#include "SceneFlow.h"
 #include "engine/base/Log.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Director.h"
@@ -69,7 +70,7 @@ void testSplash::placeNodes() {
     fitText();
 }
 
-bool testSplash::showsPopup() const { return getChildByTag(MainScreen::kPopupTag) != nullptr; }
+bool testSplash::showsPopup() const { return getChildByTag(kPopupTag) != nullptr; }
 
 void testSplash::requestUnpacking(float) { NativeInterface::unzipResources(VERDALO_ARCHIVE_PASSWORD); }
 
@@ -119,5 +120,5 @@ void testSplash::RedirectLevel(float) {
         }, 0.2f, "redirectAfterPopup");
         return;
     }
-    engine::Director::getInstance()->replaceScene(MainScreen::createScene());
+    SceneFlow::goTo(SceneChange::Unpacked);
 }

@@ -63,10 +63,11 @@ std::vector<Target> tapOrder(const PlayArea* park) {
     for (engine::Sprite* cloud : park->getClouds()) order.push_back({cloud, false});
     for (engine::Sprite* car : park->getCars()) order.push_back({car, false});
     for (engine::Sprite* boat : park->getBoats()) order.push_back({boat, false});
-    for (const catalogue::TapRow& row : catalogue::tapRows())
-        for (const catalogue::TapSprites& group : row.sprites)
-            for (int piece = group.firstPiece; piece <= group.lastPiece; ++piece)
-                order.push_back({park->parkSprite({group.category, piece}), row.hitTest == catalogue::HitTest::BoundingBox});
+    for (const catalogue::PieceRange& group : catalogue::tapOrder()) {
+        const bool byBox = catalogue::category(group.category).tap.hitTest == catalogue::HitTest::BoundingBox;
+        for (int piece = group.firstPiece; piece <= group.lastPiece; ++piece)
+            order.push_back({park->parkSprite({group.category, piece}), byBox});
+    }
     return order;
 }
 

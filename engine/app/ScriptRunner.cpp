@@ -22,19 +22,21 @@ struct Syntax {
     ScriptRunner::Command::Kind kind;
     int numbers;
     bool takesName;  // a file name or a key name follows the numbers
+    bool takesText;  // the rest of the line, not empty
 };
 
 const Syntax kSyntax[] = {
-    {"wait", ScriptRunner::Command::Kind::Wait, 1, false},
-    {"tap", ScriptRunner::Command::Kind::Tap, 2, false},
-    {"drag", ScriptRunner::Command::Kind::Drag, 5, false},
-    {"pinch", ScriptRunner::Command::Kind::Pinch, 4, false},
-    {"wheel", ScriptRunner::Command::Kind::Wheel, 3, false},
-    {"shot", ScriptRunner::Command::Kind::Shot, 0, true},
-    {"resize", ScriptRunner::Command::Kind::Resize, 2, false},
-    {"close", ScriptRunner::Command::Kind::Close, 0, false},
-    {"key", ScriptRunner::Command::Kind::Key, 0, true},
-    {"quit", ScriptRunner::Command::Kind::Quit, 0, false},
+    {"wait", ScriptRunner::Command::Kind::Wait, 1, false, false},
+    {"tap", ScriptRunner::Command::Kind::Tap, 2, false, false},
+    {"drag", ScriptRunner::Command::Kind::Drag, 5, false, false},
+    {"pinch", ScriptRunner::Command::Kind::Pinch, 4, false, false},
+    {"wheel", ScriptRunner::Command::Kind::Wheel, 3, false, false},
+    {"shot", ScriptRunner::Command::Kind::Shot, 0, true, false},
+    {"resize", ScriptRunner::Command::Kind::Resize, 2, false, false},
+    {"close", ScriptRunner::Command::Kind::Close, 0, false, false},
+    {"key", ScriptRunner::Command::Kind::Key, 0, true, false},
+    {"until", ScriptRunner::Command::Kind::Until, 1, false, true},
+    {"quit", ScriptRunner::Command::Kind::Quit, 0, false, false},
 };
 
 // What a window system accepts as a size, as the command line does.
@@ -56,7 +58,23 @@ bool argumentsMakeSense(const ScriptRunner::Command& command) {
     }
 }
 
+std::string trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
 }  // namespace
+
+ScriptRunner::ScriptRunner() {
+    _sink = addLogSink([awaited = _awaited](const std::string& line) {
+        std::lock_guard<std::mutex> lock(awaited->mutex);
+        for (auto& [text, count] : awaited->logged)
+            if (line.find(text) != std::string::npos) ++count;
+    });
+}
+
+ScriptRunner::~ScriptRunner() { removeLogSink(_sink); }
 
 bool ScriptRunner::load(const std::string& text, const std::string& nameForLog) {
     std::istringstream lines(text);
@@ -79,6 +97,11 @@ bool ScriptRunner::load(const std::string& text, const std::string& nameForLog) 
             command.kind = syntax->kind;
             for (int i = 0; i < syntax->numbers && ok; ++i) ok = static_cast<bool>(words >> command.args[i]);
             if (ok && syntax->takesName) ok = static_cast<bool>(words >> command.word);
+            if (ok && syntax->takesText) {
+                std::getline(words, command.text);
+                command.text = trimmed(command.text);
+                ok = !command.text.empty();
+            }
             std::string extra;
             if (ok && (words >> extra)) ok = false;
             ok = ok && argumentsMakeSense(command);
@@ -90,6 +113,18 @@ bool ScriptRunner::load(const std::string& text, const std::string& nameForLog) 
         commands.push_back(command);
     }
     _commands = std::move(commands);
+    _name = nameForLog;
+    std::lock_guard<std::mutex> lock(_awaited->mutex);
+    for (const Command& command : _commands)
+        if (command.kind == Command::Kind::Until) _awaited->logged.emplace(command.text, 0);
+    return true;
+}
+
+bool ScriptRunner::takeLogged(const std::string& text) {
+    std::lock_guard<std::mutex> lock(_awaited->mutex);
+    int& taken = _awaited->taken[text];
+    if (_awaited->logged[text] <= taken) return false;
+    ++taken;
     return true;
 }
 
@@ -200,6 +235,13 @@ bool ScriptRunner::step(float dt, TouchInput& input, GLView& view) {
         case Command::Kind::Key:
             if (frame == 0) view.pressKey(keyNamed(c.word));
             return frame > 0;
+        case Command::Kind::Until:
+            if (takeLogged(c.text)) return true;
+            if (_elapsed < c.args[0]) return false;
+            log("Script %s: line %d: no log line with \"%s\" within %g s; the script quits", _name.c_str(), c.line,
+                c.text.c_str(), double(c.args[0]));
+            _quit = true;
+            return true;
         case Command::Kind::Quit:
             _quit = true;
             return true;

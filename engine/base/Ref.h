@@ -4,6 +4,7 @@
 // retained it. Parents retain their children and nodes retain their actions.
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -78,15 +79,31 @@ private:
     T* _object = nullptr;
 };
 
-// The usual create(): construct, init, autorelease; nullptr (and the object deleted) when init fails.
-template <typename T, typename... Args>
-T* createAndInit(T* object, Args&&... args) {
-    if (object->init(std::forward<Args>(args)...)) {
+// Every create() ends in one of these, so that a new object is always either handed to the
+// autorelease pool or deleted. `object` is the new object itself (`new T(...)`); its init() runs
+// with `args`, or the member function or callable given as `init` (called with the object first).
+// Success autoreleases the object; failure deletes it and gives nullptr.
+template <typename T, typename Init, typename... Args>
+T* createWith(T* object, Init&& init, Args&&... args) {
+    if (std::invoke(std::forward<Init>(init), object, std::forward<Args>(args)...)) {
         object->autorelease();
         return object;
     }
     object->release();
     return nullptr;
+}
+
+template <typename T, typename... Args>
+T* createAndInit(T* object, Args&&... args) {
+    return createWith(object, [](T* made, auto&&... a) { return made->init(std::forward<decltype(a)>(a)...); },
+                      std::forward<Args>(args)...);
+}
+
+// For objects that are complete once constructed.
+template <typename T>
+T* autoreleased(T* object) {
+    object->autorelease();
+    return object;
 }
 
 }  // namespace engine

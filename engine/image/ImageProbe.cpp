@@ -28,6 +28,9 @@ bool probeJpeg(FILE* file, int& width, int& height) {
         uint8_t marker[2];
         if (std::fread(marker, 1, 2, file) != 2 || marker[0] != 0xFF) return false;
         uint8_t code = marker[1];
+        // Any number of 0xFF fill bytes may stand before a marker's code.
+        while (code == 0xFF)
+            if (std::fread(&code, 1, 1, file) != 1) return false;
         if (code == 0xD8 || (code >= 0xD0 && code <= 0xD7) || code == 0x01) continue;
         uint8_t lengthBytes[2];
         if (std::fread(lengthBytes, 1, 2, file) != 2) return false;

@@ -95,7 +95,25 @@ bool allocatePixels(PngJob& job, png_uint_32 width, png_uint_32 height, int chan
     return true;
 }
 
+// libpng takes the memory a chunk's length field names before it reads the chunk, so a few bytes
+// claiming a 2 GB text chunk would take 2 GB. No chunk may claim more than the bytes after it.
+bool chunksFitTheData(const uint8_t* data, size_t size) {
+    constexpr size_t kSignature = 8, kFraming = 12;  // length, type and CRC around the chunk's data
+    for (size_t at = kSignature; at + 8 <= size;) {
+        const size_t length =
+            size_t(data[at]) << 24 | size_t(data[at + 1]) << 16 | size_t(data[at + 2]) << 8 | data[at + 3];
+        if (size - at < kFraming + length) return false;
+        if (std::memcmp(data + at + 4, "IEND", 4) == 0) break;
+        at += kFraming + length;
+    }
+    return true;
+}
+
 bool runDecode(PngJob& job, const DecodeOptions& options) {
+    if (!chunksFitTheData(job.data, job.size)) {
+        std::snprintf(job.error, sizeof job.error, "the data ends early (truncated)");
+        return false;
+    }
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job, onError, onWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {

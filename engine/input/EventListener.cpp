@@ -3,21 +3,13 @@
 namespace engine {
 
 EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
-    auto* listener = new EventListenerTouchOneByOne();
-    listener->autorelease();
-    return listener;
+    return autoreleased(new EventListenerTouchOneByOne());
 }
 
 EventListenerTouchAllAtOnce* EventListenerTouchAllAtOnce::create() {
-    auto* listener = new EventListenerTouchAllAtOnce();
-    listener->autorelease();
-    return listener;
+    return autoreleased(new EventListenerTouchAllAtOnce());
 }
 
-EventListenerWheel* EventListenerWheel::create() {
-    auto* listener = new EventListenerWheel();
-    listener->autorelease();
-    return listener;
-}
+EventListenerWheel* EventListenerWheel::create() { return autoreleased(new EventListenerWheel()); }
 
 }  // namespace engine

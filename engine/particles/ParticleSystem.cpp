@@ -68,18 +68,15 @@ void ParticleSystem::setRandomSeed(uint32_t seed) { nextSeed() = seed; }
 
 void ParticleSystem::setTexture(Texture2D* texture) { _texture = texture; }
 
+// A file that cannot be used still gives a system, one that emits nothing (the log says why).
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
-    auto* system = new ParticleSystem();
+    ParticleSystem* system = autoreleased(new ParticleSystem());
     system->initWithFile(plistFile);
-    system->autorelease();
     return system;
 }
 
 ParticleSystem* ParticleSystem::createWithConfig(const ParticleConfig& config, Texture2D* texture) {
-    auto* system = new ParticleSystem();
-    system->initWithConfig(config, texture);
-    system->autorelease();
-    return system;
+    return createWith(new ParticleSystem(), &ParticleSystem::initWithConfig, config, texture);
 }
 
 bool ParticleSystem::initWithConfig(const ParticleConfig& config, Texture2D* texture) {

@@ -99,9 +99,8 @@ GLProgram* GLProgram::createWithSources(const std::string& vertexSource, const s
         glDeleteProgram(program);
         return nullptr;
     }
-    auto* result = new GLProgram();
+    GLProgram* result = autoreleased(new GLProgram());
     result->_program = program;
-    result->autorelease();
     return result;
 }
 

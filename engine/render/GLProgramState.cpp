@@ -22,10 +22,9 @@ void appendBytes(std::vector<uint8_t>& out, const T& value) {
 GLProgramState* GLProgramState::create(GLProgram* program) {
     static uint64_t serials = 0;
     if (!program) return nullptr;
-    auto* state = new GLProgramState();
+    GLProgramState* state = autoreleased(new GLProgramState());
     state->_program = program;
     state->_serial = ++serials;
-    state->autorelease();
     return state;
 }
 

@@ -387,7 +387,8 @@ void Renderer::drawStillCache(const Size& pixels) {
 
 void Renderer::drawQuadCommand(const Command& command, const Quad* quads, size_t count) {
     uint32_t textureName = command.texture ? command.texture->getName() : 0;
-    // The state of a closed batch may be gone already: it is compared only while its batch is open.
+    // Only an open batch's state is looked at: the state of one drawn in an earlier frame may have
+    // gone with its node since (a scene change frees every state of the scene it ends).
     bool sameState = _batchOpen && (command.state == _batchState ||
                                     (command.state->getBatchKey() &&
                                      command.state->getBatchKey() == _batchState->getBatchKey() &&

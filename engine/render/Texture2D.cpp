@@ -76,31 +76,19 @@ Texture2D* Texture2D::createWithImage(const Image& image, const std::string& nam
     if (image.channels == 4) return createWithRGBA(image.rgba.data(), image.width, image.height, name);
     auto* texture = new Texture2D();
     texture->_path = name;
-    if (!texture->beginUpload(image.width, image.height)) {
-        texture->release();
-        return nullptr;
-    }
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, image.width, image.height, 0, GL_RGB, GL_UNSIGNED_BYTE, image.rgba.data());
-    texture->setPictureFacts(true, Rect(0, 0, float(image.width), float(image.height)));
-    if (glGetError() != GL_NO_ERROR) {
-        texture->release();
-        return nullptr;
-    }
-    texture->autorelease();
-    return texture;
+    return createWith(texture, &Texture2D::uploadRgb, image);
 }
 
 Texture2D* Texture2D::createFromFile(const std::string& path) {
     int width = 0, height = 0;
     if (!probeImageSize(path, width, height)) return nullptr;
-    auto* texture = new Texture2D();
+    Texture2D* texture = autoreleased(new Texture2D());
     texture->_path = path;
     texture->_width = texture->_heldWidth = width;
     texture->_height = texture->_heldHeight = height;
     texture->_deferred = true;
     texture->_scalable = isJpegFile(path);
     texture->_revision = nextRevision();
-    texture->autorelease();
     return texture;
 }
 
@@ -137,28 +125,11 @@ void Texture2D::showAtScale(float scale) {
 Texture2D* Texture2D::createWithRGBA(const uint8_t* rgba, int width, int height, const std::string& name) {
     auto* texture = new Texture2D();
     texture->_path = name;
-    if (!texture->uploadStraightRgba(rgba, width, height)) {
-        texture->release();
-        return nullptr;
-    }
-    texture->autorelease();
-    return texture;
+    return createWith(texture, &Texture2D::uploadStraightRgba, rgba, width, height);
 }
 
 Texture2D* Texture2D::createEmpty(int width, int height) {
-    auto* texture = new Texture2D();
-    if (!texture->beginUpload(width, height)) {
-        texture->release();
-        return nullptr;
-    }
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    texture->setPictureFacts(false, Rect(0, 0, float(width), float(height)));
-    if (glGetError() != GL_NO_ERROR) {
-        texture->release();
-        return nullptr;
-    }
-    texture->autorelease();
-    return texture;
+    return createWith(new Texture2D(), &Texture2D::uploadEmpty, width, height);
 }
 
 // A GL name bound with the texture's filters, for pixels of the given size; the picture's size
@@ -177,6 +148,20 @@ bool Texture2D::beginUpload(int width, int height) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return true;
+}
+
+bool Texture2D::uploadEmpty(int width, int height) {
+    if (!beginUpload(width, height)) return false;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    setPictureFacts(false, Rect(0, 0, float(width), float(height)));
+    return glGetError() == GL_NO_ERROR;
+}
+
+bool Texture2D::uploadRgb(const Image& image) {
+    if (!beginUpload(image.width, image.height)) return false;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, image.width, image.height, 0, GL_RGB, GL_UNSIGNED_BYTE, image.rgba.data());
+    setPictureFacts(true, Rect(0, 0, float(image.width), float(image.height)));
+    return glGetError() == GL_NO_ERROR;
 }
 
 // The decoded picture is changed in place on its way up: premultiplied, or made RGB when opaque.

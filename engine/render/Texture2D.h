@@ -77,6 +77,8 @@ private:
     void loadDeferred();
     bool loadFile(int eighths);
     bool beginUpload(int width, int height);
+    bool uploadEmpty(int width, int height);
+    bool uploadRgb(const Image& image);
     bool uploadImage(Image& image);
     bool uploadStraightRgba(const uint8_t* rgba, int width, int height);
     void setPictureFacts(bool opaque, const Rect& heldBounds);

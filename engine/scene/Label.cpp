@@ -19,13 +19,7 @@ namespace engine {
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize, const Size&,
                             TextHAlignment, TextVAlignment) {
-    auto* label = new Label();
-    if (!label->initWithFont(text, fontFile, fontSize)) {
-        label->release();
-        return nullptr;
-    }
-    label->autorelease();
-    return label;
+    return createWith(new Label(), &Label::initWithFont, text, fontFile, fontSize);
 }
 
 Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float fontSize) {
@@ -347,13 +341,7 @@ void drawGlyph(Image& picture, const Image& page, const BitmapFont::Glyph& glyph
 
 Label* Label::createWithBMFont(const std::string& fntFile, const std::string& text, TextHAlignment alignment,
                                int maxLineWidth, const Vec2& imageOffset) {
-    auto* label = new Label();
-    if (!label->initWithBMFont(fntFile, text, alignment, maxLineWidth, imageOffset)) {
-        label->release();
-        return nullptr;
-    }
-    label->autorelease();
-    return label;
+    return createWith(new Label(), &Label::initWithBMFont, fntFile, text, alignment, maxLineWidth, imageOffset);
 }
 
 bool Label::initWithBMFont(const std::string& fntFile, const std::string& text, TextHAlignment alignment,

@@ -26,13 +26,8 @@ MenuItemImage* MenuItemImage::create(const std::string& normal, const std::strin
 
 MenuItemImage* MenuItemImage::create(const std::string& normal, const std::string& selected,
                                      const std::string& disabled, Callback callback) {
-    auto* item = new MenuItemImage();
-    if (!item->initWithFiles(normal, selected, disabled, std::move(callback))) {
-        item->release();
-        return nullptr;
-    }
-    item->autorelease();
-    return item;
+    return createWith(new MenuItemImage(), &MenuItemImage::initWithFiles, normal, selected, disabled,
+                      std::move(callback));
 }
 
 bool MenuItemImage::initWithFiles(const std::string& normal, const std::string& selected,
@@ -77,7 +72,7 @@ void MenuItemImage::setEnabled(bool enabled) {
 }
 
 MenuItemToggle* MenuItemToggle::createWithCallback(Callback callback, const std::vector<MenuItem*>& items) {
-    auto* toggle = new MenuItemToggle();
+    MenuItemToggle* toggle = autoreleased(new MenuItemToggle());
     toggle->initWithCallback(std::move(callback));
     toggle->_items = items;
     for (MenuItem* item : items) {
@@ -86,7 +81,6 @@ MenuItemToggle* MenuItemToggle::createWithCallback(Callback callback, const std:
         toggle->addChild(item);
     }
     toggle->setSelectedIndex(0);
-    toggle->autorelease();
     return toggle;
 }
 
@@ -125,13 +119,9 @@ void MenuItemToggle::setEnabled(bool enabled) {
 Menu* Menu::create() { return createWithArray({}); }
 
 Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) {
-    auto* menu = new Menu();
-    if (!menu->init()) {
-        menu->release();
-        return nullptr;
-    }
-    for (MenuItem* item : items) menu->addChild(item);
-    menu->autorelease();
+    Menu* menu = createAndInit(new Menu());
+    if (menu)
+        for (MenuItem* item : items) menu->addChild(item);
     return menu;
 }
 

@@ -24,16 +24,13 @@ void Scene::onWindowResized(const Size& windowSize) {
 }
 
 TransitionFade* TransitionFade::create(float duration, Scene* scene, const Color3B& color) {
-    auto* transition = new TransitionFade();
-    if (!scene || !transition->Scene::init()) {
-        transition->release();
-        return nullptr;
-    }
+    if (!scene) return nullptr;
+    TransitionFade* transition = createAndInit(new TransitionFade());
+    if (!transition) return nullptr;
     transition->_duration = std::max(duration, 0.0001f);
     transition->_inScene = scene;
     transition->_outScene = Director::getInstance()->getRunningScene();
     transition->_color = color;
-    transition->autorelease();
     return transition;
 }
 

@@ -15,23 +15,11 @@ namespace engine {
 Sprite* Sprite::create() { return createAndInit(new Sprite()); }
 
 Sprite* Sprite::create(const std::string& file) {
-    auto* sprite = new Sprite();
-    if (!sprite->initWithFile(file)) {
-        sprite->release();
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
+    return createWith(new Sprite(), &Sprite::initWithFile, file);
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture) {
-    auto* sprite = new Sprite();
-    if (!sprite->initWithTexture(texture)) {
-        sprite->release();
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
+    return createWith(new Sprite(), &Sprite::initWithTexture, texture);
 }
 
 Sprite::~Sprite() = default;

@@ -44,9 +44,9 @@ SkeletonAnimation::~SkeletonAnimation() = default;
 
 SkeletonAnimation* SkeletonAnimation::createWithJsonFile(const std::string& jsonFile, const std::string& atlasFile,
                                                          float scale) {
-    auto* node = new SkeletonAnimation();
+    // Files that cannot be used still give a node, one that draws nothing (the log says why).
+    SkeletonAnimation* node = autoreleased(new SkeletonAnimation());
     node->initWithFiles(jsonFile, atlasFile, scale);
-    node->autorelease();
     return node;
 }
 

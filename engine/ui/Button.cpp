@@ -14,13 +14,7 @@ Texture2D* loadPicture(const std::string& file) {
 }  // namespace
 
 Button* Button::create(const std::string& normal, const std::string& pressed, const std::string& disabled) {
-    auto* button = new Button();
-    if (!button->initWithPictures(normal, pressed, disabled)) {
-        button->release();
-        return nullptr;
-    }
-    button->autorelease();
-    return button;
+    return createWith(new Button(), &Button::initWithPictures, normal, pressed, disabled);
 }
 
 Button::~Button() = default;

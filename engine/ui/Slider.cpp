@@ -21,13 +21,7 @@ Size pictureSize(const Texture2D* texture) { return texture ? texture->getConten
 
 Slider* Slider::create(const std::string& bar, const std::string& thumbNormal, const std::string& thumbPressed,
                        const std::string& thumbDisabled, const std::string& progress) {
-    auto* slider = new Slider();
-    if (!slider->initWithPictures(bar, thumbNormal, thumbPressed, thumbDisabled, progress)) {
-        slider->release();
-        return nullptr;
-    }
-    slider->autorelease();
-    return slider;
+    return createWith(new Slider(), &Slider::initWithPictures, bar, thumbNormal, thumbPressed, thumbDisabled, progress);
 }
 
 Slider::~Slider() = default;

@@ -15,9 +15,11 @@
 #include <zip.h>
 
 #include "assets/AssetFiles.h"
+#include "support/common/Files.h"
 
 namespace {
 
+using testing_support::readFile;
 namespace fs = std::filesystem;
 
 const char* const kPassword = VERDALO_ARCHIVE_PASSWORD_FOR_TESTS;
@@ -39,12 +41,6 @@ private:
     int openError_ = 0;
     zip_t* archive_;
 };
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // Reads a whole entry; false when libzip refuses to open it or reading fails on the way (a
 // wrong AES key shows at the latest in the authentication code at the end).

@@ -2,6 +2,7 @@
 // folder as the game reads them.
 #include "tools/assetgen/pictures/Pictures.h"
 
+#include "support/common/Files.h"
 #include "support/common/TempDir.h"
 
 #include <ItemCatalogue.h>
@@ -30,6 +31,7 @@
 
 namespace {
 
+using testing_support::readFile;
 namespace fs = std::filesystem;
 
 const std::string kResources = VERDALO_BUILD_DIR "/Resources";
@@ -89,11 +91,6 @@ Picture readJpeg(const std::string& path) {
     jpeg_destroy_decompress(&info);
     std::fclose(file);
     return pic;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Every park picture the catalogue names, plus the scenery sprites that share the map.
@@ -287,6 +284,8 @@ struct VariantCase {
     int category;
     bool outlineChanges;  // variants 1-5 differ in their outline, not only inside it
 };
+
+void PrintTo(const VariantCase& c, std::ostream* out) { *out << "category " << c.category; }
 
 class Variants : public testing::TestWithParam<VariantCase> {};
 

@@ -1,10 +1,5 @@
 #include "GameSession.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -16,11 +11,12 @@
 #include <sstream>
 
 #include "ArchiveUnpacker.h"
-#include "HueManger.h"
 #include "engine/base/Log.h"
 #include "engine/platform/UserDefault.h"
-
-extern char** environ;
+#include "support/Harness.h"
+#include "support/Pixels.h"
+#include "support/common/ChildProcess.h"
+#include "support/common/Files.h"
 
 namespace e2e {
 
@@ -28,15 +24,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-constexpr float kFrame = 1.0f / 60;
+using testing_support::readFile;
 
-std::string readText(const std::string& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+constexpr auto pixelAt = testing_support::Harness::pixelAt;
+
+constexpr float kFrame = 1.0f / 60;
 
 // The archive unpacked once for the whole test program, into a cache home of its own.
 const std::string& sharedUnpackedCache() {
@@ -52,48 +44,14 @@ const std::string& sharedUnpackedCache() {
 
 // The test's own environment with the session's folders; the sanitizers stay as ctest set them.
 std::vector<std::string> sessionEnvironment(const SessionHome& home, const std::vector<std::string>& unset = {}) {
-    const std::map<std::string, std::string> overrides = {
+    return testing_support::environmentWith({
         {"HOME", home.path()},
         {"XDG_CACHE_HOME", home.cacheHome()},
         {"XDG_DATA_HOME", home.dataHome()},
         {"XDG_CONFIG_HOME", home.file("config")},
         {"SDL_VIDEODRIVER", "offscreen"},
         {"SDL_AUDIODRIVER", "none"},
-    };
-    auto dropped = [&unset](const std::string& key) { return std::find(unset.begin(), unset.end(), key) != unset.end(); };
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry; ++entry) {
-        std::string line = *entry;
-        const std::string key = line.substr(0, line.find('='));
-        if (!overrides.count(key) && !dropped(key)) environment.push_back(line);
-    }
-    for (const auto& [key, value] : overrides)
-        if (!dropped(key)) environment.push_back(key + "=" + value);
-    return environment;
-}
-
-// Standard output goes to `logFile`, and standard error too unless `errorFile` names one.
-int spawnAndWait(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-                 const std::string& logFile, const std::string& errorFile = "") {
-    std::vector<char*> args, env;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    for (const std::string& e : environment) env.push_back(const_cast<char*>(e.c_str()));
-    env.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (errorFile.empty())
-        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    else
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), env.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }, unset);
 }
 
 std::string number(float value) {
@@ -127,6 +85,19 @@ Script& Script::wait(float seconds) {
     _text += "wait " + number(seconds) + "\n";
     _seconds += seconds;
     return *this;
+}
+
+Script& Script::untilLogged(const std::string& text, float atMostSeconds) {
+    _text += "until " + number(atMostSeconds) + " " + text + "\n";
+    _seconds += atMostSeconds;
+    return *this;
+}
+
+// The title logs its screen as it is built, 0.2 s before it shows; its buttons have dropped in
+// 1.7 s after it shows.
+Script& Script::waitForTitle() {
+    constexpr float kArchiveAtMost = 600;
+    return untilLogged("Analytics: screen \"VERDALO : MainScreen\"", kArchiveAtMost).wait(2.5f);
 }
 
 Script& Script::tap(const engine::Vec2& point) {
@@ -192,7 +163,7 @@ std::vector<std::string> GameRun::faultLines() const {
     std::istringstream lines(log);
     for (std::string line; std::getline(lines, line);)
         if (line.find("Assert failed") != std::string::npos || line.find("Sanitizer") != std::string::npos ||
-            line.find("runtime error:") != std::string::npos)
+            line.find("runtime error:") != std::string::npos || line.find("no log line with") != std::string::npos)
             faults.push_back(line);
     return faults;
 }
@@ -209,8 +180,8 @@ GameRun runGame(const SessionHome& home, const Script& script, const std::string
                                       std::to_string(frames), "--script", scriptFile};
     argv.insert(argv.end(), options.begin(), options.end());
     GameRun run;
-    run.exitStatus = spawnAndWait(argv, sessionEnvironment(home), logFile);
-    run.log = readText(logFile);
+    run.exitStatus = testing_support::runProgram(argv, sessionEnvironment(home), logFile);
+    run.log = readFile(logFile);
     return run;
 }
 
@@ -220,9 +191,9 @@ CommandRun runCommand(const SessionHome& home, const std::vector<std::string>& a
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     const std::string out = home.file(name + ".out"), err = home.file(name + ".err");
     CommandRun run;
-    run.exitStatus = spawnAndWait(argv, sessionEnvironment(home, unset), out, err);
-    run.out = readText(out);
-    run.err = readText(err);
+    run.exitStatus = testing_support::runProgram(argv, sessionEnvironment(home, unset), out, err);
+    run.out = readFile(out);
+    run.err = readFile(err);
     return run;
 }
 
@@ -258,17 +229,6 @@ void writeStore(const std::string& storeFile, const StoredDesign& design) {
 }
 
 engine::Image loadShot(const std::string& file) { return engine::loadImageFile(file); }
-
-engine::Color4B pixelAt(const engine::Image& image, const engine::Vec2& point) {
-    const int x = int(point.x), y = image.height - 1 - int(point.y);
-    if (x < 0 || y < 0 || x >= image.width || y >= image.height) return {};
-    const uint8_t* p = &image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
-    return engine::Color4B(p[0], p[1], p[2], p[3]);
-}
-
-int colourDistance(const engine::Color4B& a, const engine::Color4B& b) {
-    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-}
 
 int pixelsNear(const engine::Image& image, const engine::Rect& area, const engine::Color4B& colour, int tolerance) {
     int count = 0;
@@ -306,18 +266,6 @@ engine::Color4B dominantColour(const engine::Image& art) {
     if (best == bins.end()) return {};
     const auto& sum = best->second;
     return engine::Color4B(uint8_t(sum[0] / sum[3]), uint8_t(sum[1] / sum[3]), uint8_t(sum[2] / sum[3]), 255);
-}
-
-engine::Color4B hueTurned(const engine::Color4B& colour, float degrees) {
-    HueManger::Matrix3 m;
-    HueManger::hueMatrix(m, degrees * kPi / 180);
-    const float rgb[3] = {colour.r / 255.0f, colour.g / 255.0f, colour.b / 255.0f};
-    uint8_t out[3];
-    for (int j = 0; j < 3; ++j) {
-        const float v = rgb[0] * m[0][j] + rgb[1] * m[1][j] + rgb[2] * m[2][j];
-        out[j] = uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
-    }
-    return engine::Color4B(out[0], out[1], out[2], 255);
 }
 
 engine::Image resourceImage(const std::string& name) {

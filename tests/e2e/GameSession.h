@@ -11,9 +11,13 @@
 #include "engine/base/Color.h"
 #include "engine/base/Math.h"
 #include "engine/image/Image.h"
+#include "support/Pixels.h"
 #include "support/common/TempDir.h"
 
 namespace e2e {
+
+using testing_support::colourDistance;
+using testing_support::hueTurned;
 
 // The window every session uses; the design frame's factors are 1 on it.
 inline const engine::Size kWindow(1024, 768);
@@ -45,6 +49,13 @@ private:
 class Script {
 public:
     Script& wait(float seconds);
+    // Until the game logs a line containing `text` (the line is taken: a second call waits for
+    // another one); after `atMostSeconds` of frames without it the script quits, which the run's
+    // fault lines report.
+    Script& untilLogged(const std::string& text, float atMostSeconds);
+    // Until the title screen is built (after the archive's check or unpacking on the host's
+    // thread), then until its buttons have dropped in.
+    Script& waitForTitle();
     Script& tap(const engine::Vec2& point);
     Script& drag(const engine::Vec2& from, const engine::Vec2& to, float seconds);
     Script& pinch(const engine::Vec2& centre, float factor, float seconds);
@@ -59,6 +70,7 @@ public:
     Script& quit();
 
     const std::string& text() const { return _text; }
+    // How long the script runs at most.
     float seconds() const { return _seconds; }
 
 private:
@@ -71,12 +83,16 @@ struct GameRun {
     std::string log;  // everything the game printed
     bool logged(const std::string& text) const { return log.find(text) != std::string::npos; }
     int timesLogged(const std::string& text) const;
-    // Lines that report a failed engine assertion or a sanitizer's finding.
+    // Lines that report a failed engine assertion, a sanitizer's finding or a script that gave up
+    // waiting.
     std::vector<std::string> faultLines() const;
 };
 
-// Runs `<build>/verdalo --offscreen --size 1024x768 --script` with real-time frames in `home`,
-// with `options` added. The script and the log are kept in the home as <name>.txt and <name>.log.
+// Runs `<build>/verdalo --offscreen --size 1024x768 --script` in `home`, with `options` added.
+// Frames are paced in real time unless `options` has `--fast`: under the sanitizers a park frame
+// takes longer than 1/60 s, and a paced frame covers that time in one step where a fast one steps
+// 1/60 s, so real time draws fewer frames for the same script. The script and the log are kept in
+// the home as <name>.txt and <name>.log.
 GameRun runGame(const SessionHome& home, const Script& script, const std::string& name,
                 const std::vector<std::string>& options = {});
 
@@ -101,17 +117,12 @@ StoredDesign readStore(const std::string& storeFile);
 void writeStore(const std::string& storeFile, const StoredDesign& design);
 
 engine::Image loadShot(const std::string& file);
-// A pixel in window points, origin bottom left.
-engine::Color4B pixelAt(const engine::Image& image, const engine::Vec2& point);
-int colourDistance(const engine::Color4B& a, const engine::Color4B& b);  // largest channel difference
 // Pixels of `area` (window points) within `tolerance` of `colour`.
 int pixelsNear(const engine::Image& image, const engine::Rect& area, const engine::Color4B& colour, int tolerance);
 // Share of the pixels in `area` that differ by more than `tolerance` between two pictures.
 float shareDiffering(const engine::Image& a, const engine::Image& b, const engine::Rect& area, int tolerance);
 // The most frequent colour among a picture's opaque pixels.
 engine::Color4B dominantColour(const engine::Image& art);
-// A colour turned about the grey axis as the hue shader turns it.
-engine::Color4B hueTurned(const engine::Color4B& colour, float degrees);
 // A picture of the build's generated resources (the bundle's or the archive's).
 engine::Image resourceImage(const std::string& name);
 

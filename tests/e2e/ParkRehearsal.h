@@ -29,16 +29,17 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "support/Harness.h"
+#include "support/Screens.h"
 
 namespace e2e {
 
 using engine::Rect;
 using engine::Vec2;
 using testing_support::Harness;
+using testing_support::onScreen;
+using testing_support::windowBox;
 
-// The title has settled and the park is built: the title shows 1.8 s after start (the archive is
-// unpacked already), the loading screen lasts 1.5 s and fades in 0.5 s.
-constexpr float kTitleWait = 4;
+// The park is built and shown: the loading screen lasts 1.5 s and fades in 0.5 s.
 constexpr float kLoadingWait = 4;
 // The picker's slide (0.5 s) and its scroll to the bottom (1.5 s).
 constexpr float kPickerWait = 2.2f;
@@ -50,14 +51,6 @@ inline constexpr int kTrees[] = {28, 29, 30};
 // How long the rehearsal's park has run when its constructor returns.
 constexpr float kRehearsalParkAge = 0.5f;
 
-inline Vec2 onScreen(const engine::Node* node) { return node->getParent()->convertToWorldSpace(node->getPosition()); }
-
-inline Rect windowBox(const engine::Node* node) {
-    const Rect box = node->getBoundingBox();
-    const Vec2 a = node->getParent()->convertToWorldSpace(box.origin);
-    const Vec2 b = node->getParent()->convertToWorldSpace(box.origin + Vec2(box.size.width, box.size.height));
-    return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
-}
 
 inline Rect grown(const Rect& box, float by) {
     return Rect(box.origin.x - by, box.origin.y - by, box.size.width + 2 * by, box.size.height + 2 * by);
@@ -73,13 +66,14 @@ inline float distanceToSegment(const Vec2& p, const Vec2& a, const Vec2& b) {
 class Rehearsal {
 public:
     Rehearsal(const e2e::StoredDesign& design, int ageGroup) : _harness(e2e::kWindow) {
+        _harness.drawOneFrameIn(Harness::kScreenTestDrawing);
         AgeGroup = ageGroup;
         title = MainScreen::createScene();
         _harness.run(title);
         _harness.advance(2.5f);
-        auto* titleLayer = dynamic_cast<MainScreen*>(title->getChildren().front());
-        playButton = titleLayer->playButton()->getPosition();
-        ageButton = titleLayer->ageButton()->getPosition();
+        auto& titleLayer = testing_support::screenOf<MainScreen>(title);
+        playButton = titleLayer.playButton()->getPosition();
+        ageButton = titleLayer.ageButton()->getPosition();
         engine::UserDefault* store = engine::UserDefault::getInstance();
         for (int c = 1; c <= catalogue::kCategoryCount; ++c) {
             store->setIntegerForKey(engine::stringFormat("ItemNo%d", c).c_str(), design.variant[c]);
@@ -88,7 +82,7 @@ public:
         store->setBoolForKey("ShowHInt", design.helpShown);
         engine::Director::getInstance()->replaceScene(PlayArea::createScene());
         _harness.step();
-        park = dynamic_cast<PlayArea*>(engine::Director::getInstance()->getRunningScene()->getChildren().front());
+        park = &testing_support::runningScreen<PlayArea>();
         _cloudBandFloor = park->getLayerMap()->convertToNodeSpace(designPoint(0, 520));
         _harness.advance(kRehearsalParkAge);
     }
@@ -209,13 +203,12 @@ private:
         for (engine::Sprite* s : park->getClouds()) before.push_back(s);
         for (engine::Sprite* s : park->getCars()) before.push_back(s);
         for (engine::Sprite* s : park->getBoats()) before.push_back(s);
-        for (const catalogue::TapRow& row : catalogue::tapRows())
-            for (const catalogue::TapSprites& tap : row.sprites)
-                for (int piece = tap.firstPiece; piece <= tap.lastPiece; ++piece) {
-                    engine::Sprite* sprite = park->parkSprite({tap.category, piece});
-                    if (sprite == target) return before;
-                    before.push_back(sprite);
-                }
+        for (const catalogue::PieceRange& tap : catalogue::tapOrder())
+            for (int piece = tap.firstPiece; piece <= tap.lastPiece; ++piece) {
+                engine::Sprite* sprite = park->parkSprite({tap.category, piece});
+                if (sprite == target) return before;
+                before.push_back(sprite);
+            }
         return before;
     }
 

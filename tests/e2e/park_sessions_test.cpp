@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "GameConstants.h"
 #include "PanZoomLayer.h"
 #include "ParkRehearsal.h"
 #include "SavePopup.h"
@@ -47,10 +48,11 @@ TEST(TypicalEvent, TreeTwoThumbnailFourSliderFiftyQuitAndTheTreesComeBackSo) {
     e2e::writeStore(home.storeFile(), before);
     const std::string tinted = home.file("tinted.png"), restarted = home.file("restarted.png");
     Script first;
-    first.wait(kTitleWait).tap(rehearsal.playButton).wait(kLoadingWait);
+    first.waitForTitle().tap(rehearsal.playButton).wait(kLoadingWait);
+    const float parkBuilt = first.seconds();
     first.tap(*onTree2).wait(kPickerWait).tap(thumbnail4).wait(kThumbWait).drag(slider0, slider50, 0.5f);
     first.wait(1).shot(tinted).quit();
-    ASSERT_LT(first.seconds() - kTitleWait - kLoadingWait, kCloudFreeSeconds);
+    ASSERT_LT(first.seconds() - parkBuilt, kCloudFreeSeconds);
     const e2e::GameRun run = e2e::runGame(home, first, "typical_event");
     expectClean(run);
 
@@ -62,7 +64,7 @@ TEST(TypicalEvent, TreeTwoThumbnailFourSliderFiftyQuitAndTheTreesComeBackSo) {
     }
 
     Script second;
-    second.wait(kTitleWait).tap(rehearsal.playButton).wait(kLoadingWait).shot(restarted).quit();
+    second.waitForTitle().tap(rehearsal.playButton).wait(kLoadingWait).shot(restarted).quit();
     const e2e::GameRun again = e2e::runGame(home, second, "typical_event_again");
     expectClean(again);
     EXPECT_FALSE(again.logged("videoEventCallback"));
@@ -110,13 +112,13 @@ TEST(Toolbar, SavePictureCelebrateClosePreviewOnAndOffResetToBaseArtBackToTheTit
     desktop::installDesktopHost({nullptr, nativeImageDownloaded, "", ""});
     harness.tap(save);
     harness.step(2);
-    auto* popup = dynamic_cast<SavePopup*>(park->getChildByTag(PlayArea::kPopupTag));
+    auto* popup = dynamic_cast<SavePopup*>(park->getChildByTag(kParkPopupTag));
     ASSERT_NE(popup, nullptr);
     harness.advance(1);
     const Vec2 closePopup = onScreen(popup->closeItem());
     harness.tap(closePopup);
     harness.advance(0.5f);
-    ASSERT_EQ(park->getChildByTag(PlayArea::kPopupTag), nullptr);
+    ASSERT_EQ(park->getChildByTag(kParkPopupTag), nullptr);
     desktop::shutdownDesktopHost();
     harness.tap(preview);
     ASSERT_TRUE(park->isPreviewMode());
@@ -131,7 +133,7 @@ TEST(Toolbar, SavePictureCelebrateClosePreviewOnAndOffResetToBaseArtBackToTheTit
                       previewOff = home.file("preview_off.png"), afterReset = home.file("after_reset.png"),
                       title = home.file("title.png");
     Script script;
-    script.wait(kTitleWait).tap(rehearsal.ageButton).wait(0.8f).tap(rehearsal.playButton).wait(kLoadingWait);
+    script.waitForTitle().tap(rehearsal.ageButton).wait(0.8f).tap(rehearsal.playButton).wait(kLoadingWait);
     script.tap(toggle).wait(1.5f).tap(save).wait(1).shot(celebration).tap(closePopup).wait(0.5f);
     script.tap(preview).wait(0.5f).shot(previewOn).tap(preview).wait(0.5f).shot(previewOff);
     // The reset reloads the park through the loading screen, folded again.
@@ -213,10 +215,11 @@ TEST(Wheel, TurnedOverATreeChangesNothingButTheZoom) {
     const std::string unzoomed = home.file("unzoomed.png"), zoomed = home.file("zoomed.png"),
                       picker = home.file("picker.png");
     Script script;
-    script.wait(kTitleWait).tap(rehearsal.playButton).wait(kLoadingWait).shot(unzoomed);
+    script.waitForTitle().tap(rehearsal.playButton).wait(kLoadingWait).shot(unzoomed);
+    const float parkBuilt = script.seconds();
     script.wheel(*onTree2, 1).wait(0.2f).wheel(*onTree2, 1).wait(1).shot(zoomed);
     script.tap(*onTree2).wait(kPickerWait).shot(picker).quit();
-    ASSERT_LT(script.seconds() - kTitleWait - kLoadingWait, kCloudFreeSeconds);
+    ASSERT_LT(script.seconds() - parkBuilt, kCloudFreeSeconds);
     const e2e::GameRun run = e2e::runGame(home, script, "wheel");
     expectClean(run);
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "DesignFrame.h"
+#include "GameConstants.h"
 #include "GameSession.h"
 #include "MainScreen.h"
 #include "PopUpScene.h"
@@ -19,6 +20,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "support/Harness.h"
+#include "support/Screens.h"
 
 namespace {
 
@@ -43,14 +45,14 @@ ShellPoints shellPoints() {
     engine::Scene* scene = MainScreen::createScene();
     harness.run(scene);
     harness.advance(2.5f);
-    auto* title = dynamic_cast<MainScreen*>(scene->getChildren().front());
+    auto* title = &testing_support::screenOf<MainScreen>(scene);
     points.play = title->playButton()->getPosition();
     points.parents = title->parentsButton()->getPosition();
     points.age = title->ageButton()->getPosition();
     points.ageBox = boxOf(title->ageButton());
 
     PopUpScene* gate = PopUpScene::create();
-    title->addChild(gate, MainScreen::kPopupZOrder, MainScreen::kPopupTag);
+    title->addChild(gate, kPopupZOrder, kPopupTag);
     for (int i = 1; i <= PopUpScene::kKeyCount; ++i) points.keys[i] = gate->keypadButton(i)->getPosition();
     points.gateClose = gate->closeButton()->getPosition();
     points.gatePanel = engine::Rect(points.keys[7].x, points.keys[12].y, points.keys[10].x - points.keys[7].x,
@@ -58,7 +60,7 @@ ShellPoints shellPoints() {
     gate->removeFromParent();
 
     SettingScreen* settings = SettingScreen::create();
-    title->addChild(settings, MainScreen::kPopupZOrder, MainScreen::kPopupTag);
+    title->addChild(settings, kPopupZOrder, kPopupTag);
     points.howToPlay = settings->howToPlayButton()->getPosition();
     points.settingsClose = settings->closeButton()->getPosition();
     points.settingsPanel = boxOf(settings->howToPlayButton());
@@ -96,8 +98,8 @@ TEST(FirstLaunch, UnpacksShowsTheTitlePlaysTheHelpVideoToItsEndAndOpensThePark) 
     const std::string splash = home.file("splash.png"), title = home.file("title.png"),
                       loading = home.file("loading.png"), video = home.file("video.png"), park = home.file("park.png");
     Script script;
-    // Unpacking in a sanitized build takes several seconds, more on a busy machine.
-    script.wait(0.5f).shot(splash).wait(30).shot(title).tap(points.play).wait(0.8f).shot(loading);
+    // The title comes once the archive is unpacked on the host's thread.
+    script.wait(0.5f).shot(splash).waitForTitle().shot(title).tap(points.play).wait(0.8f).shot(loading);
     // The loading screen's 1.5 s and fade, then 5 s into the 16 s help video; then past its end.
     script.wait(7).shot(video).wait(17).shot(park).quit();
     const e2e::GameRun run = e2e::runGame(home, script, "first_launch");
@@ -139,14 +141,6 @@ TEST(FirstLaunch, UnpacksShowsTheTitlePlaysTheHelpVideoToItsEndAndOpensThePark) 
     EXPECT_GT(mainColourIn(parkShot, backButton, "btn_back.png"), 300);
 }
 
-// Whether the runner takes --seed, which makes the gate's question known before the session.
-bool runnerTakesSeed() {
-    e2e::SessionHome home;
-    Script script;
-    script.quit();
-    return e2e::runGame(home, script, "seed_probe", {"--seed", "1"}).exitStatus != 2;
-}
-
 // The gate's answer after the shared random generator was seeded as the runner seeds it: the
 // question is the first thing in a session that draws from it.
 int gateAnswerForSeed(uint32_t seed) {
@@ -162,9 +156,6 @@ int gateAnswerForSeed(uint32_t seed) {
 }
 
 TEST(GrownUpsArea, GateWrongThenRightSettingsHowToPlayVideoAndClose) {
-    if (!runnerTakesSeed())
-        GTEST_SKIP() << "waits for the runner's --seed option (host/desktop/main.cpp): the right answer to the "
-                        "gate's question must be known before the session";
     constexpr uint32_t kSeed = 20240611;
     const ShellPoints points = shellPoints();
     const int answer = gateAnswerForSeed(kSeed);
@@ -174,8 +165,8 @@ TEST(GrownUpsArea, GateWrongThenRightSettingsHowToPlayVideoAndClose) {
                       settings = home.file("settings.png"), video = home.file("video.png"),
                       afterVideo = home.file("after_video.png"), loading = home.file("loading.png");
     Script script;
-    // The title's toggles have dropped in after 1.7 s; the parents button opens the gate.
-    script.wait(4).tap(points.parents).wait(0.7f).shot(gate);
+    // The parents button opens the gate.
+    script.waitForTitle().tap(points.parents).wait(0.7f).shot(gate);
     // Wrong: 1 (the smallest answer is 4). The gate shakes for 1 s and clears the entry.
     script.tap(points.keys[1]).wait(0.5f).tap(points.keys[PopUpScene::kSubmitTag]).wait(1.5f).shot(wrong);
     for (int key : keysFor(answer)) script.tap(points.keys[key]).wait(0.5f);

@@ -109,7 +109,7 @@ TEST(ResizedWindow, TheTitleAndTheParkWithItsPickerFillEveryNewSize) {
     e2e::writeStore(home.storeFile(), e2e::helpAlreadyShown());
     const Size sizes[] = {{1200, 700}, {1270, 990}, {768, 1024}};
     Script script;
-    script.wait(e2e::kTitleWait);
+    script.waitForTitle();
     for (const Size& size : sizes) script.resize(size).wait(0.3f).shot(home.file("title_" + std::to_string(int(size.width)) + ".png"));
     script.resize(e2e::kWindow).wait(0.3f).tap(playButton).wait(e2e::kLoadingWait);
     script.tap(onTree2).wait(e2e::kPickerWait);
@@ -169,7 +169,7 @@ TEST(ChildLock, OnTheTitleTheCloseRequestShowsTheGateAndOnlyTheRightAnswerAndQui
     e2e::SessionHome home;
     home.useUnpackedArchive();
     Script script;
-    script.wait(e2e::kTitleWait).shot(home.file("title.png")).close().wait(0.5f).shot(home.file("gate.png"));
+    script.waitForTitle().shot(home.file("title.png")).close().wait(0.5f).shot(home.file("gate.png"));
     // Neither key lets the child out of full screen; a wrong answer is only a wrong answer.
     script.key("F11").key("Escape").key("1").key("Enter").wait(1.2f).shot(home.file("still.png"));
     addKeysFor(script, answer);
@@ -208,7 +208,7 @@ TEST(ChildLock, InTheParkTheCloseRequestShowsTheGateOverTheParkWhichStandsStill)
     home.useUnpackedArchive();
     e2e::writeStore(home.storeFile(), e2e::helpAlreadyShown());
     Script script;
-    script.wait(e2e::kTitleWait).tap(playButton).wait(e2e::kLoadingWait).shot(home.file("park.png"));
+    script.waitForTitle().tap(playButton).wait(e2e::kLoadingWait).shot(home.file("park.png"));
     script.close().wait(0.5f).shot(home.file("gate.png")).tap(onTree2).wait(e2e::kPickerWait).shot(home.file("under.png"));
     addKeysFor(script, answer);
     script.wait(0.8f).shot(home.file("panel.png")).tap(kQuitButton).wait(3).shot(home.file("after.png"));
@@ -236,7 +236,7 @@ TEST(ChildLock, IsKeptForTheNextStartAndUnlockedTheCloseButtonEndsTheGameAtOnce)
     e2e::expectClean(e2e::runGame(home, lockOnly, "lock", {"--lock"}));
 
     Script locked;
-    locked.wait(e2e::kTitleWait).key("F11").wait(0.3f).shot(home.file("locked.png")).close().wait(0.5f);
+    locked.waitForTitle().key("F11").wait(0.3f).shot(home.file("locked.png")).close().wait(0.5f);
     locked.shot(home.file("gate.png")).quit();
     e2e::expectClean(e2e::runGame(home, locked, "locked_again", {"--size", "800x600"}));
     shotOfSize(home.file("locked.png"), kDesktop);
@@ -245,7 +245,7 @@ TEST(ChildLock, IsKeptForTheNextStartAndUnlockedTheCloseButtonEndsTheGameAtOnce)
     e2e::SessionHome free;
     free.useUnpackedArchive();
     Script closing;
-    closing.wait(e2e::kTitleWait).close().wait(3).shot(free.file("after.png")).quit();
+    closing.waitForTitle().close().wait(3).shot(free.file("after.png")).quit();
     const e2e::GameRun run = e2e::runGame(free, closing, "unlocked_close");
     e2e::expectClean(run);
     EXPECT_FALSE(fs::exists(free.file("after.png"))) << "the close button ends an unlocked game at once";

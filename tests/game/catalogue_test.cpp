@@ -5,14 +5,25 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
+
+namespace catalogue {
+void PrintTo(SpriteRef sprite, std::ostream* os) { *os << "{" << sprite.category << ", " << sprite.piece << "}"; }
+}  // namespace catalogue
 
 namespace {
 
 using catalogue::SpriteRef;
+
+template <typename List>
+auto toVector(const List& list) {
+    return std::vector<std::decay_t<decltype(*list.begin())>>(list.begin(), list.end());
+}
 
 std::vector<SpriteRef> allPieces() {
     std::vector<SpriteRef> sprites;
@@ -21,7 +32,8 @@ std::vector<SpriteRef> allPieces() {
     return sprites;
 }
 
-std::vector<int> numbersOf(const std::vector<catalogue::SpriteUse>& uses) {
+template <typename Uses>
+std::vector<int> numbersOf(const Uses& uses) {
     std::vector<int> numbers;
     for (const catalogue::SpriteUse& use : uses) numbers.push_back(use.sprite.category);
     return numbers;
@@ -33,13 +45,13 @@ std::map<std::pair<int, int>, int> countByPiece(const std::vector<SpriteRef>& sp
     return counts;
 }
 
-int tapRowOf(SpriteRef sprite) {
-    const auto& rows = catalogue::tapRows();
-    for (size_t i = 0; i < rows.size(); ++i)
-        for (const catalogue::TapSprites& t : rows[i].sprites)
-            if (t.category == sprite.category && sprite.piece >= t.firstPiece && sprite.piece <= t.lastPiece)
-                return static_cast<int>(i) + 1;
-    return 0;
+// The sprite's place among the sprites a tap tries, from 0; -1 when a tap never tries it.
+int tapPositionOf(SpriteRef sprite) {
+    int position = 0;
+    for (const catalogue::PieceRange& range : catalogue::tapOrder())
+        for (int piece = range.firstPiece; piece <= range.lastPiece; ++piece, ++position)
+            if (SpriteRef{range.category, piece} == sprite) return position;
+    return -1;
 }
 
 TEST(CatalogueCategories, NumberedInOrderWithTheirSpriteCounts) {
@@ -117,6 +129,15 @@ TEST(CatalogueImages, ThumbnailsOfLinkedCategoriesAreTheirPickers) {
     for (const Case& c : cases) EXPECT_EQ(catalogue::thumbnailName(c.number, c.variant), c.expected);
 }
 
+TEST(CatalogueImages, ThumbnailsShowTheFirstSpriteButForTheWalkwaysAndTheHedges) {
+    for (const catalogue::Category& c : catalogue::categories()) {
+        if (!catalogue::hasOwnThumbnails(c.number)) continue;
+        const SpriteRef expected = c.number == 25 ? SpriteRef{26, 1} : c.number == 27 ? SpriteRef{27, 2}
+                                                                                      : SpriteRef{c.number, 1};
+        EXPECT_EQ(c.thumbnailPicture, expected) << c.number;
+    }
+}
+
 TEST(CataloguePickers, LinkedCategoriesShowAnotherPickerWithItsVariantCount) {
     for (const catalogue::Category& c : catalogue::categories()) {
         const bool borrowed = c.number == 26 || c.number == 29 || c.number == 30;
@@ -132,12 +153,12 @@ TEST(CatalogueChoices, SharedChoicesAreStoredForEveryMemberInOrder) {
     std::set<int> grouped;
     for (const auto& group : groups)
         for (int member : group) {
-            EXPECT_EQ(catalogue::category(member).variantSavedFor, group) << member;
+            EXPECT_EQ(toVector(catalogue::category(member).variantSavedFor), group) << member;
             grouped.insert(member);
         }
     for (const catalogue::Category& c : catalogue::categories())
         if (!grouped.count(c.number)) {
-            EXPECT_EQ(c.variantSavedFor, std::vector<int>{c.number});
+            EXPECT_EQ(toVector(c.variantSavedFor), std::vector<int>{c.number});
         }
 }
 
@@ -192,8 +213,9 @@ TEST(CatalogueChoices, EffectsAndSoundStep) {
         EXPECT_EQ(c.variantEffect, popping.count(c.number) ? catalogue::VariantEffect::PopAndSparkle
                                                             : catalogue::VariantEffect::Sparkle)
             << c.number;
-        EXPECT_EQ(c.movesFountainWater, c.number == 18);
+        EXPECT_EQ(c.hasFountainWater, c.number == 18);
     }
+    EXPECT_EQ(catalogue::fountain().number, 18);
 }
 
 TEST(CatalogueTints, SliderSavesAndSavesAgainForTheLinkedCategories) {
@@ -204,8 +226,8 @@ TEST(CatalogueTints, SliderSavesAndSavesAgainForTheLinkedCategories) {
         {26, {26}, {25, 26}},    {29, {29}, {28, 29, 30}},  {18, {18}, {}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(catalogue::category(c.number).tintSavedFor, c.savedFor) << c.number;
-        EXPECT_EQ(catalogue::category(c.number).tintSavedAgainFirst, c.savedAgain) << c.number;
+        EXPECT_EQ(toVector(catalogue::category(c.number).tintSavedFor), c.savedFor) << c.number;
+        EXPECT_EQ(toVector(catalogue::category(c.number).tintSavedAgainFirst), c.savedAgain) << c.number;
     }
 }
 
@@ -248,12 +270,38 @@ TEST(CataloguePlacement, MirroredPieces) {
     EXPECT_EQ(mirrored, expected);
 }
 
-TEST(CatalogueBuildOrder, CreatesEveryPieceExactlyOnce) {
-    const auto& order = catalogue::buildOrder();
-    const auto counts = countByPiece(order);
-    EXPECT_EQ(order.size(), allPieces().size());
-    for (SpriteRef s : allPieces()) EXPECT_EQ(counts.count({s.category, s.piece}), 1u);
-    for (const auto& [key, count] : counts) EXPECT_EQ(count, 1) << key.first << "/" << key.second;
+// Where pictures of the fresh park are drawn in a 1024 x 768 window, measured by hand on a
+// screenshot of the headless harness: each sprite was shown alone over the background, and the box
+// of the pixels that changed written down (screenshot pixels, origin top left, both ends
+// inclusive). At that size the map is scaled by the mean of 1024 / 3200 and 768 / 2000 about the
+// window's centre, so a map point (x, y) is drawn at (512 + (x - 1600) k, 384 - (y - 1000) k) with
+// k = 0.352. The pictures are drawn round their sprite's place, the trees upright on it.
+TEST(CataloguePlacement, SpritesStandWhereTheirPicturesAreSeenOnTheScreen) {
+    struct Seen {
+        SpriteRef sprite;
+        const char* what;
+        int left, top, right, bottom;
+        bool standsOnItsBottom;
+    };
+    const Seen seen[] = {
+        {{19, 1}, "swing", 782, 251, 864, 321, false},
+        {{21, 1}, "gate statue 1", 696, 189, 726, 253, false},
+        {{21, 3}, "gate statue 3, mirrored", 360, 146, 390, 209, false},
+        {{22, 1}, "bench front 1", 696, 450, 749, 486, false},
+        {{6, 2}, "lamp 2", 1001, 350, 1022, 407, false},
+        {{31, 1}, "garden fence", 439, 400, 580, 432, false},
+        {{28, 1}, "tree 1", 755, 418, 830, 522, true},
+        {{29, 1}, "tree 2", 474, 259, 549, 363, true},
+    };
+    const float k = (1024.0f / 3200 + 768.0f / 2000) / 2;
+    const float slack = 2;  // pixels: shadows and outlines are not quite even all round
+    for (const Seen& s : seen) {
+        SCOPED_TRACE(s.what);
+        const catalogue::MapPoint at = catalogue::piece(s.sprite).position;
+        const float x = 512 + (at.x - 1600) * k, y = 384 - (at.y - 1000) * k;
+        EXPECT_NEAR(x, (s.left + s.right + 1) / 2.0f, slack);
+        EXPECT_NEAR(y, s.standsOnItsBottom ? s.bottom + 1.0f : (s.top + s.bottom + 1) / 2.0f, slack);
+    }
 }
 
 TEST(CatalogueBuildOrder, PlaygroundBackwardsFirstFlowerExtrasAfterFirstSpritesBenchBacksLast) {
@@ -274,67 +322,65 @@ TEST(CatalogueBuildOrder, PlaygroundBackwardsFirstFlowerExtrasAfterFirstSpritesB
     EXPECT_EQ(order.back(), (SpriteRef{22, 11}));
 }
 
-TEST(CatalogueTaps, EveryPieceButLamp1IsATargetOfExactlyOneRow) {
-    std::vector<SpriteRef> targets;
-    for (const catalogue::TapRow& row : catalogue::tapRows())
-        for (const catalogue::TapSprites& t : row.sprites) {
-            EXPECT_EQ(t.selects, t.category);
-            EXPECT_EQ(t.opensPicker, catalogue::category(t.category).pickerCategory);
-            for (int p = t.firstPiece; p <= t.lastPiece; ++p) targets.push_back({t.category, p});
-        }
-    const auto counts = countByPiece(targets);
+TEST(CatalogueTaps, EveryPieceButLamp1IsTried) {
+    std::vector<SpriteRef> tried;
+    for (const catalogue::PieceRange& range : catalogue::tapOrder())
+        for (int p = range.firstPiece; p <= range.lastPiece; ++p) tried.push_back({range.category, p});
+    const auto counts = countByPiece(tried);
     for (SpriteRef s : allPieces()) {
         const bool lamp1 = s == SpriteRef{6, 1};
         EXPECT_EQ(counts.count({s.category, s.piece}), lamp1 ? 0u : 1u) << s.category << "/" << s.piece;
     }
-    EXPECT_EQ(targets.size(), allPieces().size() - 1);
+    EXPECT_EQ(tried.size(), allPieces().size() - 1);
 }
 
-TEST(CatalogueTaps, RowOrderSettlesOverlaps) {
-    ASSERT_EQ(catalogue::tapRows().size(), 25u);
-    struct Case { SpriteRef sprite; int row; };
-    const Case cases[] = {
-        {{1, 1}, 1},  {{5, 1}, 5},  {{15, 2}, 6}, {{14, 2}, 7},  {{18, 1}, 8},  {{31, 1}, 11},
-        {{22, 5}, 14}, {{6, 2}, 15}, {{23, 13}, 16}, {{12, 2}, 17}, {{10, 4}, 18}, {{15, 1}, 19},
-        {{7, 1}, 19}, {{21, 4}, 20}, {{29, 1}, 21}, {{26, 1}, 22}, {{22, 1}, 23}, {{24, 4}, 24},
-        {{27, 7}, 25},
+TEST(CatalogueTaps, OrderSettlesOverlaps) {
+    // One sprite of each row of the item table, and more from the rows of several categories, in
+    // the order a tap tries them.
+    const SpriteRef inOrder[] = {
+        {1, 1},  {3, 1},  {5, 1},  {15, 2}, {14, 2}, {18, 1}, {19, 1}, {20, 1}, {31, 1}, {32, 1}, {33, 1},
+        {22, 5}, {22, 11}, {6, 2}, {6, 13}, {23, 1}, {23, 13}, {12, 2}, {10, 4}, {7, 1}, {9, 1}, {15, 1},
+        {17, 1}, {21, 1}, {21, 4}, {28, 1}, {29, 1}, {30, 1}, {25, 1}, {26, 1}, {22, 1}, {22, 4}, {24, 1},
+        {24, 4}, {27, 1}, {27, 7},
     };
-    for (const Case& c : cases) EXPECT_EQ(tapRowOf(c.sprite), c.row) << c.sprite.category << "/" << c.sprite.piece;
-}
-
-TEST(CatalogueTaps, QuirksAreFieldsOfTheirRows) {
-    const auto& rows = catalogue::tapRows();
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const int number = static_cast<int>(i) + 1;
-        EXPECT_EQ(rows[i].hitTest, number == 3 ? catalogue::HitTest::BoundingBox : catalogue::HitTest::Pixels);
-        EXPECT_EQ(rows[i].skippedWhileOwnPickerOpen, number != 15) << number;
+    int before = -1;
+    for (SpriteRef sprite : inOrder) {
+        const int position = tapPositionOf(sprite);
+        EXPECT_GT(position, before) << sprite.category << "/" << sprite.piece;
+        before = position;
     }
-    EXPECT_EQ(rows[14].sprites[0].firstPiece, 2);
-    EXPECT_EQ(rows[2].sprites[0].category, 3);
 }
 
-TEST(CatalogueTaps, BouncesAndParticles) {
-    const std::set<int> still = {11, 22, 24, 25};
-    const std::set<int> plain = {6, 7, 11, 15, 16, 17, 18, 19, 22};
-    for (size_t i = 0; i < catalogue::tapRows().size(); ++i) {
-        const catalogue::TapRow& row = catalogue::tapRows()[i];
-        const int number = static_cast<int>(i) + 1;
-        EXPECT_EQ(row.bounces, !still.count(number)) << number;
-        const std::string particle = row.particle ? row.particle : "";
-        const std::string expected = plain.count(number) ? "" : number == 21 || number == 25 ? "Leafs.plist"
-                                                                                             : "TapParticle.plist";
-        EXPECT_EQ(particle, expected) << number;
-        EXPECT_EQ(row.particleSpot, number == 21 ? catalogue::ParticleSpot::TopMiddle : catalogue::ParticleSpot::Centre);
+TEST(CatalogueTaps, EachCategoryAnswersWithItsBounceAndParticle) {
+    const std::set<int> still = {24, 25, 26, 27, 31};
+    const std::set<int> plain = {6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 23, 25, 26, 31};
+    const std::set<int> leaves = {27, 28, 29, 30};
+    for (const catalogue::Category& c : catalogue::categories()) {
+        const catalogue::TapReaction& tap = c.tap;
+        EXPECT_EQ(tap.bounces, !still.count(c.number)) << c.number;
+        const std::string particle = tap.particle ? tap.particle : "";
+        const std::string expected = plain.count(c.number) ? "" : leaves.count(c.number) ? "Leafs.plist"
+                                                                                         : "TapParticle.plist";
+        EXPECT_EQ(particle, expected) << c.number;
+        const bool crown = c.number >= 28 && c.number <= 30;
+        EXPECT_EQ(tap.particleSpot, crown ? catalogue::ParticleSpot::TopMiddle : catalogue::ParticleSpot::Centre)
+            << c.number;
+        // Playground part 3 answers within its rectangle; lamps answer with their picker open.
+        EXPECT_EQ(tap.hitTest, c.number == 3 ? catalogue::HitTest::BoundingBox : catalogue::HitTest::Pixels);
+        EXPECT_EQ(tap.skippedWhileOwnPickerOpen, c.number != 6) << c.number;
     }
     EXPECT_FLOAT_EQ(catalogue::contentFraction(catalogue::ParticleSpot::TopMiddle).y, 1.0f);
     EXPECT_FLOAT_EQ(catalogue::contentFraction(catalogue::ParticleSpot::Centre).y, 0.5f);
 }
 
-TEST(CatalogueTaps, ATreeSelectsItselfAndOpensTheTreePicker) {
-    const catalogue::TapSprites& tree2 = catalogue::tapRows()[20].sprites[1];
-    EXPECT_EQ(tree2.category, 29);
-    EXPECT_EQ(tree2.selects, 29);
-    EXPECT_EQ(tree2.opensPicker, 28);
+TEST(CatalogueScenery, OnlyTheTreesSway) {
+    const std::map<int, std::pair<float, float>> sways = {{28, {-5, 3}}, {29, {-8, 4}}, {30, {-10, 5}}};
+    for (const catalogue::Category& c : catalogue::categories()) {
+        const auto found = sways.find(c.number);
+        const std::pair<float, float> expected = found == sways.end() ? std::pair{0.0f, 0.0f} : found->second;
+        EXPECT_FLOAT_EQ(c.sway.degrees, expected.first) << c.number;
+        EXPECT_FLOAT_EQ(c.sway.leanSeconds, expected.second) << c.number;
+    }
 }
 
 TEST(CatalogueStoredValues, VariantsTheCatalogueCannotShowFallBackToVariant1) {

@@ -10,6 +10,7 @@
 
 #include "AppDelegate.h"
 #include "ChildLock.h"
+#include "GameConstants.h"
 #include "Globals.h"
 #include "LoadingScreen.h"
 #include "MainScreen.h"
@@ -22,7 +23,8 @@
 namespace {
 
 using park_touching::enterPark;
-using park_touching::onWindow;
+using testing_support::onScreen;
+using testing_support::screenIfRunning;
 using testing_support::Harness;
 
 // The answer from the question the gate shows.
@@ -76,11 +78,11 @@ TEST_F(ChildLockTest, ThePanelLocksAndUnlocksAndTheStoreKeepsIt) {
     MainScreen* title = runTitle();
     ASSERT_NE(title, nullptr);
     SettingScreen* settings = SettingScreen::create();
-    title->addChild(settings, MainScreen::kPopupZOrder, MainScreen::kPopupTag);
+    title->addChild(settings, kPopupZOrder, kPopupTag);
     EXPECT_EQ(settings->lockCaption()->getString(), "Lock");
 
     harness.audio().clear();
-    harness.tap(onWindow(settings->lockButton()));
+    harness.tap(onScreen(settings->lockButton()));
     EXPECT_TRUE(ChildLock::isLocked());
     EXPECT_EQ(settings->lockCaption()->getString(), "Unlock");
     EXPECT_EQ(harness.audio().effectFiles(), std::vector<std::string>{"btn.mp3"});
@@ -88,10 +90,10 @@ TEST_F(ChildLockTest, ThePanelLocksAndUnlocksAndTheStoreKeepsIt) {
     EXPECT_TRUE(ChildLock::isLocked()) << "kept for the next start";
     EXPECT_TRUE(engine::UserDefault::getInstance()->getBoolForKey("ChildLock", false));
 
-    harness.tap(onWindow(settings->lockButton()));  // during its pulse: nothing
+    harness.tap(onScreen(settings->lockButton()));  // during its pulse: nothing
     EXPECT_TRUE(ChildLock::isLocked());
     harness.advance(0.5f);
-    harness.tap(onWindow(settings->lockButton()));
+    harness.tap(onScreen(settings->lockButton()));
     EXPECT_FALSE(ChildLock::isLocked());
     EXPECT_EQ(settings->lockCaption()->getString(), "Lock");
     EXPECT_EQ(told, (std::vector<bool>{true, false}));
@@ -104,7 +106,7 @@ TEST_F(ChildLockTest, ThePanelLocksAndUnlocksAndTheStoreKeepsIt) {
 TEST_F(ChildLockTest, UnlockedTheCloseButtonEndsTheGameAtOnce) {
     MainScreen* title = runTitle();
     EXPECT_TRUE(app->applicationShouldClose());
-    EXPECT_EQ(title->getChildByTag(MainScreen::kPopupTag), nullptr);
+    EXPECT_EQ(title->getChildByTag(kPopupTag), nullptr);
 }
 
 TEST_F(ChildLockTest, LockedACloseRequestOnTheTitleOpensOneGateAndTheRightAnswerLeadsToQuit) {
@@ -112,9 +114,9 @@ TEST_F(ChildLockTest, LockedACloseRequestOnTheTitleOpensOneGateAndTheRightAnswer
     MainScreen* title = runTitle();
     harness.audio().clear();
     EXPECT_FALSE(app->applicationShouldClose());
-    auto* gate = dynamic_cast<PopUpScene*>(title->getChildByTag(MainScreen::kPopupTag));
+    auto* gate = dynamic_cast<PopUpScene*>(title->getChildByTag(kPopupTag));
     ASSERT_NE(gate, nullptr);
-    EXPECT_EQ(gate->getLocalZOrder(), MainScreen::kPopupZOrder);
+    EXPECT_EQ(gate->getLocalZOrder(), kPopupZOrder);
     EXPECT_EQ(harness.audio().effectFiles(), std::vector<std::string>{"popup_in.mp3"});
     EXPECT_FALSE(app->applicationShouldClose());
     int gates = 0;
@@ -122,11 +124,11 @@ TEST_F(ChildLockTest, LockedACloseRequestOnTheTitleOpensOneGateAndTheRightAnswer
     EXPECT_EQ(gates, 1) << "a second request opens no second gate";
 
     answerRight(gate);
-    auto* settings = dynamic_cast<SettingScreen*>(title->getChildByTag(MainScreen::kPopupTag));
+    auto* settings = dynamic_cast<SettingScreen*>(title->getChildByTag(kPopupTag));
     ASSERT_NE(settings, nullptr);
     EXPECT_FALSE(app->applicationShouldClose()) << "the panel is already open: nothing more";
     EXPECT_FALSE(app->isQuitRequested());
-    harness.tap(onWindow(settings->quitButton()));
+    harness.tap(onScreen(settings->quitButton()));
     EXPECT_TRUE(app->isQuitRequested());
     EXPECT_TRUE(harness.logs().contains("Grown-ups' panel: quit"));
     EXPECT_TRUE(ChildLock::isLocked()) << "quitting leaves the lock on for the next start";
@@ -143,23 +145,23 @@ TEST_F(ChildLockTest, LockedACloseRequestInTheParkOpensTheGateOverThePark) {
     ASSERT_TRUE(onSwing.has_value());
 
     EXPECT_FALSE(app->applicationShouldClose());
-    auto* gate = dynamic_cast<PopUpScene*>(park->getChildByTag(PlayArea::kPopupTag));
+    auto* gate = dynamic_cast<PopUpScene*>(park->getChildByTag(kParkPopupTag));
     ASSERT_NE(gate, nullptr);
     harness.tap(*onSwing);
-    harness.tap(onWindow(park->getBackItem()));
+    harness.tap(onScreen(park->getBackItem()));
     harness.step();
     EXPECT_EQ(park->getSelectedCategory(), 0);
-    EXPECT_EQ(park_touching::runningPark(), park);
+    EXPECT_EQ(screenIfRunning<PlayArea>(), park);
 
     answerRight(gate);
-    auto* settings = dynamic_cast<SettingScreen*>(park->getChildByTag(PlayArea::kPopupTag));
+    auto* settings = dynamic_cast<SettingScreen*>(park->getChildByTag(kParkPopupTag));
     ASSERT_NE(settings, nullptr) << "the panel takes the gate's place over the park";
     harness.tap(*onSwing);
     EXPECT_EQ(park->getSelectedCategory(), 0);
 
-    harness.tap(onWindow(settings->closeButton()));
+    harness.tap(onScreen(settings->closeButton()));
     harness.advance(0.5f);
-    EXPECT_EQ(park->getChildByTag(PlayArea::kPopupTag), nullptr);
+    EXPECT_EQ(park->getChildByTag(kParkPopupTag), nullptr);
     harness.tap(*onSwing);
     EXPECT_EQ(park->getSelectedCategory(), 19);
 }
@@ -176,20 +178,20 @@ TEST_F(ChildLockTest, TheLoadingScreenWaitsForTheGrownUpAndTheGateFollowsAFade) 
     EXPECT_NE(dynamic_cast<LoadingScreen*>(screen()), nullptr) << "still loading while the gate is open";
     EXPECT_EQ(ChildLock::gateUp(), gate);
 
-    harness.tap(onWindow(gate->closeButton()));
+    harness.tap(onScreen(gate->closeButton()));
     harness.advance(1.0f);
-    PlayArea* park = park_touching::runningPark();
+    PlayArea* park = screenIfRunning<PlayArea>();
     ASSERT_NE(park, nullptr);
 
     // During the fade back to the title, the gate goes over the title it leads to.
-    harness.tap(onWindow(park->getBackItem()));
+    harness.tap(onScreen(park->getBackItem()));
     harness.advance(0.1f);
     ASSERT_TRUE(engine::Director::getInstance()->getRunningScene()->isTransition());
     EXPECT_FALSE(app->applicationShouldClose());
     harness.advance(1.0f);
     auto* title = dynamic_cast<MainScreen*>(screen());
     ASSERT_NE(title, nullptr);
-    EXPECT_NE(dynamic_cast<PopUpScene*>(title->getChildByTag(MainScreen::kPopupTag)), nullptr);
+    EXPECT_NE(dynamic_cast<PopUpScene*>(title->getChildByTag(kPopupTag)), nullptr);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
+#include "support/common/Files.h"
 #include "support/common/LogCapture.h"
 #include "support/common/TempDir.h"
 
@@ -34,6 +35,8 @@ using testing_support::LogCapture;
 using testing_support::TempDir;
 
 namespace {
+
+using testing_support::readFile;
 
 constexpr int kCategories = 33;
 constexpr int kWrites = 1000;
@@ -57,11 +60,6 @@ std::vector<std::string> movedAside(const TempDir& folder) {
         if (name.find(".damaged") != std::string::npos) names.push_back(name);
     }
     return names;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 bool repairLogged(const LogCapture& logs) { return logs.contains("damaged") || logs.contains("moved"); }

@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "AppDelegate.h"
 #include "ChildLock.h"
 #include "DesignFrame.h"
+#include "GameConstants.h"
 #include "Globals.h"
 #include "MainScreen.h"
 #include "PopUpScene.h"
@@ -22,10 +24,15 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "support/Harness.h"
+#include "support/Screens.h"
 
 using testing_support::Harness;
 
 namespace {
+
+using testing_support::onScreen;
+using testing_support::runningScreen;
+using testing_support::screenIfRunning;
 
 constexpr int kZeroKey = 10, kClearKey = 11, kSubmitKey = 12;
 
@@ -38,20 +45,18 @@ uint32_t seedGiving(int a, int b, int op) {
     }
 }
 
-engine::Vec2 centreOf(const engine::Node* node) { return node->getParent()->convertToWorldSpace(node->getPosition()); }
-
 class Gate : public ::testing::Test {
 protected:
     Harness harness;
     MainScreen* title = nullptr;
 
     void SetUp() override {
+        harness.drawOneFrameIn(Harness::kScreenTestDrawing);
         isMusicOn = isSoundOn = true;
         AgeGroup = 2;
         PopUpScene::forgetWrongAnswers();
         harness.run(MainScreen::createScene());
-        title = dynamic_cast<MainScreen*>(engine::Director::getInstance()->getRunningScene()->getChildren().front());
-        ASSERT_NE(title, nullptr);
+        title = &runningScreen<MainScreen>();
         harness.advance(2.0f);  // every toggle has dropped in
     }
     void TearDown() override {
@@ -64,12 +69,12 @@ protected:
         const auto lines = harness.logs().lines();
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
-    PopUpScene* gate() const { return dynamic_cast<PopUpScene*>(title->getChildByTag(MainScreen::kPopupTag)); }
+    PopUpScene* gate() const { return dynamic_cast<PopUpScene*>(title->getChildByTag(kPopupTag)); }
     PopUpScene* openGate(int a, int b, int op) {
         harness.advance(0.7f);  // the parents button reacts only when its last pulse is over
         engine::seedRandom(seedGiving(a, b, op));
         harness.logs().clear();
-        harness.tap(centreOf(title->parentsButton()));
+        harness.tap(onScreen(title->parentsButton()));
         harness.audio().clear();
         return gate();
     }
@@ -77,7 +82,7 @@ protected:
     // waits for the last one's pulse.
     void press(const std::vector<int>& keys) {
         for (int key : keys) {
-            harness.tap(centreOf(gate()->keypadButton(key)));
+            harness.tap(onScreen(gate()->keypadButton(key)));
             harness.advance(0.45f);
         }
     }
@@ -100,7 +105,7 @@ TEST_F(Gate, ShowsTheQuestionDrawnAThenBThenOp) {
     EXPECT_TRUE(hasLine("CorrctAns = 56"));
 #endif
 
-    harness.tap(centreOf(quiz->closeButton()));
+    harness.tap(onScreen(quiz->closeButton()));
     PopUpScene* sum = openGate(4, 5, 1);
     ASSERT_NE(sum, nullptr);
     EXPECT_EQ(sum->operatorLabel()->getString(), "+");
@@ -131,6 +136,10 @@ const Entry kEntries[] = {
      true,
      {"g6_tap_9.mp3", "g6_tap_5.mp3", "g6_tap_6.mp3"}},
     {"zero then nine", 4, 5, 1, {kZeroKey, 9}, "09", "9", true, {"g6_tap_10.mp3", "g6_tap_9.mp3"}},
+    {"right sum of two digits", 9, 8, 1, {1, 7}, "17", "17", true, {"g6_tap_1.mp3", "g6_tap_7.mp3"}},
+    {"the product typed for a sum", 9, 8, 1, {7, 2}, "72", "72", false, {"g6_tap_7.mp3", "g6_tap_2.mp3"}},
+    {"smallest sum", 2, 2, 1, {4}, "4", "4", true, {"g6_tap_4.mp3"}},
+    {"largest product", 9, 9, 2, {8, 1}, "81", "81", true, {"g6_tap_8.mp3", "g6_tap_1.mp3"}},
 };
 
 TEST_F(Gate, OnlyTheRightAnswerOpensTheSettings) {
@@ -146,7 +155,7 @@ TEST_F(Gate, OnlyTheRightAnswerOpensTheSettings) {
         EXPECT_EQ(keySounds, entry.keySounds);
 
         harness.audio().clear();
-        const engine::Vec2 submit = centreOf(quiz->keypadButton(kSubmitKey));
+        const engine::Vec2 submit = onScreen(quiz->keypadButton(kSubmitKey));
         harness.touchDown(submit);
         EXPECT_TRUE(hasLine(entry.logged));
         EXPECT_EQ(harness.logs().count("Ans IS Right"), entry.right ? 1 : 0);
@@ -156,18 +165,37 @@ TEST_F(Gate, OnlyTheRightAnswerOpensTheSettings) {
         harness.step();
 
         if (entry.right) {
-            EXPECT_NE(dynamic_cast<SettingScreen*>(title->getChildByTag(MainScreen::kPopupTag)), nullptr);
-            EXPECT_EQ(title->getChildByTag(MainScreen::kPopupTag)->getLocalZOrder(), 999);
+            EXPECT_NE(dynamic_cast<SettingScreen*>(title->getChildByTag(kPopupTag)), nullptr);
+            EXPECT_EQ(title->getChildByTag(kPopupTag)->getLocalZOrder(), 999);
             EXPECT_EQ(harness.audio().effectFiles(), (std::vector<std::string>{"btn.mp3", "popup_in.mp3"}));
             for (engine::Node* child : title->getChildren()) EXPECT_EQ(dynamic_cast<PopUpScene*>(child), nullptr);
-            title->removeChildByTag(MainScreen::kPopupTag);
+            title->removeChildByTag(kPopupTag);
         } else {
             EXPECT_EQ(gate(), quiz);
             EXPECT_EQ(quiz->answerLabel()->getString(), "");
-            harness.tap(centreOf(quiz->closeButton()));
+            harness.tap(onScreen(quiz->closeButton()));
         }
         harness.step();
     }
+}
+
+// The questions a child can meet: whatever the generator's state, the gate asks a sum or a
+// product of two operands from 2 to 9, and every operator and operand comes up.
+TEST_F(Gate, EveryOperatorAndOperandOfTheRangeComesUp) {
+    std::set<std::string> operators;
+    std::set<int> firstOperands, secondOperands;
+    for (uint32_t seed = 1; seed <= 300; ++seed) {
+        engine::seedRandom(seed);
+        const engine::RefPtr<PopUpScene> quiz(PopUpScene::create());
+        ASSERT_NE(quiz.get(), nullptr);
+        operators.insert(quiz->operatorLabel()->getString());
+        firstOperands.insert(std::stoi(quiz->firstOperandLabel()->getString()));
+        secondOperands.insert(std::stoi(quiz->secondOperandLabel()->getString()));
+    }
+    const std::set<int> twoToNine = {2, 3, 4, 5, 6, 7, 8, 9};
+    EXPECT_EQ(operators, (std::set<std::string>{"*", "+"}));
+    EXPECT_EQ(firstOperands, twoToNine);
+    EXPECT_EQ(secondOperands, twoToNine);
 }
 
 TEST_F(Gate, AWrongAnswerShakesTheGateWithinTenPointsAndLeavesItInPlace) {
@@ -200,24 +228,24 @@ TEST_F(Gate, ATapOutsideEveryButtonChangesNothing) {
 
 TEST_F(Gate, ClosingGivesTheTitleScreenBackAndUnderTheGateNothingOfItReacts) {
     PopUpScene* quiz = openGate(7, 8, 2);
-    harness.tap(centreOf(title->playButton()));
-    harness.tap(centreOf(title->musicButton()));
+    harness.tap(onScreen(title->playButton()));
+    harness.tap(onScreen(title->musicButton()));
     harness.step();
-    EXPECT_EQ(engine::Director::getInstance()->getRunningScene()->getChildren().front(), title);
+    EXPECT_EQ(screenIfRunning<MainScreen>(), title);
     EXPECT_EQ(gate(), quiz);
     EXPECT_TRUE(isMusicOn);
     for (const std::string& file : harness.audio().effectFiles()) EXPECT_NE(file, "btn_play.mp3");
 
     harness.advance(1.0f);
     harness.audio().clear();
-    const engine::Vec2 close = centreOf(quiz->closeButton());
+    const engine::Vec2 close = onScreen(quiz->closeButton());
     harness.touchDown(close);
     EXPECT_EQ(gate(), nullptr);  // at once
     EXPECT_EQ(harness.audio().effectFiles(), std::vector<std::string>{"btn.mp3"});
     harness.touchUp(close);
     harness.step();
 
-    harness.tap(centreOf(title->musicButton()));
+    harness.tap(onScreen(title->musicButton()));
     EXPECT_FALSE(isMusicOn);
 }
 
@@ -273,8 +301,8 @@ TEST_F(Gate, TheKeyboardTypesClearsAndSubmitsLikeTheKeypad) {
         app->applicationKeyPressed(engine::Key::Enter);
         harness.step();
         if (entry.right) {
-            EXPECT_NE(dynamic_cast<SettingScreen*>(title->getChildByTag(MainScreen::kPopupTag)), nullptr);
-            title->removeChildByTag(MainScreen::kPopupTag);
+            EXPECT_NE(dynamic_cast<SettingScreen*>(title->getChildByTag(kPopupTag)), nullptr);
+            title->removeChildByTag(kPopupTag);
         } else {
             EXPECT_EQ(gate(), quiz);
             EXPECT_EQ(quiz->answerLabel()->getString(), "");
@@ -310,7 +338,7 @@ TEST_F(Gate, ThreeWrongAnswersInARowCloseItAndTheLockRestsForAMinute) {
     // game, until a minute of play has passed.
     harness.advance(1.0f);
     harness.audio().clear();
-    harness.tap(centreOf(title->parentsButton()));
+    harness.tap(onScreen(title->parentsButton()));
     EXPECT_EQ(gate(), nullptr);
     EXPECT_EQ(harness.audio().effectFiles(), std::vector<std::string>{"btn.mp3"});
     EXPECT_GT(title->parentsButton()->getNumberOfRunningActions(), 0u);
@@ -332,8 +360,8 @@ TEST_F(Gate, ARightAnswerStartsTheCountOfWrongOnesAgain) {
     PopUpScene* quiz = openGate(7, 8, 2);
     press({6, 5, kSubmitKey, 6, 5, kSubmitKey, 5, 6, kSubmitKey});
     harness.step();
-    ASSERT_NE(dynamic_cast<SettingScreen*>(title->getChildByTag(MainScreen::kPopupTag)), nullptr);
-    title->removeChildByTag(MainScreen::kPopupTag);
+    ASSERT_NE(dynamic_cast<SettingScreen*>(title->getChildByTag(kPopupTag)), nullptr);
+    title->removeChildByTag(kPopupTag);
     harness.step();
 
     quiz = openGate(7, 8, 2);
@@ -342,7 +370,7 @@ TEST_F(Gate, ARightAnswerStartsTheCountOfWrongOnesAgain) {
     EXPECT_EQ(gate(), quiz) << "two wrong answers since the right one";
     EXPECT_FALSE(PopUpScene::isResting());
     // Closing and opening again does not start the count afresh.
-    harness.tap(centreOf(quiz->closeButton()));
+    harness.tap(onScreen(quiz->closeButton()));
     quiz = openGate(7, 8, 2);
     press({6, 5, kSubmitKey});
     harness.step();
@@ -361,13 +389,11 @@ TEST(GateLook, TheQuizStandsOnTheReferencePicture) {
         SCOPED_TRACE(engine::stringFormat("%.0f x %.0f", window.width, window.height));
         Harness harness(window);
         harness.run(MainScreen::createScene());
-        auto* title =
-            dynamic_cast<MainScreen*>(engine::Director::getInstance()->getRunningScene()->getChildren().front());
-        ASSERT_NE(title, nullptr);
+        auto* title = &runningScreen<MainScreen>();
         harness.advance(2.0f);
         engine::seedRandom(seedGiving(7, 8, 2));
-        harness.tap(centreOf(title->parentsButton()));
-        auto* quiz = dynamic_cast<PopUpScene*>(title->getChildByTag(MainScreen::kPopupTag));
+        harness.tap(onScreen(title->parentsButton()));
+        auto* quiz = dynamic_cast<PopUpScene*>(title->getChildByTag(kPopupTag));
         ASSERT_NE(quiz, nullptr);
         harness.advance(0.5f);
 

@@ -132,6 +132,40 @@ TEST_F(HitTest, ATurnedScaledSkewedNodeIsTestedOnItsOwnPicture) {
     }
 }
 
+// A 40 × 40 opaque square about its centre at (500, 400), turned or stretched: a touch counts
+// where the picture is drawn, not where the square's box or its unstretched outline is.
+TEST_F(HitTest, ATurnedOrStretchedSpriteIsHitWhereItsPictureIsDrawnNotWhereItsBoxIs) {
+    struct Case {
+        const char* name;
+        float rotation, scaleX, scaleY;
+        Vec2 offset;  // from the centre, in window points
+        bool hit;
+    } cases[] = {
+        // Turned 45 degrees the square is a diamond reaching 28.3 points from its centre on the
+        // axes, in a box of 56.6 points.
+        {"turned: a corner of its box, off the picture", 45, 1, 1, {24, 24}, false},
+        {"turned: a tip of the picture, outside the unturned square", 45, 1, 1, {26, 0}, true},
+        // Stretched three times across and halved upwards: 120 × 20 points.
+        {"stretched: inside the unstretched square, off the picture", 0, 3, 0.5f, {0, 15}, false},
+        {"stretched: on the picture, outside the unstretched square", 0, 3, 0.5f, {50, 0}, true},
+    };
+    engine::Sprite* square = engine::Sprite::createWithTexture(solidTexture(Color4B(200, 40, 40, 255), 40));
+    square->setPosition(Vec2(500, 400));
+    scene->addChild(square);
+    const Vec2 centre(500, 400);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        square->setRotation(c.rotation);
+        square->setScale(c.scaleX, c.scaleY);
+        if (c.rotation != 0) {
+            ASSERT_TRUE(square->getBoundingBox().containsPoint(centre + c.offset)) << "the point is in the box";
+        }
+        EXPECT_EQ(HitDetectHelper::hitTest(square, touchAt(centre + c.offset), 0, 0), c.hit);
+        // Enlarged, the rectangle alone answers: the square's own, turned and stretched with it.
+        EXPECT_EQ(HitDetectHelper::hitTest(square, touchAt(centre + c.offset), 0.5f, 0), c.hit);
+    }
+}
+
 TEST_F(HitTest, TheNodeIsLeftExactlyAsItWas) {
     bands->setPosition(Vec2(123.25f, 456.5f));
     bands->setAnchorPoint(Vec2(0.3f, 0.7f));

@@ -23,10 +23,9 @@ using testing_support::Harness;
 
 namespace {
 
-// The caller's reference of a manager, released at the end of the scope.
+// A manager kept for the test's scope.
 struct OwnedManager {
-    HueManger* manager = HueManger::create();
-    ~OwnedManager() { manager->release(); }
+    engine::RefPtr<HueManger> manager = HueManger::create();
     HueManger* operator->() const { return manager; }
 };
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "GameConstants.h"
 #include "PanZoomLayer.h"
 #include "engine/app/TouchInput.h"
 #include "engine/scene/Director.h"
@@ -151,6 +152,32 @@ TEST_F(PanZoom, DragsStopAtTheMapEdges) {
     }
 }
 
+// A fling that the edge interrupts: the glide carries the layer to the edge, never past it, and
+// it rests there.
+TEST_F(PanZoom, AGlideRunsUpToTheEdgeAndStopsThere) {
+    configureLikeThePark();
+    struct Case {
+        const char* name;
+        Vec2 start, flick, edge;
+    } cases[] = {
+        {"to the right edge", {-120, -300}, {40, 0}, {0, -300}},
+        {"to the bottom edge", {-500, kWindowH - kMapH + 120}, {0, -40}, {-500, kWindowH - kMapH}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        layer->setPosition(c.start);
+        fling({500, 400}, {c.flick});
+        ASSERT_NE(layer->getPosition(), c.edge) << "the flick alone reaches the edge";
+        for (int frame = 0; frame < 180; ++frame) {
+            harness.step();
+            const Vec2 at = layer->getPosition();
+            ASSERT_TRUE(at.x <= 0 && at.x >= kWindowW - kMapW && at.y <= 0 && at.y >= kWindowH - kMapH)
+                << "past the edge at frame " << frame << ": " << at.x << ", " << at.y;
+        }
+        expectPoint(layer->getPosition(), c.edge, "at rest");
+    }
+}
+
 TEST_F(PanZoom, PinchZoomsOnlyStrictlyInsideTheScaleRange) {
     configureLikeThePark();
     struct Case {
@@ -162,6 +189,10 @@ TEST_F(PanZoom, PinchZoomsOnlyStrictlyInsideTheScaleRange) {
     } cases[] = {
         {"below the minimum", 1.0f, {0, 0}, {400, 384}, {600, 384}, {450, 384}, {550, 384}, 1.0f, {0, 0}},
         {"past the maximum", 2.9f, {-600, -400}, {400, 384}, {600, 384}, {390, 384}, {610, 384}, 2.9f, {-600, -400}},
+        // The limits themselves are out of range too: 2 × 100 / 200 is the minimum, 1.5 × 400 / 200
+        // the maximum.
+        {"onto the minimum", 2.0f, {-600, -400}, {400, 384}, {600, 384}, {450, 384}, {550, 384}, 2.0f, {-600, -400}},
+        {"onto the maximum", 1.5f, {-600, -400}, {400, 384}, {600, 384}, {300, 384}, {700, 384}, 1.5f, {-600, -400}},
         // Zoom about the midpoint (512, 384): p = (512, 384) / 1.5 in the layer, moved by −p × 0.5.
         {"inside the range", 1.0f, {0, 0}, {412, 384}, {612, 384}, {362, 384}, {662, 384}, 1.5f,
          {-512.0f / 3, -128.0f}},
@@ -303,6 +334,8 @@ TEST_F(PanZoom, TurnsOfMoreThanThirtyDegreesAddUpInTheFlingDirection) {
     } cases[] = {
         {"straight on", {20, 0}, 0.0f},
         {"20 degrees: the latest move alone", {20, 7.2794f}, 7.2794f / 20},
+        {"29 degrees: the latest move alone", {20, 11.0862f}, 11.0862f / 20},
+        {"31 degrees: both moves", {20, 12.0172f}, 12.0172f / 40},
         {"45 degrees: both moves", {20, 20}, 20.0f / 40},
     };
     for (const Case& c : cases) {
@@ -324,7 +357,7 @@ TEST_F(PanZoom, PopupsAndHoldingStopAllTouchHandling) {
     for (const Case& c : cases) {
         layer->setPosition(Vec2(-500, -300));
         engine::Node* popup = engine::Node::create();
-        if (c.popupParent) c.popupParent->addChild(popup, 10, PanZoomLayer::POPUP_TAG);
+        if (c.popupParent) c.popupParent->addChild(popup, 10, kParkPopupTag);
         else layer->Holding();
         harness.touchDown({500, 400});
         harness.touchMove({400, 350});

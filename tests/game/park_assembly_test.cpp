@@ -32,18 +32,18 @@
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/ui/VideoPlayer.h"
 #include "support/Harness.h"
+#include "support/Screens.h"
+#include "support/common/Printing.h"
 
 using testing_support::Harness;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+using testing_support::imageOf;
+using testing_support::showsImage;
+using testing_support::runningScreen;
 
-PlayArea* runningPark() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene || scene->getChildren().empty()) return nullptr;
-    return dynamic_cast<PlayArea*>(scene->getChildren().front());
-}
+constexpr float kPi = 3.14159265358979f;
 
 void skipHelpVideo() { engine::UserDefault::getInstance()->setBoolForKey("ShowHInt", true); }
 
@@ -52,18 +52,6 @@ void skipHelpVideo() { engine::UserDefault::getInstance()->setBoolForKey("ShowHI
 engine::Vec2 expectedOnMap(const engine::Size& window, catalogue::MapPoint p) {
     const float sx = window.width / 3200, sy = window.height / 2000, k = (sx + sy) / 2;
     return engine::Vec2(1600 * sx + (p.x - 1600) * k, 1000 * sy + (p.y - 1000) * k);
-}
-
-bool showsImage(const engine::Sprite* sprite, const std::string& file) {
-    const engine::Texture2D* texture = sprite->getTexture();
-    if (!texture) return false;
-    const std::string& path = texture->getPath();
-    const std::string suffix = "/" + file;
-    return path.size() >= suffix.size() && path.compare(path.size() - suffix.size(), std::string::npos, suffix) == 0;
-}
-
-std::string imageOf(const engine::Sprite* sprite) {
-    return sprite->getTexture() ? sprite->getTexture()->getPath() : "(no texture)";
 }
 
 bool isTinted(const engine::Sprite* sprite) {
@@ -89,8 +77,7 @@ protected:
 TEST_P(ParkWindow, EveryParkSpriteStandsWhereTheCatalogueSaysInBuildOrder) {
     skipHelpVideo();
     harness.run(PlayArea::createScene());
-    PlayArea* park = runningPark();
-    ASSERT_NE(park, nullptr);
+    PlayArea* park = &runningScreen<PlayArea>();
     const engine::Size window = GetParam();
     const float k = park->getItemScale();
     EXPECT_FLOAT_EQ(k, (window.width / 3200 + window.height / 2000) / 2);
@@ -117,7 +104,7 @@ TEST_P(ParkWindow, EveryParkSpriteStandsWhereTheCatalogueSaysInBuildOrder) {
         }
     }
 
-    const std::vector<catalogue::SpriteRef>& order = catalogue::buildOrder();
+    const auto& order = catalogue::buildOrder();
     for (size_t i = 1; i < order.size(); ++i)
         EXPECT_LT(park->parkSprite(order[i - 1])->getOrderOfArrival(), park->parkSprite(order[i])->getOrderOfArrival())
             << "category " << order[i].category << " piece " << order[i].piece;
@@ -126,8 +113,7 @@ TEST_P(ParkWindow, EveryParkSpriteStandsWhereTheCatalogueSaysInBuildOrder) {
 TEST_P(ParkWindow, MapSceneryAndTheMapFrameSitOnTheMap) {
     skipHelpVideo();
     harness.run(PlayArea::createScene());
-    PlayArea* park = runningPark();
-    ASSERT_NE(park, nullptr);
+    PlayArea* park = &runningScreen<PlayArea>();
     const engine::Size window = GetParam();
     const float k = park->getItemScale();
 
@@ -171,7 +157,8 @@ TEST_P(ParkWindow, MapSceneryAndTheMapFrameSitOnTheMap) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ParkWindow,
-                         ::testing::Values(engine::Size(1024, 768), engine::Size(1280, 800), engine::Size(768, 1024)));
+                         ::testing::Values(engine::Size(1024, 768), engine::Size(1280, 800), engine::Size(768, 1024)),
+                         [](const auto& info) { return testing_support::windowName(info.param); });
 
 class ParkBuild : public ::testing::Test {
 protected:
@@ -323,12 +310,12 @@ TEST_F(ParkBuild, ToolbarSlotsFollowTheAgeGroup) {
 
 TEST(ParkHelpVideo, PlaysOnTheFirstEntryOnlyAndParksItsLayerWhenItCompletes) {
     Harness harness(engine::Size(320, 240));
+    harness.drawOneFrameIn(Harness::kScreenTestDrawing);
     engine::UserDefault* store = engine::UserDefault::getInstance();
     ASSERT_FALSE(store->getBoolForKey("ShowHInt", false));
 
     harness.run(PlayArea::createScene());
-    PlayArea* park = runningPark();
-    ASSERT_NE(park, nullptr);
+    PlayArea* park = &runningScreen<PlayArea>();
     EXPECT_TRUE(store->getBoolForKey("ShowHInt", false));
     EXPECT_EQ(park->getVideoLayer()->getPosition(), engine::Vec2(0, 0));
     EXPECT_EQ(park->getVideoLayer()->getLocalZOrder(), 999);
@@ -350,8 +337,7 @@ TEST(ParkHelpVideo, PlaysOnTheFirstEntryOnlyAndParksItsLayerWhenItCompletes) {
         if (entry == 3) harness.reopenStore();
         engine::Director::getInstance()->replaceScene(PlayArea::createScene());
         harness.step();
-        park = runningPark();
-        ASSERT_NE(park, nullptr);
+        park = &runningScreen<PlayArea>();
         EXPECT_EQ(park->getVideoLayer()->getPosition(), engine::Vec2(100000, 100000)) << "entry " << entry;
         EXPECT_EQ(park->getVideoPlayer(), nullptr) << "entry " << entry;
         EXPECT_EQ(park->getVideoLayer()->getChildrenCount(), 0u) << "entry " << entry;
@@ -369,7 +355,7 @@ protected:
     PlayArea* runPark() {
         harness.run(PlayArea::createScene());
         now = Harness::kFrame;
-        return runningPark();
+        return &runningScreen<PlayArea>();
     }
 
     void runActionsUntil(float seconds) {

@@ -52,7 +52,15 @@ Difference compare(const engine::Image& a, const engine::Image& b) {
     return d;
 }
 
-TEST_F(ParkTest, TheBackgroundIsHeldAtTheSizeItIsShownAndDrawsTheSamePicture) {
+class ParkBackground : public ParkTest {
+protected:
+    void SetUp() override {
+        ParkTest::SetUp();
+        harness.drawOneFrameIn(1);  // every frame drawn: the background's size is decided as it is drawn
+    }
+};
+
+TEST_F(ParkBackground, IsHeldAtTheSizeItIsShownAndDrawsTheSamePicture) {
     harness.step(2);
     engine::Sprite* bg = background(park);
     ASSERT_NE(bg, nullptr);
@@ -74,7 +82,7 @@ TEST_F(ParkTest, TheBackgroundIsHeldAtTheSizeItIsShownAndDrawsTheSamePicture) {
     }
 }
 
-TEST_F(ParkTest, ZoomedInTheWholeBackgroundIsBack) {
+TEST_F(ParkBackground, ZoomedInIsHeldWholeAgain) {
     harness.step(2);
     engine::Texture2D* texture = background(park)->getTexture();
     ASSERT_EQ(texture->getHeldEighths(), 3);

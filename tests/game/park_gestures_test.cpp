@@ -77,7 +77,7 @@ TEST_F(ParkGestures, TheWheelOnlyZoomsAboutTheCursor) {
             switch (c.over) {
                 case Over::Tree: return onTree();
                 case Over::Ground: return onGround();
-                case Over::CloseButton: return onWindow(park->getCloseButton());
+                case Over::CloseButton: return onScreen(park->getCloseButton());
             }
             return engine::Vec2();
         };

@@ -9,6 +9,7 @@
 #include <functional>
 #include <set>
 
+#include "GameConstants.h"
 #include "HueManger.h"
 #include "NativeInterface.h"
 #include "engine/action/Actions.h"
@@ -32,9 +33,13 @@ protected:
         harness.advance(0.6f);  // the slider is in
     }
     void slideTo(int percent) { dragSlider(harness, park->getHueSlider(), park->getHueSlider()->getPercent(), percent); }
-    std::vector<engine::GLProgramState*> statesOf(const std::vector<catalogue::SpriteRef>& sprites) const {
-        std::vector<engine::GLProgramState*> states;
-        for (const catalogue::SpriteRef& ref : sprites) states.push_back(sprite(ref.category, ref.piece)->getGLProgramState());
+    // The sprites' program states, held: a state the sprite drops stays alive, so that no new one
+    // can take its address and pass for it.
+    using HeldStates = std::vector<engine::RefPtr<engine::GLProgramState>>;
+    HeldStates statesOf(const std::vector<catalogue::SpriteRef>& sprites) const {
+        HeldStates states;
+        for (const catalogue::SpriteRef& ref : sprites)
+            states.emplace_back(sprite(ref.category, ref.piece)->getGLProgramState());
         return states;
     }
 };
@@ -85,20 +90,21 @@ TEST_F(HueSlider, ADragStoresTheTintForItsGroupAndRetintsEverySpriteItReaches) {
         openPicker(c.selected);
         auto expected = storedTints();
         for (int saved : c.savedFor) expected[size_t(saved)] = float(c.percent);
-        const std::vector<engine::GLProgramState*> before = statesOf(c.sprites);
+        const auto before = statesOf(c.sprites);
         Matrices expectedMatrices = managerMatrices(park);
         for (int n : c.managers) expectedMatrices[size_t(n)] = rotation(float(c.percent) * 3.6f);
 
         slideTo(c.percent);
         ASSERT_EQ(park->getHueSlider()->getPercent(), c.percent) << what;
         EXPECT_EQ(storedTints(), expected) << what;
-        const std::vector<engine::GLProgramState*> after = statesOf(c.sprites);
+        const auto after = statesOf(c.sprites);
+        std::set<const engine::GLProgramState*> distinct;
         for (size_t i = 0; i < after.size(); ++i) {
-            EXPECT_NE(after[i], before[i]) << what << " sprite " << i + 1;
+            EXPECT_NE(after[i].get(), before[i].get()) << what << " sprite " << i + 1;
             EXPECT_TRUE(isTinted(sprite(c.sprites[i].category, c.sprites[i].piece))) << what;
+            distinct.insert(after[i].get());
         }
-        EXPECT_EQ(std::set<engine::GLProgramState*>(after.begin(), after.end()).size(), after.size())
-            << what << ": one program state per sprite";
+        EXPECT_EQ(distinct.size(), after.size()) << what << ": one program state per sprite";
         const Matrices matrices = managerMatrices(park);
         for (int n = 1; n <= catalogue::kCategoryCount; ++n)
             for (size_t i = 0; i < 9; ++i)
@@ -120,7 +126,7 @@ TEST_F(HueSlider, OnlyPercentChangesAndNoGuardLetTheSliderTint) {
     };
     const Case cases[] = {
         {"press and release without a change", true, [](PlayArea*) {}, -1},
-        {"popup open", true, [](PlayArea* p) { p->addChild(engine::Layer::create(), 1111, PlayArea::kPopupTag); }, 45},
+        {"popup open", true, [](PlayArea* p) { p->addChild(engine::Layer::create(), 1111, kParkPopupTag); }, 45},
         {"toolbar animating", true,
          [](PlayArea* p) { p->getSettingsItem()->runAction(engine::DelayTime::create(5)); }, 45},
         {"help video showing", false, [](PlayArea*) {}, 45},
@@ -130,7 +136,7 @@ TEST_F(HueSlider, OnlyPercentChangesAndNoGuardLetTheSliderTint) {
         openPicker(20);
         c.arrange(park);
         const auto tints = storedTints();
-        engine::GLProgramState* state = sprite(20)->getGLProgramState();
+        const engine::RefPtr<engine::GLProgramState> state(sprite(20)->getGLProgramState());  // held, as above
         engine::ui::Slider* slider = park->getHueSlider();
         if (c.dragTo < 0) {
             harness.tap(sliderPoint(slider, slider->getPercent()));
@@ -139,7 +145,7 @@ TEST_F(HueSlider, OnlyPercentChangesAndNoGuardLetTheSliderTint) {
             ASSERT_EQ(slider->getPercent(), c.dragTo) << c.name;  // the slider itself follows the finger
         }
         EXPECT_EQ(storedTints(), tints) << c.name;
-        EXPECT_EQ(sprite(20)->getGLProgramState(), state) << c.name;
+        EXPECT_EQ(sprite(20)->getGLProgramState(), state.get()) << c.name;
         EXPECT_TRUE(harness.audio().effectFiles().empty()) << c.name;
     }
 }

@@ -17,6 +17,7 @@
 #include "engine/scene/Scene.h"
 #include "park_touching.h"
 #include "support/Harness.h"
+#include "support/common/Printing.h"
 
 using testing_support::Harness;
 
@@ -90,6 +91,7 @@ TEST_P(ParkLook, FreshAndRestoredParkWithAndWithoutThePicker) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ParkLook,
-                         ::testing::Values(engine::Size(1024, 768), engine::Size(1280, 800), engine::Size(768, 1024)));
+                         ::testing::Values(engine::Size(1024, 768), engine::Size(1280, 800), engine::Size(768, 1024)),
+                         [](const auto& info) { return testing_support::windowName(info.param); });
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "DesignFrame.h"
+#include "GameConstants.h"
 #include "ItemCatalogue.h"
 #include "NativeInterface.h"
 #include "PlayArea.h"
@@ -162,7 +163,7 @@ TEST_F(Picker, TheCloseButtonDoesNothingWhileItsGuardsHold) {
         {"panel moving", true, [this] { park->openPicker(20); harness.advance(0.45f); }, 20},
         {"popup open", true, [this] {
              openAndSettle(20);
-             park->addChild(engine::Layer::create(), 1111, PlayArea::kPopupTag);
+             park->addChild(engine::Layer::create(), 1111, kParkPopupTag);
          }, 20},
         {"help video showing", false, [this] { openAndSettle(20); }, 20},
     };

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "DesignFrame.h"
+#include "GameConstants.h"
 #include "Globals.h"
 #include "NativeInterface.h"
 #include "PanZoomLayer.h"
@@ -22,7 +23,6 @@
 #include "SavePopup.h"
 #include "engine/app/TouchInput.h"
 #include "engine/hostglue/HostGlue.h"
-#include "host/desktop/DesktopHost.h"
 #include "engine/image/Image.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
@@ -31,26 +31,23 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Slider.h"
+#include "host/desktop/DesktopHost.h"
 #include "support/Harness.h"
+#include "support/Pixels.h"
+#include "support/Screens.h"
 
 using testing_support::Harness;
 namespace fs = std::filesystem;
 
 namespace {
 
+using testing_support::colourDistance;
+using testing_support::screenIfRunning;
+
+using testing_support::onScreen;
+using testing_support::runningScreen;
+
 const char* const kProblemMessage = "There is some problem in downloading the Image. Please try after some time.";
-
-PlayArea* runningPark() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene || scene->getChildren().empty()) return nullptr;
-    return dynamic_cast<PlayArea*>(scene->getChildren().front());
-}
-
-engine::Vec2 onScreen(const engine::Node* node) { return node->getParent()->convertToWorldSpace(node->getPosition()); }
-
-int channelDistance(engine::Color4B a, engine::Color4B b) {
-    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-}
 
 engine::Color4B imagePixel(const engine::Image& image, int x, int y) {
     const uint8_t* p = &image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
@@ -63,7 +60,7 @@ bool isSolidSpot(const engine::Image& image, int x, int y, int radius) {
     for (int dy = -radius; dy <= radius; ++dy)
         for (int dx = -radius; dx <= radius; ++dx) {
             const engine::Color4B p = imagePixel(image, x + dx, y + dy);
-            if (p.a != 255 || channelDistance(p, centre) > 16) return false;
+            if (p.a != 255 || colourDistance(p, centre) > 16) return false;
         }
     return true;
 }
@@ -94,7 +91,7 @@ std::vector<Spot> telltaleSpots(const Overlay& overlay, const engine::Image& par
             if (!isSolidSpot(picture, x, y, radius)) continue;
             const engine::Vec2 window = overlay.toWindow(x + 0.5f, y + 0.5f);
             const engine::Color4B colour = imagePixel(picture, x, y);
-            if (channelDistance(colour, Harness::pixelAt(park, window)) > 80) spots.push_back({window, colour});
+            if (colourDistance(colour, Harness::pixelAt(park, window)) > 80) spots.push_back({window, colour});
         }
     return spots;
 }
@@ -123,7 +120,7 @@ float shareOfParkShown(const engine::Image& picture, const engine::Image& screen
         for (float fx = 0.35f; fx <= 0.83f; fx += 0.04f) {
             const engine::Vec2 p(fx * window.width, fy * window.height);
             ++all;
-            if (channelDistance(Harness::pixelAt(picture, p), Harness::pixelAt(screen, p)) <= 40) ++same;
+            if (colourDistance(Harness::pixelAt(picture, p), Harness::pixelAt(screen, p)) <= 40) ++same;
         }
     return float(same) / float(all);
 }
@@ -144,6 +141,7 @@ public:
 
     void start(engine::Size window) {
         harness = std::make_unique<Harness>(window);
+        harness->drawOneFrameIn(Harness::kScreenTestDrawing);
         desktop::installDesktopHost({nullptr, nativeImageDownloaded, "", ""});
         engine::Device::setObserver({nullptr, [this](const std::string& message, const std::string& title) {
                                          messageBoxes.push_back(message + "|" + title);
@@ -151,8 +149,7 @@ public:
         AgeGroup = 5;
         engine::UserDefault::getInstance()->setBoolForKey("ShowHInt", true);
         harness->run(PlayArea::createScene());
-        park = runningPark();
-        ASSERT_NE(park, nullptr);
+        park = &runningScreen<PlayArea>();
         harness->tap(onScreen(park->getSettingsItem()));
         harness->advance(1.2f);  // the toolbar has unfolded
     }
@@ -176,11 +173,11 @@ public:
     }
 
     void closePopup() {
-        auto* popup = dynamic_cast<SavePopup*>(park->getChildByTag(PlayArea::kPopupTag));
+        auto* popup = dynamic_cast<SavePopup*>(park->getChildByTag(kParkPopupTag));
         ASSERT_NE(popup, nullptr);
         harness->tap(onScreen(popup->closeItem()));
         harness->step();
-        ASSERT_EQ(park->getChildByTag(PlayArea::kPopupTag), nullptr);
+        ASSERT_EQ(park->getChildByTag(kParkPopupTag), nullptr);
     }
 
     void zoomIn() {
@@ -210,11 +207,11 @@ TEST_F(ParkSave, ThePictureIsTheParkOnScreenUnderTheTitleAndTheBottomStrip) {
         const engine::Image screen = harness->screenshot();
         harness->tap(onScreen(park->getSaveItem()));
         // Nothing celebrates before the gallery has the picture.
-        EXPECT_EQ(park->getChildByTag(PlayArea::kPopupTag), nullptr) << what;
+        EXPECT_EQ(park->getChildByTag(kParkPopupTag), nullptr) << what;
         EXPECT_EQ(harness->audio().effectFiles(), std::vector<std::string>{"btn.mp3"}) << what;
         harness->step(2);
-        ASSERT_NE(dynamic_cast<SavePopup*>(park->getChildByTag(PlayArea::kPopupTag)), nullptr) << what;
-        EXPECT_EQ(park->getChildByTag(PlayArea::kPopupTag)->getLocalZOrder(), 1111) << what;
+        ASSERT_NE(dynamic_cast<SavePopup*>(park->getChildByTag(kParkPopupTag)), nullptr) << what;
+        EXPECT_EQ(park->getChildByTag(kParkPopupTag)->getLocalZOrder(), 1111) << what;
         const std::vector<std::string> effects = harness->audio().effectFiles();
         EXPECT_NE(std::find(effects.begin(), effects.end(), "popup_in.mp3"), effects.end()) << what;
 
@@ -227,7 +224,7 @@ TEST_F(ParkSave, ThePictureIsTheParkOnScreenUnderTheTitleAndTheBottomStrip) {
             const std::vector<Spot> spots = telltaleSpots(overlay, screen);
             EXPECT_GE(spots.size(), 3u) << what << " " << overlay.file;
             for (const Spot& spot : spots)
-                EXPECT_LE(channelDistance(Harness::pixelAt(picture, spot.window), spot.colour), 40)
+                EXPECT_LE(colourDistance(Harness::pixelAt(picture, spot.window), spot.colour), 40)
                     << what << " " << overlay.file << " at " << spot.window.x << "," << spot.window.y;
         }
         // The overlays were there for the picture only.
@@ -251,7 +248,7 @@ TEST_F(ParkSave, SavingAgainOverwritesThePictureAndTheGalleryKeepsBoth) {
     const engine::Image screen = harness->screenshot();
     save();
 
-    EXPECT_NE(park->getChildByTag(PlayArea::kPopupTag), nullptr);
+    EXPECT_NE(park->getChildByTag(kParkPopupTag), nullptr);
     EXPECT_GE(fs::last_write_time(picturePath()), firstWrite);
     EXPECT_GE(shareOfParkShown(engine::loadImageFile(picturePath()), screen), 0.9f);
     std::vector<std::string> pictures;
@@ -292,7 +289,7 @@ TEST_F(ParkSave, APictureThatIsNotKeptShowsOnlyTheError) {
         harness->step(2);
 
         EXPECT_EQ(messageBoxes, std::vector<std::string>{std::string(kProblemMessage) + "|"}) << failure.name;
-        EXPECT_EQ(park->getChildByTag(PlayArea::kPopupTag), nullptr) << failure.name;
+        EXPECT_EQ(park->getChildByTag(kParkPopupTag), nullptr) << failure.name;
         EXPECT_EQ(harness->audio().effectFiles(), std::vector<std::string>{"btn.mp3"}) << failure.name;
         EXPECT_EQ(harness->logs().contains("filepath : "), failure.pictureWritten) << failure.name;
         EXPECT_EQ(fs::is_regular_file(picturePath()), failure.pictureWritten) << failure.name;
@@ -307,7 +304,7 @@ TEST_F(ParkSave, APictureThatIsNotKeptShowsOnlyTheError) {
         failure.clear(*this);
         messageBoxes.clear();
         save();
-        EXPECT_NE(dynamic_cast<SavePopup*>(park->getChildByTag(PlayArea::kPopupTag)), nullptr) << failure.name;
+        EXPECT_NE(dynamic_cast<SavePopup*>(park->getChildByTag(kParkPopupTag)), nullptr) << failure.name;
         EXPECT_EQ(filesIn(gallery()).size(), 1u) << failure.name;
         EXPECT_TRUE(messageBoxes.empty()) << failure.name;
         finish();
@@ -341,7 +338,7 @@ TEST_F(ParkSave, TheCelebrationWaitsForTheGallerysAnswerAndASecondSaveWaitsForTh
         harness->step(5);
         EXPECT_TRUE(fs::is_regular_file(picturePath())) << c.name;
         EXPECT_EQ(galleryCalls, c.answer ? 1 : 0) << c.name;
-        EXPECT_EQ(park->getChildByTag(PlayArea::kPopupTag), nullptr) << c.name;
+        EXPECT_EQ(park->getChildByTag(kParkPopupTag), nullptr) << c.name;
         // While the first picture is on its way, another tap on save is dropped silently.
         harness->audio().clear();
         harness->tap(onScreen(park->getSaveItem()));
@@ -350,7 +347,7 @@ TEST_F(ParkSave, TheCelebrationWaitsForTheGallerysAnswerAndASecondSaveWaitsForTh
         EXPECT_EQ(harness->audio().effectFiles().empty(), c.answer.has_value()) << c.name;
         if (!c.answer) {
             // Nothing was waited for: the second tap saved again, and still nothing celebrates.
-            EXPECT_EQ(park->getChildByTag(PlayArea::kPopupTag), nullptr) << c.name;
+            EXPECT_EQ(park->getChildByTag(kParkPopupTag), nullptr) << c.name;
             EXPECT_TRUE(messageBoxes.empty()) << c.name;
             finish();
             continue;
@@ -358,7 +355,7 @@ TEST_F(ParkSave, TheCelebrationWaitsForTheGallerysAnswerAndASecondSaveWaitsForTh
         if (c.leaveFirst) {
             harness->tap(onScreen(park->getBackItem()));
             harness->advance(1);
-            ASSERT_EQ(runningPark(), nullptr) << c.name;
+            ASSERT_EQ(screenIfRunning<PlayArea>(), nullptr) << c.name;
         }
 
         std::thread([&] { nativeImageDownloaded(*c.answer); }).join();
@@ -371,7 +368,7 @@ TEST_F(ParkSave, TheCelebrationWaitsForTheGallerysAnswerAndASecondSaveWaitsForTh
             finish();
             continue;
         }
-        EXPECT_EQ(dynamic_cast<SavePopup*>(park->getChildByTag(PlayArea::kPopupTag)) != nullptr, c.celebrates)
+        EXPECT_EQ(dynamic_cast<SavePopup*>(park->getChildByTag(kParkPopupTag)) != nullptr, c.celebrates)
             << c.name;
         if (c.celebrates) closePopup();
         // The answer ends the wait: the next save is taken.

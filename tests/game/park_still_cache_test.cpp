@@ -21,6 +21,10 @@ constexpr int kSettleFrames = int(engine::StillCache::kSettleFrames);
 
 class ParkStillCache : public ParkTest {
 protected:
+    void SetUp() override {
+        ParkTest::SetUp();
+        harness.drawOneFrameIn(1);  // what is drawn is what these tests are about
+    }
     const engine::StillCache& cache() const {
         return engine::Director::getInstance()->getRenderer()->getStillCache();
     }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 
+#include "GameConstants.h"
 #include "engine/action/Actions.h"
 #include "engine/platform/Device.h"
 #include "park_touching.h"
@@ -35,8 +36,7 @@ protected:
         return point.value_or(engine::Vec2(-100, -100));
     }
     void closePicker() {
-        const engine::Sprite* close = park->getCloseButton();
-        harness.tap(close->getParent()->convertToWorldSpace(close->getPosition()));
+        harness.tap(onScreen(park->getCloseButton()));
         harness.advance(0.5f);
     }
     // Taps, then lets the panel come to rest so that the next tap counts.
@@ -53,59 +53,59 @@ protected:
 
 TEST_F(ParkTaps, EveryRowOfTheItemTableSelectsOpensBouncesAndDropsItsParticle) {
     const float k = park->getItemScale();
-    int rowNumber = 0;
-    for (const catalogue::TapRow& row : catalogue::tapRows()) {
-        ++rowNumber;
-        for (const catalogue::TapSprites& group : row.sprites) {
-            if (group.category == 13) continue;  // flower bed 7 stands outside the map
-            // The first and the last piece of the group that has a point of its own (some pieces
-            // stand wholly under others); the point is found just before the tap, as the scenery
-            // drifts on.
-            const auto ownPoint = [&](int piece) {
-                auto point = pointOnlyOn(park, sprite(group.category, piece));
-                if (!point && park->getSelectedCategory() != 0) {  // it may stand under the open panel
-                    closePicker();
-                    point = pointOnlyOn(park, sprite(group.category, piece));
-                }
-                return point;
-            };
-            const auto hasOwnPoint = [&](int piece) { return ownPoint(piece).has_value(); };
-            int first = group.firstPiece, last = group.lastPiece;
-            while (first <= group.lastPiece && !hasOwnPoint(first)) ++first;
-            while (last > first && !hasOwnPoint(last)) --last;
-            ASSERT_LE(first, group.lastPiece) << "row " << rowNumber << ", category " << group.category;
-            for (int piece : first == last ? std::vector<int>{first} : std::vector<int>{first, last}) {
-                const std::string what = "row " + std::to_string(rowNumber) + ", category " +
-                                         std::to_string(group.category) + " piece " + std::to_string(piece);
-                engine::Sprite* target = sprite(group.category, piece);
-                const auto point = ownPoint(piece);
-                ASSERT_TRUE(point) << what;
-                harness.audio().clear();
-                const size_t childrenBefore = target->getChildrenCount();
-                harness.tap(*point);
-                harness.step(2);
-                EXPECT_EQ(park->getSelectedCategory(), group.selects) << what;
-                EXPECT_EQ(shownPickers(park), std::vector<int>{group.opensPicker}) << what;
-                EXPECT_EQ(harness.audio().effectFiles(), std::vector<std::string>{"btn_game.mp3"}) << what;
-                EXPECT_EQ(target->getScaleX() > k && target->getScaleY() < k, row.bounces) << what;
-                if (row.particle) {
-                    const auto particles = particlesWithArt(target, particleArtOf(row.particle));
-                    ASSERT_EQ(particles.size(), 1u) << what;
-                    const catalogue::Anchor spot = catalogue::contentFraction(row.particleSpot);
-                    const engine::Size size = target->getContentSize();
-                    EXPECT_EQ(particles[0]->getPosition(), engine::Vec2(size.width * spot.x, size.height * spot.y))
-                        << what;
-                    EXPECT_EQ(particles[0]->getLocalZOrder(), 99) << what;
-                    EXPECT_TRUE(particles[0]->isAutoRemoveOnFinish()) << what;
-                } else {
-                    EXPECT_EQ(target->getChildrenCount(), childrenBefore) << what;
-                }
-                harness.advance(0.5f);
-                EXPECT_FLOAT_EQ(target->getScaleX(), k) << what;
-                EXPECT_FLOAT_EQ(target->getScaleY(), k) << what;
-                EXPECT_EQ(park->getPanelLayer()->getPosition(), engine::Vec2(0, 0)) << what;
-                if (piece != last) closePicker();  // the group's next piece is of the same category
+    int groupNumber = 0;
+    for (const catalogue::PieceRange& group : catalogue::tapOrder()) {
+        ++groupNumber;
+        const catalogue::Category& category = catalogue::category(group.category);
+        const catalogue::TapReaction& tap = category.tap;
+        if (group.category == 13) continue;  // flower bed 7 stands outside the map
+        // The first and the last piece of the group that has a point of its own (some pieces
+        // stand wholly under others); the point is found just before the tap, as the scenery
+        // drifts on.
+        const auto ownPoint = [&](int piece) {
+            auto point = pointOnlyOn(park, sprite(group.category, piece));
+            if (!point && park->getSelectedCategory() != 0) {  // it may stand under the open panel
+                closePicker();
+                point = pointOnlyOn(park, sprite(group.category, piece));
             }
+            return point;
+        };
+        const auto hasOwnPoint = [&](int piece) { return ownPoint(piece).has_value(); };
+        int first = group.firstPiece, last = group.lastPiece;
+        while (first <= group.lastPiece && !hasOwnPoint(first)) ++first;
+        while (last > first && !hasOwnPoint(last)) --last;
+        ASSERT_LE(first, group.lastPiece) << "group " << groupNumber << ", category " << group.category;
+        for (int piece : first == last ? std::vector<int>{first} : std::vector<int>{first, last}) {
+            const std::string what = "group " + std::to_string(groupNumber) + ", category " +
+                                     std::to_string(group.category) + " piece " + std::to_string(piece);
+            engine::Sprite* target = sprite(group.category, piece);
+            const auto point = ownPoint(piece);
+            ASSERT_TRUE(point) << what;
+            harness.audio().clear();
+            const size_t childrenBefore = target->getChildrenCount();
+            harness.tap(*point);
+            harness.step(2);
+            EXPECT_EQ(park->getSelectedCategory(), group.category) << what;
+            EXPECT_EQ(shownPickers(park), std::vector<int>{category.pickerCategory}) << what;
+            EXPECT_EQ(harness.audio().effectFiles(), std::vector<std::string>{"btn_game.mp3"}) << what;
+            EXPECT_EQ(target->getScaleX() > k && target->getScaleY() < k, tap.bounces) << what;
+            if (tap.particle) {
+                const auto particles = particlesWithArt(target, particleArtOf(tap.particle));
+                ASSERT_EQ(particles.size(), 1u) << what;
+                const catalogue::Anchor spot = catalogue::contentFraction(tap.particleSpot);
+                const engine::Size size = target->getContentSize();
+                EXPECT_EQ(particles[0]->getPosition(), engine::Vec2(size.width * spot.x, size.height * spot.y))
+                    << what;
+                EXPECT_EQ(particles[0]->getLocalZOrder(), 99) << what;
+                EXPECT_TRUE(particles[0]->isAutoRemoveOnFinish()) << what;
+            } else {
+                EXPECT_EQ(target->getChildrenCount(), childrenBefore) << what;
+            }
+            harness.advance(0.5f);
+            EXPECT_FLOAT_EQ(target->getScaleX(), k) << what;
+            EXPECT_FLOAT_EQ(target->getScaleY(), k) << what;
+            EXPECT_EQ(park->getPanelLayer()->getPosition(), engine::Vec2(0, 0)) << what;
+            if (piece != last) closePicker();  // the group's next piece is of the same category
         }
     }
 }
@@ -163,7 +163,7 @@ TEST_F(ParkTaps, GuardsDropTapsSilently) {
         int selectedAfter;
     };
     const Guard guards[] = {
-        {"popup open", true, [this] { park->addChild(engine::Layer::create(), 1111, PlayArea::kPopupTag); }, 0},
+        {"popup open", true, [this] { park->addChild(engine::Layer::create(), 1111, kParkPopupTag); }, 0},
         {"help video showing", false, [] {}, 0},
         {"panel sliding", true, [this] { park->openPicker(20); harness.step(); }, 20},
         {"preview on", true, [this] {

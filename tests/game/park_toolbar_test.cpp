@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DesignFrame.h"
+#include "GameConstants.h"
 #include "Globals.h"
 #include "HueManger.h"
 #include "ItemCatalogue.h"
@@ -21,11 +22,11 @@
 #include "PlayArea.h"
 #include "SavePopup.h"
 #include "engine/app/TouchInput.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/GLProgramCache.h"
 #include "engine/render/GLProgramState.h"
 #include "engine/render/Texture2D.h"
-#include "engine/platform/UserDefault.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
@@ -33,19 +34,18 @@
 #include "engine/ui/Slider.h"
 #include "host/desktop/DesktopHost.h"
 #include "support/Harness.h"
+#include "support/Screens.h"
+#include "support/common/Text.h"
 
 using testing_support::Harness;
 
 namespace {
 
-template <typename Screen>
-Screen* runningScreen() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene || scene->getChildren().empty()) return nullptr;
-    return dynamic_cast<Screen*>(scene->getChildren().front());
-}
-
-engine::Vec2 onScreen(const engine::Node* node) { return node->getParent()->convertToWorldSpace(node->getPosition()); }
+using testing_support::endsWith;
+using testing_support::imageOf;
+using testing_support::onScreen;
+using testing_support::runningScreen;
+using testing_support::screenIfRunning;
 
 // How far a node has come from `from` towards `to`: 0 at the start, 1 at the target.
 float progress(const engine::Vec2& at, const engine::Vec2& from, const engine::Vec2& to) {
@@ -63,14 +63,6 @@ bool isRecoloured(const PlayArea* park, int category, const engine::Sprite* spri
         for (int c = 0; c < 3; ++c)
             if (std::abs(m[r][c] - (r == c ? 1.0f : 0.0f)) > 1e-5f) return true;
     return false;
-}
-
-std::string imageOf(const engine::Sprite* sprite) {
-    return sprite->getTexture() ? sprite->getTexture()->getPath() : "(no texture)";
-}
-
-bool endsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), std::string::npos, end) == 0;
 }
 
 enum class Item { Settings, Back, Preview, Save, Reset };
@@ -99,6 +91,7 @@ public:
     }
 
     void enterPark(int ageGroup, bool helpAlreadyShown = true) {
+        harness.drawOneFrameIn(Harness::kScreenTestDrawing);
         AgeGroup = ageGroup;
         engine::UserDefault::getInstance()->setBoolForKey("ShowHInt", helpAlreadyShown);
         harness.logs().clear();
@@ -109,8 +102,7 @@ public:
         } else {
             harness.run(PlayArea::createScene());
         }
-        park = runningScreen<PlayArea>();
-        ASSERT_NE(park, nullptr);
+        park = &runningScreen<PlayArea>();
     }
 
     engine::Node* nodeOf(Item item) const {
@@ -290,11 +282,11 @@ TEST_F(Toolbar, EveryItemDoesNothingWhileTheGuardHoldsAndAnswersAtOnceWhenItLift
              openToolbar();
              press(Item::Save);
              harness.step(2);
-             ASSERT_NE(park->getChildByTag(PlayArea::kPopupTag), nullptr);
+             ASSERT_NE(park->getChildByTag(kParkPopupTag), nullptr);
          },
          {Item::Settings, Item::Back, Item::Preview, Item::Save, Item::Reset},
          [this] {
-             auto* popup = static_cast<SavePopup*>(park->getChildByTag(PlayArea::kPopupTag));
+             auto* popup = static_cast<SavePopup*>(park->getChildByTag(kParkPopupTag));
              harness.tap(onScreen(popup->closeItem()));
              harness.step();
          },
@@ -311,7 +303,7 @@ TEST_F(Toolbar, EveryItemDoesNothingWhileTheGuardHoldsAndAnswersAtOnceWhenItLift
         enterPark(guard.ageGroup, guard.helpAlreadyShown);
         guard.arrange();
         const bool open = park->isToolbarOpen();
-        const engine::Node* popup = park->getChildByTag(PlayArea::kPopupTag);
+        const engine::Node* popup = park->getChildByTag(kParkPopupTag);
         for (Item item : guard.dropped) {
             const std::string what = std::string(guard.name) + ", " + nameOf(item);
             if (std::string(guard.name) == "toggle turning") {
@@ -321,13 +313,13 @@ TEST_F(Toolbar, EveryItemDoesNothingWhileTheGuardHoldsAndAnswersAtOnceWhenItLift
             press(item);
             harness.step();
             EXPECT_TRUE(harness.audio().effectFiles().empty()) << what;
-            EXPECT_EQ(runningScreen<PlayArea>(), park) << what;
+            EXPECT_EQ(screenIfRunning<PlayArea>(), park) << what;
             EXPECT_EQ(park->isToolbarOpen(), open) << what;
             EXPECT_FALSE(park->isPreviewMode()) << what;
             if (item == Item::Preview) {  // the tap reached the toggle, which switched before the guard
                 EXPECT_EQ(park->getViewToggle()->getSelectedIndex(), 1u) << what;
             }
-            EXPECT_EQ(park->getChildByTag(PlayArea::kPopupTag), popup) << what;
+            EXPECT_EQ(park->getChildByTag(kParkPopupTag), popup) << what;
             EXPECT_EQ(NativeInterface::GetItemNumber(7), 3) << what;
         }
         guard.lift();
@@ -352,8 +344,8 @@ TEST_F(Toolbar, TheYoungerLayoutShowsOnlyBackAndResetAndNothingAnswersElsewhere)
         harness.step();
         EXPECT_TRUE(harness.audio().effectFiles().empty()) << x;
         EXPECT_FALSE(park->isPreviewMode()) << x;
-        EXPECT_EQ(park->getChildByTag(PlayArea::kPopupTag), nullptr) << x;
-        EXPECT_EQ(runningScreen<PlayArea>(), park) << x;
+        EXPECT_EQ(park->getChildByTag(kParkPopupTag), nullptr) << x;
+        EXPECT_EQ(screenIfRunning<PlayArea>(), park) << x;
     }
 }
 
@@ -379,8 +371,7 @@ TEST_F(Toolbar, BackFadesThroughBlackToTheTitleWithItsTogglesAsTheyWereLeft) {
         EXPECT_EQ(calls[1].file, "btn.mp3") << what;
         EXPECT_LT(darkestDuring(0.5f), 30) << what;  // the fade goes through black
         harness.advance(0.2f);
-        MainScreen* title = runningScreen<MainScreen>();
-        ASSERT_NE(title, nullptr) << what;
+        MainScreen* title = &runningScreen<MainScreen>();
         EXPECT_EQ(isMusicOn, layout.music) << what;
         EXPECT_EQ(isSoundOn, layout.sound) << what;
         EXPECT_EQ(AgeGroup, layout.ageGroup) << what;
@@ -468,10 +459,9 @@ TEST_F(Toolbar, ResetStoresTheBaseDesignAndReloadsTheParkThroughTheLoadingScreen
         harness.touchUp(onScreen(park->getResetButton()));
         EXPECT_GT(palestDuring(0.1f), 225) << what;  // the fade goes through white
         harness.advance(0.1f);
-        EXPECT_NE(runningScreen<LoadingScreen>(), nullptr) << what;
+        EXPECT_NE(screenIfRunning<LoadingScreen>(), nullptr) << what;
         harness.advance(2.2f);
-        park = runningScreen<PlayArea>();
-        ASSERT_NE(park, nullptr) << what;
+        park = &runningScreen<PlayArea>();
         EXPECT_EQ(park->getVideoLayer()->getPosition(), engine::Vec2(100000, 100000)) << what;
         for (const catalogue::Category& category : catalogue::categories()) {
             const std::vector<engine::Sprite*>& sprites = park->spritesOf(category.number);

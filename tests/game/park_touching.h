@@ -33,19 +33,24 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
 #include "support/Harness.h"
+#include "support/Pixels.h"
+#include "support/Screens.h"
+#include "support/common/Text.h"
 
 namespace park_touching {
 
+using testing_support::colourDistance;
+using testing_support::endsWith;
 using testing_support::Harness;
-
-inline PlayArea* runningPark() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene || scene->getChildren().empty()) return nullptr;
-    return dynamic_cast<PlayArea*>(scene->getChildren().front());
-}
+using testing_support::hueTurned;
+using testing_support::imageOf;
+using testing_support::onScreen;
+using testing_support::showsImage;
+using testing_support::windowBox;
 
 // A new play area in place of the running scene (or the first one), as the loading screen makes.
 inline PlayArea* enterPark(Harness& harness, bool helpAlreadyShown = true) {
+    harness.drawOneFrameIn(Harness::kScreenTestDrawing);
     engine::UserDefault::getInstance()->setBoolForKey("ShowHInt", helpAlreadyShown);
     engine::Director* director = engine::Director::getInstance();
     if (director->getRunningScene()) {
@@ -55,19 +60,7 @@ inline PlayArea* enterPark(Harness& harness, bool helpAlreadyShown = true) {
         harness.run(PlayArea::createScene());
     }
     harness.audio().clear();
-    return runningPark();
-}
-
-inline bool endsWith(const std::string& text, const std::string& suffix) {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), std::string::npos, suffix) == 0;
-}
-
-inline std::string imageOf(const engine::Sprite* sprite) {
-    return sprite && sprite->getTexture() ? sprite->getTexture()->getPath() : "(no texture)";
-}
-
-inline bool showsImage(const engine::Sprite* sprite, const std::string& file) {
-    return endsWith(imageOf(sprite), "/" + file);
+    return &testing_support::runningScreen<PlayArea>();
 }
 
 // The particle art tells the generated emitters apart: "particle_sparkle.png" (Sparkling),
@@ -108,15 +101,6 @@ inline bool lands(const Target& target, const engine::Vec2& window) {
         return target.sprite->getBoundingBox().containsPoint(target.sprite->getParent()->convertToNodeSpace(window));
     engine::RefPtr<engine::Touch> touch(engine::Touch::create(0, window));
     return HitDetectHelper::hitTest(target.sprite, touch.get(), 0, 0);
-}
-
-// A node's rectangle in window points.
-inline engine::Rect windowBox(const engine::Node* node) {
-    const engine::Rect box = node->getBoundingBox();
-    const engine::Node* parent = node->getParent();
-    const engine::Vec2 a = parent->convertToWorldSpace(box.origin);
-    const engine::Vec2 b = parent->convertToWorldSpace(box.origin + engine::Vec2(box.size.width, box.size.height));
-    return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
 }
 
 // Where the park's own controls stand now and take touches before the park does: the panel, the
@@ -219,10 +203,6 @@ inline std::vector<int> shownPickers(const PlayArea* park) {
     return shown;
 }
 
-inline engine::Vec2 onWindow(const engine::Node* node) {
-    return node->getParent()->convertToWorldSpace(node->getPosition());
-}
-
 // Scrolls the column with slow drags of a finger until the thumbnail stands in the middle half of
 // the view (the view shows about four thumbnails of a column).
 inline void bringIntoView(Harness& harness, const PlayArea* park, const engine::ui::Button* button) {
@@ -230,7 +210,7 @@ inline void bringIntoView(Harness& harness, const PlayArea* park, const engine::
     for (int attempt = 0; attempt < 4; ++attempt) {
         const engine::Rect box = windowBox(view);
         const engine::Vec2 middle(box.getMidX(), box.getMidY());
-        const float off = onWindow(button).y - middle.y;
+        const float off = onScreen(button).y - middle.y;
         if (std::abs(off) < box.size.height / 4) return;
         const float by = std::clamp(off, -box.size.height / 3, box.size.height / 3);
         harness.drag(middle, middle - engine::Vec2(0, by), 1.0f);
@@ -244,7 +224,7 @@ inline void pressThumbnail(Harness& harness, const PlayArea* park, int variant) 
     const engine::ui::Button* button = park->thumbButton(picker, variant);
     ASSERT_NE(button, nullptr) << "picker " << picker << " variant " << variant;
     bringIntoView(harness, park, button);
-    harness.tap(onWindow(button));
+    harness.tap(onScreen(button));
 }
 
 // The window point of a percent along the slider's bar.
@@ -271,17 +251,13 @@ inline engine::Color4B texelUnder(const engine::Sprite* sprite, const engine::Im
     return engine::Color4B(p[0], p[1], p[2], p[3]);
 }
 
-inline int channelDistance(const engine::Color4B& a, const engine::Color4B& b) {
-    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-}
-
 // Opaque, and the picture around it of one colour, so that a sway of a degree draws the same.
 inline bool onFlatOpaqueArt(const engine::Sprite* sprite, const engine::Image& art, const engine::Vec2& window) {
     const engine::Color4B centre = texelUnder(sprite, art, window);
     for (float dx : {-2.0f, 0.0f, 2.0f})
         for (float dy : {-2.0f, 0.0f, 2.0f}) {
             const engine::Color4B around = texelUnder(sprite, art, window, {dx, dy});
-            if (around.a != 255 || channelDistance(around, centre) > 3) return false;
+            if (around.a != 255 || colourDistance(around, centre) > 3) return false;
         }
     return true;
 }
@@ -294,19 +270,6 @@ inline std::optional<engine::Vec2> flatPointOf(const PlayArea* park, engine::Spr
     flat.ignoreBelow = true;
     flat.alsoFits = [&](const engine::Vec2& p) { return onFlatOpaqueArt(sprite, art, p); };
     return findPoint(park, sprite, {sprite}, flat);
-}
-
-// The texel's colour turned about the grey axis: out_j = sum_i in_i * M[i][j], clamped.
-inline engine::Color4B hueRotated(const engine::Color4B& in, float degrees) {
-    HueManger::Matrix3 m;
-    HueManger::hueMatrix(m, degrees * 3.14159265358979f / 180);
-    const float rgb[3] = {in.r / 255.0f, in.g / 255.0f, in.b / 255.0f};
-    uint8_t out[3];
-    for (int j = 0; j < 3; ++j) {
-        const float v = rgb[0] * m[0][j] + rgb[1] * m[1][j] + rgb[2] * m[2][j];
-        out[j] = uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
-    }
-    return engine::Color4B(out[0], out[1], out[2], 255);
 }
 
 // Each sprite draws its picture turned by `degrees` at its flat point.
@@ -322,8 +285,8 @@ inline void expectDrawnTurnedBy(Harness& harness, const PlayArea* park, const st
     for (size_t i = 0; i < sprites.size(); ++i) {
         const engine::Image art = engine::loadImageFile(sprites[i]->getTexture()->getPath());
         const engine::Color4B drawn = Harness::pixelAt(shot, points[i]);
-        const engine::Color4B expected = hueRotated(texelUnder(sprites[i], art, points[i]), degrees);
-        EXPECT_LE(channelDistance(drawn, expected), 8)
+        const engine::Color4B expected = hueTurned(texelUnder(sprites[i], art, points[i]), degrees);
+        EXPECT_LE(colourDistance(drawn, expected), 8)
             << what << ", " << imageOf(sprites[i]) << ": drawn (" << int(drawn.r) << ", " << int(drawn.g) << ", "
             << int(drawn.b) << ") expected (" << int(expected.r) << ", " << int(expected.g) << ", "
             << int(expected.b) << ")";

@@ -8,6 +8,7 @@
 #include <functional>
 #include <random>
 
+#include "GameConstants.h"
 #include "NativeInterface.h"
 #include "engine/base/Random.h"
 #include "engine/scene/Layer.h"
@@ -135,7 +136,7 @@ TEST_F(Variants, GuardsDropPressesSilently) {
         std::function<void(PlayArea*)> arrange;
     };
     const Guard guards[] = {
-        {"popup open", true, [](PlayArea* p) { p->addChild(engine::Layer::create(), 1111, PlayArea::kPopupTag); }},
+        {"popup open", true, [](PlayArea* p) { p->addChild(engine::Layer::create(), 1111, kParkPopupTag); }},
         {"help video showing", false, [](PlayArea*) {}},
     };
     for (const Guard& guard : guards) {

@@ -19,12 +19,17 @@
 #include "engine/scene/Sprite.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "support/Harness.h"
+#include "support/Screens.h"
+#include "support/common/Text.h"
 
 using engine::AudioCallKind;
 using engine::Vec2;
 using testing_support::Harness;
 
 namespace {
+
+using testing_support::endsWith;
+using testing_support::onScreen;
 
 // The play area's place for the popup, and the sound its save button plays with it.
 constexpr int kPopupTag = 5000;
@@ -36,15 +41,9 @@ const char* const kConfettiAnimation = "bum";
 // Not 4:3, so that Xfactor, Yfactor and meanFactor all differ.
 const engine::Size kWindow(1280, 720);
 
-bool endsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 std::string pictureOf(const engine::Sprite* sprite) {
     return sprite && sprite->getTexture() ? sprite->getTexture()->getPath() : std::string();
 }
-
-Vec2 worldCentre(const engine::Node* node) { return node->getParent()->convertToWorldSpace(node->getPosition()); }
 
 // Pixels that differ between two frames of the same size, within rows [fromY, toY) in window
 // points (origin bottom left).
@@ -67,6 +66,7 @@ protected:
     int touchesBelow = 0;
 
     void SetUp() override {
+        harness.drawOneFrameIn(Harness::kScreenTestDrawing);
         auto* scene = engine::Scene::create();
         playArea = engine::Layer::create();
         scene->addChild(playArea);
@@ -218,7 +218,7 @@ TEST_F(SaveCelebration, ClosingPlaysItsSoundsAndLeavesAtTheNextActionStep) {
     ASSERT_NE(popup, nullptr);
     harness.step();
     harness.audio().clear();
-    const Vec2 close = worldCentre(popup->closeItem());
+    const Vec2 close = onScreen(popup->closeItem());
 
     harness.touchDown(close);
     harness.step();
@@ -243,7 +243,7 @@ TEST_F(SaveCelebration, ANewPopupAfterClosingCelebratesAgainFromTheStart) {
     harness.step(burstFrames);
     const engine::Image firstBurst = harness.screenshot();
     harness.advance(3.0f);
-    harness.tap(worldCentre(first->closeItem()));
+    harness.tap(onScreen(first->closeItem()));
     ASSERT_EQ(shownPopup(), nullptr);
 
     harness.audio().clear();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DesignFrame.h"
+#include "GameConstants.h"
 #include "GameServices.h"
 #include "Globals.h"
 #include "MainScreen.h"
@@ -20,14 +21,16 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/VideoPlayer.h"
 #include "support/Harness.h"
+#include "support/Screens.h"
 
 using testing_support::Harness;
 
 namespace {
 
-const engine::Vec2 kParked(100000, 100000);
+using testing_support::onScreen;
+using testing_support::runningScreen;
 
-engine::Vec2 centreOf(const engine::Node* node) { return node->getParent()->convertToWorldSpace(node->getPosition()); }
+const engine::Vec2 kParked(100000, 100000);
 
 class RecordingReviewPrompt final : public ReviewPromptService {
 public:
@@ -54,6 +57,7 @@ protected:
     std::vector<std::string> events;
 
     void SetUp() override {
+        harness.drawOneFrameIn(Harness::kScreenTestDrawing);
         isMusicOn = isSoundOn = true;
         AgeGroup = 2;
         GameServices::setReviewPrompt(std::make_unique<RecordingReviewPrompt>(
@@ -65,8 +69,7 @@ protected:
         engine::HostGlue::setInstance(std::move(glue));
 
         harness.run(MainScreen::createScene());
-        title = dynamic_cast<MainScreen*>(engine::Director::getInstance()->getRunningScene()->getChildren().front());
-        ASSERT_NE(title, nullptr);
+        title = &runningScreen<MainScreen>();
         harness.advance(2.0f);
         reopen();
     }
@@ -81,7 +84,7 @@ protected:
         if (settings) settings->removeFromParent();
         settings = SettingScreen::create();
         ASSERT_NE(settings, nullptr);
-        title->addChild(settings, MainScreen::kPopupZOrder, MainScreen::kPopupTag);
+        title->addChild(settings, kPopupZOrder, kPopupTag);
         harness.step();
         harness.audio().clear();
         harness.logs().clear();
@@ -134,30 +137,30 @@ TEST_F(Settings, ButtonsActIndependentlyInTheirOrder) {
         EXPECT_EQ(settings->videoBackdrop()->getPosition(), tap.video ? engine::Vec2(0, 0) : kParked);
         EXPECT_EQ(settings->videoPlayer() != nullptr, tap.video);
         EXPECT_TRUE(harness.logs().contains(engine::stringFormat("Vec2(%.0f,%.0f)", point.x, point.y)));
-        EXPECT_EQ(title->getChildByTag(MainScreen::kPopupTag), settings);
+        EXPECT_EQ(title->getChildByTag(kPopupTag), settings);
     }
 }
 
 TEST_F(Settings, TheMoreAppsLinkIsLoggedBeforeTheHostOpensIt) {
-    harness.tap(centreOf(settings->moreAppsButton()));
+    harness.tap(onScreen(settings->moreAppsButton()));
     EXPECT_TRUE(harness.logs().contains(std::string("OpenURL, str : ") + VERDALO_MORE_APPS_URL));
     EXPECT_EQ(std::string(VERDALO_MORE_APPS_URL).rfind("https://", 0), 0u);
 }
 
 TEST_F(Settings, CloseRemovesThePanelAfterAThirdOfASecondAndTheTitleRespondsAgain) {
-    harness.tap(centreOf(settings->closeButton()));
+    harness.tap(onScreen(settings->closeButton()));
     EXPECT_EQ(clicks(), 1);
     harness.advance(0.25f);
-    EXPECT_EQ(title->getChildByTag(MainScreen::kPopupTag), settings);
+    EXPECT_EQ(title->getChildByTag(kPopupTag), settings);
     harness.advance(0.1f);
-    EXPECT_EQ(title->getChildByTag(MainScreen::kPopupTag), nullptr);
+    EXPECT_EQ(title->getChildByTag(kPopupTag), nullptr);
 
-    harness.tap(centreOf(title->musicButton()));
+    harness.tap(onScreen(title->musicButton()));
     EXPECT_FALSE(isMusicOn);
 }
 
 TEST_F(Settings, TheHowToPlayVideoPlaysOverItsBackdropAndParksItWhenComplete) {
-    harness.tap(centreOf(settings->howToPlayButton()));
+    harness.tap(onScreen(settings->howToPlayButton()));
     engine::ui::VideoPlayer* player = settings->videoPlayer();
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->getParent(), settings);
@@ -179,21 +182,21 @@ TEST_F(Settings, TheHowToPlayVideoPlaysOverItsBackdropAndParksItWhenComplete) {
     EXPECT_FALSE(holdsVideoPlayer(settings));
 
     // The panel works as before, and the title screen is still blocked under it.
-    harness.tap(centreOf(settings->rateButton()));
+    harness.tap(onScreen(settings->rateButton()));
     EXPECT_EQ(events, std::vector<std::string>{"rate forced (parked)"});
-    harness.tap(centreOf(title->musicButton()));
+    harness.tap(onScreen(title->musicButton()));
     EXPECT_TRUE(isMusicOn);
 }
 
 TEST_F(Settings, ClosingWhileTheVideoPlaysTakesPanelAndVideoAway) {
-    harness.tap(centreOf(settings->howToPlayButton()));
+    harness.tap(onScreen(settings->howToPlayButton()));
     ASSERT_NE(settings->videoPlayer(), nullptr);
     harness.advance(0.5f);
-    harness.tap(centreOf(settings->closeButton()));
+    harness.tap(onScreen(settings->closeButton()));
     harness.advance(0.25f);
     EXPECT_TRUE(holdsVideoPlayer(title));
     harness.advance(0.1f);
-    EXPECT_EQ(title->getChildByTag(MainScreen::kPopupTag), nullptr);
+    EXPECT_EQ(title->getChildByTag(kPopupTag), nullptr);
     EXPECT_FALSE(holdsVideoPlayer(title));
 }
 

@@ -20,20 +20,18 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "support/Harness.h"
+#include "support/Screens.h"
 #include "testSplash.h"
+#include "support/common/Printing.h"
 
 using testing_support::Harness;
 
 namespace {
 
-// The first layer of the running scene, if it is a T.
-template <typename T>
-T* runningScreen() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene || scene->getChildren().empty()) return nullptr;
-    return dynamic_cast<T*>(scene->getChildren().front());
-}
+using testing_support::runningScreen;
+using testing_support::screenIfRunning;
 
+// The first layer of the running scene, if it is a T.
 struct HostRecorder {
     std::vector<std::string> passwords;
     int hideMoreButton = 0;
@@ -57,6 +55,7 @@ protected:
     HostRecorder host;
 
     void SetUp() override {
+        harness.drawOneFrameIn(Harness::kScreenTestDrawing);
         zipFlag = 0;
         zipFailedFlag = 0;
     }
@@ -90,9 +89,23 @@ TEST_F(ShellFlow, StartUpBuildsTheSearchPathsFromTheHostCacheFolder) {
     EXPECT_TRUE(harness.logs().contains("fullFileName1 = /cache/dir"));
     EXPECT_TRUE(harness.logs().contains("getCashPath = /cache/dir"));
     EXPECT_GE(host.hideMoreButton, 1);
-    EXPECT_NE(runningScreen<testSplash>(), nullptr);
+    EXPECT_NE(screenIfRunning<testSplash>(), nullptr);
     EXPECT_FALSE(engine::Director::getInstance()->isDisplayStats());
     EXPECT_DOUBLE_EQ(engine::Director::getInstance()->getAnimationInterval(), 1.0 / 60);
+}
+
+// A test that reaches for a screen other than the one that runs fails right there, naming both,
+// and never follows a null pointer.
+TEST_F(ShellFlow, AskingForAScreenThatDoesNotRunFailsWithBothNames) {
+    installRecordingHost(host, "/cache/dir");
+    launch();
+    try {
+        runningScreen<MainScreen>();
+        ADD_FAILURE() << "the splash runs, not the title";
+    } catch (const testing_support::WrongScreen& wrong) {
+        EXPECT_STREQ(wrong.what(), "expected the screen MainScreen, but the scene shows testSplash");
+    }
+    EXPECT_EQ(&runningScreen<testSplash>(), screenIfRunning<testSplash>());
 }
 
 TEST_F(ShellFlow, AHostWithoutTheCacheFolderGivesEmptyPathsAndGoesOn) {
@@ -101,7 +114,7 @@ TEST_F(ShellFlow, AHostWithoutTheCacheFolderGivesEmptyPathsAndGoesOn) {
     const auto& paths = engine::FileUtils::getInstance()->getSearchPaths();
     EXPECT_EQ(paths[0], "");
     EXPECT_EQ(paths[1], "/Resources/");
-    EXPECT_NE(runningScreen<testSplash>(), nullptr);
+    EXPECT_NE(screenIfRunning<testSplash>(), nullptr);
 }
 
 TEST_F(ShellFlow, SplashAsksForUnpackingAfterOneAndAHalfSecondsAndMovesOnAfterSuccess) {
@@ -119,9 +132,9 @@ TEST_F(ShellFlow, SplashAsksForUnpackingAfterOneAndAHalfSecondsAndMovesOnAfterSu
     harness.step();  // the splash sees the flag
     EXPECT_EQ(zipFlag.load(), 0);
     harness.advance(0.15f);
-    EXPECT_NE(runningScreen<testSplash>(), nullptr);
+    EXPECT_NE(screenIfRunning<testSplash>(), nullptr);
     harness.advance(0.1f);
-    EXPECT_NE(runningScreen<MainScreen>(), nullptr);
+    EXPECT_NE(screenIfRunning<MainScreen>(), nullptr);
 }
 
 TEST_F(ShellFlow, ASuccessReportedBeforeTheSplashIsHonouredAtItsFirstFrame) {
@@ -130,7 +143,7 @@ TEST_F(ShellFlow, ASuccessReportedBeforeTheSplashIsHonouredAtItsFirstFrame) {
     launch();  // one frame: the splash's first
     EXPECT_EQ(zipFlag.load(), 0);
     harness.advance(0.2f);
-    EXPECT_NE(runningScreen<MainScreen>(), nullptr);
+    EXPECT_NE(screenIfRunning<MainScreen>(), nullptr);
 }
 
 TEST_F(ShellFlow, AFailedUnpackingIsOfferedAgainOnATap) {
@@ -140,8 +153,7 @@ TEST_F(ShellFlow, AFailedUnpackingIsOfferedAgainOnATap) {
     ASSERT_EQ(host.passwords.size(), 1u);
     nativeUnzipCallBack(false);
     harness.step();
-    auto* splash = runningScreen<testSplash>();
-    ASSERT_NE(splash, nullptr);
+    auto* splash = &runningScreen<testSplash>();
     auto hasText = [&](const std::string& text) {
         for (engine::Node* child : splash->getChildren())
             if (auto* label = dynamic_cast<engine::Label*>(child); label && label->getString() == text) return true;
@@ -155,31 +167,33 @@ TEST_F(ShellFlow, AFailedUnpackingIsOfferedAgainOnATap) {
     EXPECT_TRUE(hasText(testSplash::kLoadingText));
     nativeUnzipCallBack(true);
     harness.advance(0.3f);
-    EXPECT_NE(runningScreen<MainScreen>(), nullptr);
+    EXPECT_NE(screenIfRunning<MainScreen>(), nullptr);
 }
 
 TEST_F(ShellFlow, TouchesOnTheSplashAndTheLoadingScreenChangeNothing) {
     installRecordingHost(host, "");
     launch();
     for (int i = 0; i < 5; ++i) harness.tap(engine::Vec2(100.f + 150 * i, 300));
-    EXPECT_NE(runningScreen<testSplash>(), nullptr);
+    EXPECT_NE(screenIfRunning<testSplash>(), nullptr);
 
     engine::Director::getInstance()->replaceScene(LoadingScreen::createScene());
     harness.step();
-    ASSERT_NE(runningScreen<LoadingScreen>(), nullptr);
+    ASSERT_NE(screenIfRunning<LoadingScreen>(), nullptr);
     EXPECT_TRUE(engine::Director::getInstance()->getEventDispatcher()->isEnabled());
     for (int i = 0; i < 5; ++i) harness.tap(engine::Vec2(100.f + 150 * i, 300));
     // 1.5 s after it appeared (the taps took 10 frames) the park fades in through white (0.5 s).
     harness.advance(1.5f - 15 * Harness::kFrame);
-    EXPECT_NE(runningScreen<LoadingScreen>(), nullptr);
+    EXPECT_NE(screenIfRunning<LoadingScreen>(), nullptr);
     harness.advance(0.6f + 10 * Harness::kFrame);
-    EXPECT_NE(runningScreen<PlayArea>(), nullptr);
+    EXPECT_NE(screenIfRunning<PlayArea>(), nullptr);
 }
 
 struct WindowCase {
     engine::Size window;
     float x, y;
 };
+
+void PrintTo(const WindowCase& c, std::ostream* out) { *out << testing_support::windowName(c.window); }
 
 class DesignFactors : public ::testing::TestWithParam<WindowCase> {};
 
@@ -193,6 +207,7 @@ TEST_P(DesignFactors, FollowTheWindowShape) {
 INSTANTIATE_TEST_SUITE_P(Windows, DesignFactors,
                          ::testing::Values(WindowCase{{1024, 768}, 1, 1}, WindowCase{{1280, 800}, 1.25f, 800.f / 768},
                                            WindowCase{{768, 1024}, 1, 1}, WindowCase{{600, 800}, 600.f / 768, 800.f / 1024},
-                                           WindowCase{{800, 800}, 800.f / 1024, 800.f / 1024}));
+                                           WindowCase{{800, 800}, 800.f / 1024, 800.f / 1024}),
+                         [](const auto& info) { return testing_support::windowName(info.param.window); });
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "support/Harness.h"
+#include "support/Screens.h"
 #include "testSplash.h"
 
 namespace fs = std::filesystem;
@@ -24,15 +25,12 @@ using testing_support::Harness;
 
 namespace {
 
+using testing_support::screenIfRunning;
+
 const fs::path kGoodArchive = VERDALO_BUILD_DIR "/resources.zip";
 
-engine::Node* runningScreen() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    return scene && !scene->getChildren().empty() ? scene->getChildren().front() : nullptr;
-}
-
 bool splashSays(const std::string& text) {
-    auto* splash = dynamic_cast<testSplash*>(runningScreen());
+    auto* splash = screenIfRunning<testSplash>();
     if (!splash) return false;
     for (engine::Node* child : splash->getChildren())
         if (auto* label = dynamic_cast<engine::Label*>(child); label && label->getString() == text) return true;
@@ -56,6 +54,8 @@ struct BrokenArchive {
     void (*make)(const fs::path& archive);
 };
 
+void PrintTo(const BrokenArchive& archive, std::ostream* out) { *out << archive.name; }
+
 void truncated(const fs::path& archive) {
     fs::copy_file(kGoodArchive, archive);
     fs::resize_file(archive, fs::file_size(archive) / 2);
@@ -70,6 +70,7 @@ protected:
     Harness harness;
 
     void SetUp() override {
+        harness.drawOneFrameIn(Harness::kScreenTestDrawing);
         zipFlag = 0;
         zipFailedFlag = 0;
     }
@@ -94,7 +95,7 @@ TEST_P(SplashOverDesktopHost, ABrokenArchiveIsOfferedAgainAndAGoodOneLeadsToTheT
     AppDelegate* app = createApplication();
     ASSERT_TRUE(app->applicationDidFinishLaunching());
     ASSERT_TRUE(stepUntil(harness, [] { return splashSays(testSplash::kRetryText); })) << GetParam().name;
-    EXPECT_NE(dynamic_cast<testSplash*>(runningScreen()), nullptr);
+    EXPECT_NE(screenIfRunning<testSplash>(), nullptr);
     EXPECT_FALSE(fs::exists(harness.home().file("cache/verdalo/.verdalo-archive")));
 
     // The grown-up fixes the files; a tap tries again.
@@ -102,7 +103,7 @@ TEST_P(SplashOverDesktopHost, ABrokenArchiveIsOfferedAgainAndAGoodOneLeadsToTheT
     fs::copy_file(kGoodArchive, archive);
     harness.tap(engine::Vec2(400, 300));
     EXPECT_TRUE(splashSays(testSplash::kLoadingText));
-    ASSERT_TRUE(stepUntil(harness, [] { return dynamic_cast<MainScreen*>(runningScreen()) != nullptr; }));
+    ASSERT_TRUE(stepUntil(harness, [] { return screenIfRunning<MainScreen>() != nullptr; }));
     EXPECT_TRUE(fs::exists(harness.home().file("cache/verdalo/Resources/title.png")));
 }
 

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 
+#include "GameConstants.h"
 #include "MainScreen.h"
 #include "NativeInterface.h"
 #include "SettingScreen.h"
@@ -63,7 +64,7 @@ public:
         harness.step();
         engine::Node* title = engine::Director::getInstance()->getRunningScene()->getChildren().front();
         SettingScreen* panel = SettingScreen::create();
-        title->addChild(panel, MainScreen::kPopupZOrder, MainScreen::kPopupTag);
+        title->addChild(panel, kPopupZOrder, kPopupTag);
         harness.step();
         return panel;
     }
@@ -137,7 +138,7 @@ TEST(StoreHeldWhilePanelOpen, TheLineGoesTheFrameTheStoreIsFree) {
     harness.run(MainScreen::createScene());
     SettingScreen* panel = SettingScreen::create();
     engine::Director::getInstance()->getRunningScene()->getChildren().front()->addChild(
-        panel, MainScreen::kPopupZOrder, MainScreen::kPopupTag);
+        panel, kPopupZOrder, kPopupTag);
     harness.step(30);
     EXPECT_NE(panel->saveProblemLine()->getString(), "");
     EXPECT_EQ(engine::UserDefault::getInstance()->pendingWrites(), 1u);

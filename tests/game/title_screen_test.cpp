@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DesignFrame.h"
+#include "GameConstants.h"
 #include "GameServices.h"
 #include "Globals.h"
 #include "LoadingScreen.h"
@@ -23,21 +24,16 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "support/Harness.h"
+#include "support/Screens.h"
 
 using engine::AudioCallKind;
 using testing_support::Harness;
 
 namespace {
 
-template <typename T>
-T* runningScreen() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene || scene->getChildren().empty()) return nullptr;
-    return dynamic_cast<T*>(scene->getChildren().front());
-}
-
-// Window point of a node's anchor (the centre of a sprite).
-engine::Vec2 centreOf(const engine::Node* node) { return node->getParent()->convertToWorldSpace(node->getPosition()); }
+using testing_support::onScreen;
+using testing_support::runningScreen;
+using testing_support::screenIfRunning;
 
 std::string pictureOf(const engine::Sprite* sprite) {
     const std::string& path = sprite->getTexture() ? sprite->getTexture()->getPath() : std::string();
@@ -68,7 +64,10 @@ protected:
     Harness harness;
     MainScreen* title = nullptr;
 
-    void SetUp() override { resetGlobals(); }
+    void SetUp() override {
+        resetGlobals();
+        harness.drawOneFrameIn(Harness::kScreenTestDrawing);
+    }
     void TearDown() override {
         resetGlobals();
         GameServices::setAnalytics(nullptr);
@@ -76,10 +75,9 @@ protected:
     }
     void open() {
         harness.run(MainScreen::createScene());
-        title = runningScreen<MainScreen>();
-        ASSERT_NE(title, nullptr);
+        title = &runningScreen<MainScreen>();
     }
-    void tapOn(const engine::Node* node) { harness.tap(centreOf(node)); }
+    void tapOn(const engine::Node* node) { harness.tap(onScreen(node)); }
 };
 
 TEST_F(TitleScreen, ReportsItselfStartsTheMusicAndSwitchesInputOn) {
@@ -207,7 +205,7 @@ TEST_F(TitleScreen, PlayButtonEmptiesTheCacheHidesTheHostButtonAndOpensTheLoadin
     ASSERT_NE(cache->getTextureForKey("btn_play.png"), nullptr);
 
     harness.audio().clear();
-    const engine::Vec2 play = centreOf(title->playButton());
+    const engine::Vec2 play = onScreen(title->playButton());
     harness.touchDown(play);
     harness.step();
     EXPECT_EQ(harness.audio().effectFiles(), std::vector<std::string>{"btn_play.mp3"});
@@ -216,7 +214,7 @@ TEST_F(TitleScreen, PlayButtonEmptiesTheCacheHidesTheHostButtonAndOpensTheLoadin
     harness.step();  // the title screen is gone now
     harness.touchUp(play);
     harness.step();
-    EXPECT_NE(runningScreen<LoadingScreen>(), nullptr);
+    EXPECT_NE(screenIfRunning<LoadingScreen>(), nullptr);
 }
 
 TEST_F(TitleScreen, ComingBackFromTheParkShowsTheTogglesAsTheyWereLeft) {
@@ -230,13 +228,12 @@ TEST_F(TitleScreen, ComingBackFromTheParkShowsTheTogglesAsTheyWereLeft) {
 
     tapOn(title->playButton());
     harness.advance(1.5f + 0.6f);
-    ASSERT_NE(runningScreen<PlayArea>(), nullptr);
+    ASSERT_NE(screenIfRunning<PlayArea>(), nullptr);
     // What the park's back button does.
     engine::Director::getInstance()->replaceScene(
         engine::TransitionFade::create(0.5f, MainScreen::createScene(), engine::Color3B::BLACK));
     harness.advance(0.6f);
-    title = runningScreen<MainScreen>();
-    ASSERT_NE(title, nullptr);
+    title = &runningScreen<MainScreen>();
     EXPECT_EQ(pictureOf(title->musicButton()), "btn_music_off.png");
     EXPECT_EQ(pictureOf(title->soundButton()), "btn_sound_off.png");
     EXPECT_EQ(pictureOf(title->ageButton()), "btn_5plus.png");
@@ -249,7 +246,7 @@ TEST_F(TitleScreen, ParentsButtonOpensTheGateOverTheScreen) {
     harness.advance(0.2f);
     harness.audio().clear();
     tapOn(title->parentsButton());
-    auto* gate = dynamic_cast<PopUpScene*>(title->getChildByTag(MainScreen::kPopupTag));
+    auto* gate = dynamic_cast<PopUpScene*>(title->getChildByTag(kPopupTag));
     ASSERT_NE(gate, nullptr);
     EXPECT_EQ(gate->getLocalZOrder(), 999);
     EXPECT_EQ(harness.audio().effectFiles(), (std::vector<std::string>{"btn.mp3", "popup_in.mp3"}));
@@ -259,8 +256,7 @@ TEST(TitleScreenTall, ATapWhereTheTitleOverlapsTheAgeButtonSquashesTheTitleAndSw
     resetGlobals();
     Harness harness(engine::Size(768, 1024));
     harness.run(MainScreen::createScene());
-    auto* title = runningScreen<MainScreen>();
-    ASSERT_NE(title, nullptr);
+    auto* title = &runningScreen<MainScreen>();
     harness.advance(1.2f);
     ASSERT_EQ(title->title()->getNumberOfRunningActions(), 1u);
 
@@ -284,8 +280,7 @@ TEST(TitleScreenLook, EveryPictureStandsWhereTheLayoutPlacesIt) {
         resetGlobals();
         Harness harness(window);
         harness.run(MainScreen::createScene());
-        auto* title = runningScreen<MainScreen>();
-        ASSERT_NE(title, nullptr);
+        auto* title = &runningScreen<MainScreen>();
         harness.advance(2.0f);  // the drop-ins are over, no wiggle has pulsed yet
 
         const float sx = window.width / 1024, sy = window.height / 768, m = meanFactor();

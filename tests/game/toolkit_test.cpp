@@ -74,6 +74,12 @@ struct ShakeCase {
     float strengthX, strengthY;
 };
 
+std::string shakeName(const ShakeCase& c) {
+    return "X" + std::to_string(int(c.strengthX)) + "Y" + std::to_string(int(c.strengthY));
+}
+
+void PrintTo(const ShakeCase& c, std::ostream* out) { *out << shakeName(c); }
+
 class Shake : public Toolkit, public ::testing::WithParamInterface<ShakeCase> {};
 
 TEST_P(Shake, JittersWithinItsStrengthAndRestsWhereItWas) {
@@ -104,7 +110,8 @@ TEST_P(Shake, JittersWithinItsStrengthAndRestsWhereItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Strengths, Shake,
-                         ::testing::Values(ShakeCase{0, 0}, ShakeCase{10, 10}, ShakeCase{10, 2}, ShakeCase{0, 5}));
+                         ::testing::Values(ShakeCase{0, 0}, ShakeCase{10, 10}, ShakeCase{10, 2}, ShakeCase{0, 5}),
+                         [](const auto& info) { return shakeName(info.param); });
 
 TEST_F(Toolkit, ShakeKeepsMovesMadeByOthers) {
     auto* node = engine::Node::create();

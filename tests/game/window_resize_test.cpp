@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DesignFrame.h"
+#include "GameConstants.h"
 #include "Globals.h"
 #include "LoadingScreen.h"
 #include "MainScreen.h"
@@ -30,8 +31,9 @@
 namespace {
 
 using park_touching::enterPark;
-using park_touching::runningPark;
-using park_touching::windowBox;
+using testing_support::screenIfRunning;
+using testing_support::onScreen;
+using testing_support::windowBox;
 using testing_support::Harness;
 
 const engine::Size kSizes[] = {{1200, 700}, {1270, 990}, {768, 1024}};
@@ -158,7 +160,7 @@ TEST_F(Resize, TheParkKeepsItsOpenPickerItsZoomTheViewCentreAndTheUnfoldedToolba
     AgeGroup = 5;
     PlayArea* park = enterPark(harness);
     ASSERT_NE(park, nullptr);
-    harness.tap(park_touching::onWindow(park->getSettingsItem()));
+    harness.tap(onScreen(park->getSettingsItem()));
     park->openPicker(29);  // tree 2: the trees' thumbnails
     PanZoomLayer* zoom = park->getPanZoomLayer();
     zoom->setScale(2.0f);
@@ -181,7 +183,7 @@ TEST_F(Resize, TheParkKeepsItsOpenPickerItsZoomTheViewCentreAndTheUnfoldedToolba
     const engine::Rect window(0, 0, size.width, size.height);
     // The thumbnails are scaled by the height and their column by the width: at this shape a
     // thumbnail's edge reaches a few points past the window, as in a park built for it.
-    EXPECT_TRUE(window.containsPoint(park_touching::onWindow(park->thumbButton(28, 1))));
+    EXPECT_TRUE(window.containsPoint(onScreen(park->thumbButton(28, 1))));
     for (const engine::Node* control : {static_cast<const engine::Node*>(park->getCloseButton()),
                                         static_cast<const engine::Node*>(park->getHueSlider())}) {
         const engine::Rect box = windowBox(control);
@@ -220,7 +222,7 @@ TEST_F(Resize, AnUnfoldingUnderWayEndsWhereItWasGoing) {
     AgeGroup = 5;
     PlayArea* park = enterPark(harness);
     ASSERT_NE(park, nullptr);
-    harness.tap(park_touching::onWindow(park->getSettingsItem()));
+    harness.tap(onScreen(park->getSettingsItem()));
     harness.advance(0.35f);  // preview and reset are on their way out
     resizeWindow(harness, engine::Size(1200, 700));
     for (const engine::Node* item : {static_cast<const engine::Node*>(park->getViewToggle()),
@@ -277,7 +279,7 @@ TEST_F(Resize, TheTitleSettlesItsPicturesAtTheNewSizeAndStillAnswersTaps) {
         expectFilledShot(harness, size, "resized_title_" + sizeName(size));
     }
     const bool musicWasOn = isMusicOn;
-    harness.tap(park_touching::onWindow(title->musicButton()));
+    harness.tap(onScreen(title->musicButton()));
     EXPECT_NE(isMusicOn, musicWasOn);
 }
 
@@ -287,7 +289,7 @@ TEST_F(Resize, TheGateTheGrownUpsPanelAndTheCelebrationLieAsNewOnes) {
     auto* title = dynamic_cast<MainScreen*>(engine::Director::getInstance()->getRunningScene()->getChildren().front());
     harness.advance(2.0f);
     PopUpScene* gate = PopUpScene::create();
-    title->addChild(gate, MainScreen::kPopupZOrder, MainScreen::kPopupTag);
+    title->addChild(gate, kPopupZOrder, kPopupTag);
     gate->keyPressed(engine::Key::Digit4);
     const std::string question = gate->firstOperandLabel()->getString() + gate->operatorLabel()->getString() +
                                  gate->secondOperandLabel()->getString();
@@ -308,7 +310,7 @@ TEST_F(Resize, TheGateTheGrownUpsPanelAndTheCelebrationLieAsNewOnes) {
     gate->removeFromParent();
 
     SettingScreen* settings = SettingScreen::create();
-    title->addChild(settings, MainScreen::kPopupZOrder, MainScreen::kPopupTag);
+    title->addChild(settings, kPopupZOrder, kPopupTag);
     resizeWindow(harness, engine::Size(1200, 700));
     const SettingScreen* freshSettings = SettingScreen::create();
     expectSamePlace(settings->howToPlayButton(), freshSettings->howToPlayButton(), "how to play");
@@ -319,7 +321,7 @@ TEST_F(Resize, TheGateTheGrownUpsPanelAndTheCelebrationLieAsNewOnes) {
 
     PlayArea* park = enterPark(harness);
     SavePopup* celebration = SavePopup::create();
-    park->addChild(celebration, 1111, PlayArea::kPopupTag);
+    park->addChild(celebration, 1111, kParkPopupTag);
     resizeWindow(harness, engine::Size(1270, 990));
     const SavePopup* freshCelebration = SavePopup::create();
     expectSamePlace(celebration->closeItem(), freshCelebration->closeItem(), "celebration close");
@@ -341,7 +343,7 @@ TEST_F(Resize, TheSplashTheLoadingScreenAndTheParkBehindAFadeFollow) {
     harness.advance(1.7f);  // the fade to the park has begun
     resizeWindow(harness, engine::Size(1270, 990));
     harness.advance(1.0f);
-    PlayArea* park = runningPark();
+    PlayArea* park = screenIfRunning<PlayArea>();
     ASSERT_NE(park, nullptr);
     expectParkLikeAFreshOne(park, "after the fade");
 }

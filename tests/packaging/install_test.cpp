@@ -18,40 +18,37 @@
 #include "engine/image/Image.h"
 #include "host/desktop/CommandLine.h"
 #include "host/desktop/Process.h"
+#include "support/common/ChildProcess.h"
+#include "support/common/Files.h"
 #include "support/common/TempDir.h"
 
 namespace {
 
+using testing_support::readFile;
+using testing_support::writeFile;
 namespace fs = std::filesystem;
-
-std::string readText(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class Installed : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         folder = std::make_unique<testing_support::TempDir>();
-        std::string output;
         installed = desktop::runProgramForOutput(
-            {VERDALO_CMAKE_COMMAND, "--install", VERDALO_BUILD_DIR, "--prefix", prefix().string()}, output);
-        if (!installed) std::fprintf(stderr, "cmake --install failed:\n%s", output.c_str());
+            {VERDALO_CMAKE_COMMAND, "--install", VERDALO_BUILD_DIR, "--prefix", prefix().string()}, installOutput);
     }
     static void TearDownTestSuite() { folder.reset(); }
 
-    void SetUp() override { ASSERT_TRUE(installed); }
+    void SetUp() override { ASSERT_TRUE(installed) << "cmake --install failed:\n" << installOutput; }
 
     static fs::path prefix() { return fs::path(folder->path()) / "prefix"; }
 
     static std::unique_ptr<testing_support::TempDir> folder;
     static bool installed;
+    static std::string installOutput;
 };
 
 std::unique_ptr<testing_support::TempDir> Installed::folder;
 bool Installed::installed = false;
+std::string Installed::installOutput;
 
 const std::string kId = VERDALO_APP_ID;
 const fs::path kBinary = fs::path(VERDALO_INSTALL_BINDIR) / "verdalo";
@@ -79,7 +76,7 @@ TEST_F(Installed, PutsEveryFileWhereADistributionLooks) {
     const fs::perms binary = fs::status(prefix() / kBinary).permissions();
     EXPECT_NE(binary & fs::perms::others_exec, fs::perms::none);
 
-    const std::string entry = readText(prefix() / kEntry);
+    const std::string entry = readFile((prefix() / kEntry).string());
     EXPECT_EQ(entry.rfind("[Desktop Entry]\n", 0), 0u);
     for (const std::string& line : std::vector<std::string>{"\nType=Application\n", "\nName=Verdalo\n", "\nExec=verdalo\n",
                                                             "\nIcon=" + kId + "\n", "\nCategories=Game;KidsGame;\n",
@@ -114,7 +111,7 @@ TEST_F(Installed, MenuEntryAndMetainfoPassTheirValidators) {
             EXPECT_TRUE(line.empty() || line.find("Validation was successful") != std::string::npos) << line;
         }
     }
-    const std::string metainfo = readText(prefix() / kMetainfo);
+    const std::string metainfo = readFile((prefix() / kMetainfo).string());
     for (const std::string& part : std::vector<std::string>{"<id>" + kId + "</id>", "<launchable type=\"desktop-id\">" + kId + ".desktop</launchable>",
                                    std::string("<binary>verdalo</binary>"), std::string("<content_rating type=\"oars-1.1\">"),
                                    std::string("<release version=\"") + VERDALO_VERSION_FOR_TESTS + "\""})
@@ -176,43 +173,38 @@ TEST_F(Installed, RunsFromThePrefixToTheTitleScreen) {
     const fs::path home = fs::path(folder->path()) / "home", work = fs::path(folder->path()) / "work";
     fs::create_directories(home);
     fs::create_directories(work);
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CACHE_HOME", (home / ".cache").c_str(), 1);
-    const fs::path shot = work / "title.png", script = work / "title.txt";
-    // Unpacking takes about 7 s in a sanitized build on an idle machine; the wait leaves room for a
-    // busy one.
-    std::ofstream(script) << "wait 20\nshot " << shot.string() << "\nquit\n";
+    const fs::path shot = work / "title.png", script = work / "title.txt", log = work / "game.log";
+    // Real-time frames, as a player's start: the archive is unpacked on the host's thread while
+    // the splash shows, then the title is built and its buttons drop in.
+    writeFile(script.string(), "until 600 Analytics: screen \"VERDALO : MainScreen\"\nwait 2.5\nshot " +
+                                   shot.string() + "\nquit\n");
     // Under the address sanitizer the game's exit unloads Mesa's driver before the leak check, so
     // what the driver keeps can no longer be told from our own allocations; the in-process suites
     // check our leaks, this run checks the installed layout.
     const char* sanitizer = std::getenv("ASAN_OPTIONS");
-    setenv("ASAN_OPTIONS", (std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0").c_str(), 1);
-    // Real-time frames: the archive is unpacked on a thread while the splash shows. A machine busy
-    // enough to keep the unpacking past the wait still finishes it before the game quits, so a
-    // second start (which finds the unpacked files) reaches the title in any case.
-    auto runInstalledGame = [&] {
-        const fs::path previous = fs::current_path();
-        fs::current_path(work);
-        const pid_t game = desktop::spawnProgram(
-            {(prefix() / kBinary).string(), "--offscreen", "--frames", "1800", "--script", script.string()});
-        fs::current_path(previous);
-        return game > 0 && desktop::waitForProgram(game) == 0;
-    };
-    auto showsSky = [](const engine::Image& image, int x, int y) {
-        const uint8_t* pixel = &image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
-        return pixel[2] > 220 && pixel[0] < 160;
-    };
-    ASSERT_TRUE(runInstalledGame());
-    if (!showsSky(engine::loadImageFile(shot.string()), 512, 10)) {
-        ASSERT_TRUE(runInstalledGame());
-    }
+    const fs::path previous = fs::current_path();
+    fs::current_path(work);
+    const int status = testing_support::runProgram(
+        {(prefix() / kBinary).string(), "--offscreen", "--frames", std::to_string(60 * 700), "--script",
+         script.string()},
+        testing_support::environmentWith({{"HOME", home.string()},
+                                          {"XDG_CACHE_HOME", (home / ".cache").string()},
+                                          {"ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0"}}),
+        log.string());
+    fs::current_path(previous);
+    const std::string output = readFile(log.string());
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_EQ(output.find("no log line with"), std::string::npos) << output;
 
     EXPECT_TRUE(fs::is_directory(home / ".cache/verdalo/Resources")) << "the archive was not unpacked";
     const engine::Image title = engine::loadImageFile(shot.string());
     ASSERT_EQ(title.width, 1024);
     ASSERT_EQ(title.height, 768);
     // The title's sky (the splash before it is a pale green): points above the word and the hills.
-    for (auto [x, y] : {std::pair{512, 10}, std::pair{600, 360}}) EXPECT_TRUE(showsSky(title, x, y)) << "at " << x << ", " << y;
+    for (auto [x, y] : {std::pair{512, 10}, std::pair{600, 360}}) {
+        const uint8_t* pixel = &title.rgba[(size_t(y) * size_t(title.width) + size_t(x)) * 4];
+        EXPECT_TRUE(pixel[2] > 220 && pixel[0] < 160) << "at " << x << ", " << y;
+    }
 }
 
 }  // namespace

@@ -3,10 +3,10 @@
 // two-finger pinches anywhere, with a push onward whenever it lingers on one screen, so that
 // every screen is visited: title, parental gate, settings, loading screen, park, save popup.
 // No crash (the sanitizers end the process), no failed assertion in the log, no leak at exit
-// (LeakSanitizer, through the exit status under ctest), and, over a full soak, resident memory
-// flat within 10 % across the entries into the park after the fifth: the game keeps no more per
-// visit. The seed (VERDALO_SOAK_SEED, printed at the start and with every failure) replays a run
-// exactly.
+// (LeakSanitizer, through the exit status under ctest), the same number of live engine objects
+// every time the loading screen opens, and, over a full soak, resident memory flat within 10 %
+// across the entries into the park after the fifth: the game keeps no more per visit. The seed
+// (VERDALO_SOAK_SEED, printed at the start and with every failure) replays a run exactly.
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,9 @@
 #include <vector>
 
 #include "AppDelegate.h"
+#include "GameConstants.h"
 #include "Globals.h"
+#include "HitDetectHelper.h"
 #include "LoadingScreen.h"
 #include "MainScreen.h"
 #include "NativeInterface.h"
@@ -33,6 +35,7 @@
 #include "SavePopup.h"
 #include "SettingScreen.h"
 #include "engine/app/TouchInput.h"
+#include "engine/base/Log.h"
 #include "engine/hostglue/HostGlue.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
@@ -40,9 +43,13 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "support/Harness.h"
+#include "support/Screens.h"
 #include "testSplash.h"
 
 namespace {
+
+using testing_support::onScreen;
+using testing_support::runningScreen;
 
 using engine::Vec2;
 using testing_support::Harness;
@@ -101,29 +108,20 @@ enum class Screen { Splash, Title, Gate, Settings, Loading, Park, Popup, Changin
 const char* const kScreenNames[] = {"splash", "title", "gate", "settings", "loading", "park", "popup", "changing"};
 
 Screen screenNow() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene || scene->getChildren().empty()) return Screen::Changing;
-    engine::Node* layer = scene->getChildren().front();
+    engine::Node* layer = testing_support::screenOfScene(engine::Director::getInstance()->getRunningScene());
+    if (!layer) return Screen::Changing;
     if (dynamic_cast<testSplash*>(layer)) return Screen::Splash;
     if (dynamic_cast<LoadingScreen*>(layer)) return Screen::Loading;
     if (auto* title = dynamic_cast<MainScreen*>(layer)) {
-        engine::Node* popup = title->getChildByTag(MainScreen::kPopupTag);
+        engine::Node* popup = title->getChildByTag(kPopupTag);
         if (dynamic_cast<PopUpScene*>(popup)) return Screen::Gate;
         if (dynamic_cast<SettingScreen*>(popup)) return Screen::Settings;
         return Screen::Title;
     }
     if (auto* park = dynamic_cast<PlayArea*>(layer))
-        return park->getChildByTag(PlayArea::kPopupTag) ? Screen::Popup : Screen::Park;
+        return park->getChildByTag(kParkPopupTag) ? Screen::Popup : Screen::Park;
     return Screen::Changing;
 }
-
-template <typename T>
-T* runningLayer() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    return scene && !scene->getChildren().empty() ? dynamic_cast<T*>(scene->getChildren().front()) : nullptr;
-}
-
-Vec2 worldPosition(const engine::Node* node) { return node->getParent()->convertToWorldSpace(node->getPosition()); }
 
 class Monkey {
 public:
@@ -133,6 +131,7 @@ public:
     void playFrame() {
         const Screen screen = screenNow();
         if (screen != _screen) enter(screen);
+        if (screen == Screen::Loading && !_objectsCounted && _gesture.empty()) countLiveObjects();
         ++_framesOnScreen;
         if (_gesture.empty() && _planned.empty() && _framesOnScreen > dwell(screen)) pushOnward(screen);
         if (_gesture.empty() && !_planned.empty()) {
@@ -151,6 +150,9 @@ public:
     void releaseFingers() { _harness.input().cancelAll(); }
 
     const std::vector<long>& parkMemory() const { return _parkMemory; }
+    // Live objects at each opening of the loading screen, from the first with the run's lasting
+    // objects made.
+    const std::vector<long>& loadingObjects() const { return _loadingObjects; }
     const std::vector<int>& visits() const { return _visits; }
     int forcedLeaves() const { return _forcedLeaves; }
 
@@ -165,9 +167,24 @@ private:
         _framesOnScreen = 0;
         _pushes = 0;
         _planned.clear();
+        _objectsCounted = false;
         ++_visits[size_t(screen)];
         // Back from the save popup is the same visit, with what the child has built in it so far.
         if (screen == Screen::Park && previous != Screen::Popup) _parkMemory.push_back(heldResidentBytes());
+    }
+
+    // Every visit to the park begins and ends at the loading screen or passes it on the way back,
+    // and every way into it is a tapped change that empties the texture cache: there the cache
+    // holds the loading screen's own pictures alone, and nothing of a park or a title screen is
+    // left. Counted at the first frame with no finger down, since a finger holds its touch. What
+    // the engine keeps for its whole run is made at its first use: the shader programs and their
+    // shared states on the first visit to the park, the hit test's target and reader at the
+    // first tap on a park item (the first visit's help video holds the taps back). From the first
+    // count with all of them made, every count must be the same.
+    void countLiveObjects() {
+        _objectsCounted = true;
+        const bool lastingObjectsMade = _visits[size_t(Screen::Park)] > 0 && HitDetectHelper::_sharedRenderTexture;
+        if (lastingObjectsMade) _loadingObjects.push_back(engine::Ref::liveObjectCount());
     }
 
     long dwell(Screen screen) const {
@@ -224,28 +241,28 @@ private:
             case Screen::Title: {
                 // Every third visit the gate; otherwise the park, every other time after a switch of
                 // the age group (the older children's toolbar saves pictures).
-                auto* title = runningLayer<MainScreen>();
+                auto* title = &runningScreen<MainScreen>();
                 const int visit = ++_titleVisits % 3;
                 if (visit == 0) {
-                    _planned.push_back(worldPosition(title->parentsButton()));
+                    _planned.push_back(onScreen(title->parentsButton()));
                     break;
                 }
-                if (visit == 1) _planned.push_back(worldPosition(title->ageButton()));
-                _planned.push_back(worldPosition(title->playButton()));
+                if (visit == 1) _planned.push_back(onScreen(title->ageButton()));
+                _planned.push_back(onScreen(title->playButton()));
                 break;
             }
             case Screen::Gate: answerGate(); break;
             case Screen::Settings: {
                 auto* settings = dynamic_cast<SettingScreen*>(
-                    runningLayer<MainScreen>()->getChildByTag(MainScreen::kPopupTag));
-                if (chance(0.3)) _planned.push_back(worldPosition(settings->howToPlayButton()));
-                _planned.push_back(worldPosition(settings->closeButton()));
+                    runningScreen<MainScreen>().getChildByTag(kPopupTag));
+                if (chance(0.3)) _planned.push_back(onScreen(settings->howToPlayButton()));
+                _planned.push_back(onScreen(settings->closeButton()));
                 break;
             }
             case Screen::Park: leavePark(); break;
             case Screen::Popup: {
-                auto* popup = dynamic_cast<SavePopup*>(runningLayer<PlayArea>()->getChildByTag(PlayArea::kPopupTag));
-                _planned.push_back(worldPosition(popup->closeItem()));
+                auto* popup = dynamic_cast<SavePopup*>(runningScreen<PlayArea>().getChildByTag(kParkPopupTag));
+                _planned.push_back(onScreen(popup->closeItem()));
                 break;
             }
             default: break;
@@ -254,35 +271,35 @@ private:
 
     // Right (to the settings) one time in two, else closed.
     void answerGate() {
-        auto* gate = dynamic_cast<PopUpScene*>(runningLayer<MainScreen>()->getChildByTag(MainScreen::kPopupTag));
+        auto* gate = dynamic_cast<PopUpScene*>(runningScreen<MainScreen>().getChildByTag(kPopupTag));
         if (chance(0.5)) {
-            _planned.push_back(worldPosition(gate->closeButton()));
+            _planned.push_back(onScreen(gate->closeButton()));
             return;
         }
         const int a = std::stoi(gate->firstOperandLabel()->getString());
         const int b = std::stoi(gate->secondOperandLabel()->getString());
         const int answer = gate->operatorLabel()->getString() == "+" ? a + b : a * b;
-        auto key = [gate](int digit) { return worldPosition(gate->keypadButton(digit == 0 ? 10 : digit)); };
-        _planned.push_back(worldPosition(gate->keypadButton(PopUpScene::kClearTag)));
+        auto key = [gate](int digit) { return onScreen(gate->keypadButton(digit == 0 ? 10 : digit)); };
+        _planned.push_back(onScreen(gate->keypadButton(PopUpScene::kClearTag)));
         if (answer >= 10) _planned.push_back(key(answer / 10));
         _planned.push_back(key(answer % 10));
-        _planned.push_back(worldPosition(gate->keypadButton(PopUpScene::kSubmitTag)));
+        _planned.push_back(onScreen(gate->keypadButton(PopUpScene::kSubmitTag)));
     }
 
     // Older children save a picture now and then; everyone leaves by the back button. A park whose
     // back button does not answer (the help video plays) is left after a few tries.
     void leavePark() {
-        PlayArea* park = runningLayer<PlayArea>();
+        PlayArea* park = &runningScreen<PlayArea>();
         if (_pushes > 4) {
             ++_forcedLeaves;
             engine::Director::getInstance()->replaceScene(MainScreen::createScene());
             return;
         }
         if (AgeGroup == 5 && !park->isToolbarOpen()) {
-            _planned.push_back(worldPosition(park->getSettingsItem()));
+            _planned.push_back(onScreen(park->getSettingsItem()));
             return;
         }
-        _planned.push_back(worldPosition(chance(0.3) ? park->getSaveItem() : park->getBackItem()));
+        _planned.push_back(onScreen(chance(0.3) ? park->getSaveItem() : park->getBackItem()));
     }
 
     Harness& _harness;
@@ -294,6 +311,8 @@ private:
     std::deque<std::function<void()>> _gesture;
     std::deque<Vec2> _planned;
     std::vector<long> _parkMemory;
+    bool _objectsCounted = false;
+    std::vector<long> _loadingObjects;
     std::vector<int> _visits = std::vector<int>(std::size(kScreenNames));
 };
 
@@ -301,12 +320,13 @@ TEST(MonkeySoak, RandomTouchesOnEveryScreenNoCrashNoAssertionNoLeakFlatMemory) {
     const uint32_t seed = uint32_t(environmentNumber("VERDALO_SOAK_SEED", 20240611));
     const long frames = environmentNumber("VERDALO_SOAK_FRAMES", 5000);
     const int parkEntries = int(std::max(8L, frames * kFullSoakParkEntries / kFullSoakFrames));
-    std::printf("monkey soak: seed %u (VERDALO_SOAK_SEED), %ld frames, aiming at %d park entries\n", seed, frames,
-                parkEntries);
-    SCOPED_TRACE("replay with VERDALO_SOAK_SEED=" + std::to_string(seed) +
-                 " VERDALO_SOAK_FRAMES=" + std::to_string(frames));
+    SCOPED_TRACE("replay with VERDALO_SOAK_SEED=" + std::to_string(seed) + " VERDALO_SOAK_FRAMES=" +
+                 std::to_string(frames) + " (aiming at " + std::to_string(parkEntries) + " park entries)");
 
     Harness harness(kWindow, seed);
+    // The short run in the suite looks for crashes, assertions and leaks on every screen and draws
+    // only some of its frames; the full soak, which judges memory, draws every frame.
+    if (frames < kFullSoakFrames) harness.drawOneFrameIn(Harness::kScreenTestDrawing);
     Host host;
     host.install();
     zipFlag = 0;
@@ -319,13 +339,23 @@ TEST(MonkeySoak, RandomTouchesOnEveryScreenNoCrashNoAssertionNoLeakFlatMemory) {
     monkey.releaseFingers();
     harness.step();
 
-    std::printf("monkey soak: visits");
-    for (size_t i = 0; i < std::size(kScreenNames); ++i) std::printf(" %s %d", kScreenNames[i], monkey.visits()[i]);
-    std::printf("; parks left without their back button %d; pictures %d, links %d\n", monkey.forcedLeaves(),
-                host.pictures, host.links);
-    std::printf("monkey soak: resident MB at each park entry:");
-    for (long bytes : monkey.parkMemory()) std::printf(" %.1f", double(bytes) / (1024.0 * 1024.0));
-    std::printf("\n");
+    // What the monkey did, in the test's report (and with any failure below).
+    std::string visits = "visits:";
+    for (size_t i = 0; i < std::size(kScreenNames); ++i)
+        visits += engine::stringFormat(" %s %d", kScreenNames[i], monkey.visits()[i]);
+    visits += engine::stringFormat("; parks left without their back button %d; pictures %d, links %d",
+                                   monkey.forcedLeaves(), host.pictures, host.links);
+    std::string objectsReport = "live objects at each loading screen:";
+    for (long count : monkey.loadingObjects()) objectsReport += engine::stringFormat(" %ld", count);
+    std::string memoryReport = "resident MB at each park entry:";
+    for (long bytes : monkey.parkMemory())
+        memoryReport += engine::stringFormat(" %.1f", double(bytes) / (1024.0 * 1024.0));
+    RecordProperty("visits", visits);
+    RecordProperty("objects", objectsReport);
+    RecordProperty("memory", memoryReport);
+    SCOPED_TRACE(visits);
+    SCOPED_TRACE(objectsReport);
+    SCOPED_TRACE(memoryReport);
 
     destroyApplication();
     engine::HostGlue::setInstance(nullptr);
@@ -334,6 +364,11 @@ TEST(MonkeySoak, RandomTouchesOnEveryScreenNoCrashNoAssertionNoLeakFlatMemory) {
     EXPECT_EQ(harness.logs().count("Assert failed"), 0);
     for (Screen screen : {Screen::Title, Screen::Gate, Screen::Settings, Screen::Loading, Screen::Park})
         EXPECT_GT(monkey.visits()[size_t(screen)], 0) << kScreenNames[size_t(screen)] << " never visited";
+    const std::vector<long>& objects = monkey.loadingObjects();
+    ASSERT_GE(objects.size(), 2u) << "too few loading screens after the hit test's first use to compare";
+    for (size_t entry = 1; entry < objects.size(); ++entry)
+        EXPECT_EQ(objects[entry], objects[0]) << "live objects at compared loading screen " << entry + 1
+                                              << ": something is kept per visit";
     // Memory is judged over a full soak's entries; a short run only reports it.
     const std::vector<long>& memory = monkey.parkMemory();
     if (memory.size() < size_t(kFullSoakParkEntries)) return;

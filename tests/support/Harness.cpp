@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <dlfcn.h>
+
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "engine/app/EngineSetup.h"
@@ -18,6 +22,36 @@
 
 namespace testing_support {
 
+namespace {
+
+bool hasOffscreenVideoDriver() {
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
+        if (std::strcmp(SDL_GetVideoDriver(i), "offscreen") == 0) return true;
+    return false;
+}
+
+// SDL's offscreen driver draws through EGL, which it loads when the first window opens.
+bool hasEgl() {
+    void* egl = dlopen("libEGL.so.1", RTLD_LAZY | RTLD_NODELETE);
+    if (egl) dlclose(egl);
+    return egl != nullptr;
+}
+
+// On a machine that cannot draw offscreen, every test of a program that uses the harness says
+// SKIPPED instead of failing on its first frame. Where both are present, a context that cannot
+// be made is a failure (see Harness::Harness).
+class OffscreenDisplay final : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (!hasOffscreenVideoDriver()) GTEST_SKIP() << "SDL has no offscreen video driver here";
+        if (!hasEgl()) GTEST_SKIP() << "no EGL library (libEGL.so.1) here";
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const kOffscreenDisplay =
+    ::testing::AddGlobalTestEnvironment(new OffscreenDisplay);
+
+}  // namespace
 
 Harness::Harness(engine::Size window, uint32_t seed) : _window(window) {
     namespace fs = std::filesystem;
@@ -57,11 +91,21 @@ void Harness::run(engine::Scene* scene) {
 }
 
 void Harness::step(int frames) {
-    for (int i = 0; i < frames; ++i) {
-        engine::ui::VideoPlayer::waitForDecoders(kFrame);
-        engine::Director::getInstance()->mainLoop(kFrame);
-        _audio->advance(kFrame);
-    }
+    for (int i = 0; i < frames; ++i) stepFrame(++_framesUndrawn >= _drawOneIn);
+}
+
+// An undrawn frame runs with the running scene hidden, so that the director updates it and
+// draws nothing; the scene is held, as the frame may replace it.
+void Harness::stepFrame(bool draw) {
+    engine::Director* director = engine::Director::getInstance();
+    engine::RefPtr<engine::Scene> hidden(draw ? nullptr : director->getRunningScene());
+    const bool wasVisible = hidden && hidden->isVisible();
+    if (wasVisible) hidden->setVisible(false);
+    engine::ui::VideoPlayer::waitForDecoders(kFrame);
+    director->mainLoop(kFrame);
+    if (wasVisible) hidden->setVisible(true);
+    if (draw) _framesUndrawn = 0;
+    _audio->advance(kFrame);
 }
 
 void Harness::advance(float seconds) {
@@ -96,7 +140,7 @@ engine::Image Harness::screenshot() {
     engine::Image image;
     auto* director = engine::Director::getInstance();
     director->performAfterFrame([&image, director] { image = director->getOpenGLView()->readPixels(); });
-    step();
+    stepFrame(true);
     return image;
 }
 

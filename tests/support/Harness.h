@@ -35,6 +35,14 @@ public:
     void step(int frames = 1);
     // Steps whole frames until at least `seconds` of game time have passed.
     void advance(float seconds);
+    // For tests of what the game does rather than what it draws: of the frames stepped, only one
+    // in `oneIn` is drawn (every frame still updates the scene, its timers and actions), and a
+    // screenshot always draws its own frame. Software GL spends nearly all of a park frame drawing.
+    void drawOneFrameIn(int oneIn) { _drawOneIn = oneIn > 1 ? oneIn : 1; }
+    // What the tests of the game's screens draw: they check the scene, the store and the sounds,
+    // and look at pixels through screenshots; drawing every eighth frame still draws each state
+    // that lasts longer than an eighth of a second.
+    static constexpr int kScreenTestDrawing = 8;
 
     void touchDown(const engine::Vec2& point, int id = 0);
     void touchMove(const engine::Vec2& point, int id = 0);
@@ -62,11 +70,15 @@ public:
     void reopenStore();
 
 private:
+    void stepFrame(bool draw);
+
     TempDir _home;
     LogCapture _logs;
     engine::Size _window;
     engine::RecordingAudioEngine* _audio = nullptr;
     std::unique_ptr<engine::TouchInput> _input;
+    int _drawOneIn = 1;
+    int _framesUndrawn = 0;
 };
 
 }  // namespace testing_support

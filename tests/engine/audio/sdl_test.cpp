@@ -177,10 +177,17 @@ TEST_F(SdlAudio, RefusesAStreamItCannotTake) {
 // What every backend promises alike.
 using Maker = std::function<std::unique_ptr<AudioEngine>()>;
 
-class EveryBackend : public ::testing::TestWithParam<std::pair<const char*, Maker>> {};
+struct Backend {
+    const char* name;
+    Maker make;
+};
+
+void PrintTo(const Backend& backend, std::ostream* out) { *out << backend.name; }
+
+class EveryBackend : public ::testing::TestWithParam<Backend> {};
 
 TEST_P(EveryBackend, KeepsVolumesExactlyAsGiven) {
-    auto audio = GetParam().second();
+    auto audio = GetParam().make();
     ASSERT_NE(audio, nullptr);
     for (float volume : {1e-8f, 1e-7f, 0.0f, 0.25f, 1.0f}) {
         audio->setBackgroundMusicVolume(volume);
@@ -191,7 +198,7 @@ TEST_P(EveryBackend, KeepsVolumesExactlyAsGiven) {
 }
 
 TEST_P(EveryBackend, GivesANewNonZeroIdForEveryEffectEvenOneThatCannotPlay) {
-    auto audio = GetParam().second();
+    auto audio = GetParam().make();
     ASSERT_NE(audio, nullptr);
     unsigned a = audio->playEffect("/nowhere/missing.mp3");
     unsigned b = audio->playEffect("/nowhere/missing.mp3");
@@ -209,10 +216,8 @@ std::unique_ptr<AudioEngine> makeRecording() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, EveryBackend,
-                         ::testing::Values(std::pair<const char*, Maker>{"sdl", makeSdl},
-                                           std::pair<const char*, Maker>{"silent", makeSilent},
-                                           std::pair<const char*, Maker>{"recording",
-                                                                         makeRecording}),
-                         [](const auto& info) { return std::string(info.param.first); });
+                         ::testing::Values(Backend{"sdl", makeSdl}, Backend{"silent", makeSilent},
+                                           Backend{"recording", makeRecording}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -10,26 +10,17 @@
 #include <fstream>
 #include <random>
 
+#include "support/common/Files.h"
 #include "support/common/LogCapture.h"
 #include "support/common/TempDir.h"
 
 namespace {
 
+using testing_support::readFile;
+using testing_support::writeFile;
+using testing_support::folderEntries;
 namespace fs = std::filesystem;
 using engine::Image;
-
-std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeBytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-std::vector<std::string> folderEntries(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
-    return names;
-}
 
 Image makeImage(int width, int height, std::vector<uint8_t> rgba) {
     Image image;
@@ -171,7 +162,7 @@ TEST(ImageFiles, JpegRoundTripStaysCloseAndOpaque) {
     const std::string path = temp.file("my_image.jpg");
     Image original = fourBlocks();
     ASSERT_TRUE(engine::saveJpeg(original, path, 95));
-    EXPECT_EQ(readBytes(path).substr(0, 3), "\xFF\xD8\xFF");
+    EXPECT_EQ(readFile(path).substr(0, 3), "\xFF\xD8\xFF");
     Image loaded = engine::loadImageFile(path);
     ASSERT_EQ(loaded.width, 32);
     ASSERT_EQ(loaded.height, 32);
@@ -193,9 +184,9 @@ TEST(ImageFiles, DecodeOptionsGiveRgbForOpaquePicturesAndSmallerJpegs) {
     PngFixture keyed = fixture(2, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 4, 5, 6});
     keyed.colourKey = true;
     keyed.key.red = 4, keyed.key.green = 5, keyed.key.blue = 6;
-    writeBytes(keyedPng, encodeFixture(keyed));
+    writeFile(keyedPng, encodeFixture(keyed));
     const std::string rgbPng = temp.file("rgb.png");
-    writeBytes(rgbPng, encodeFixture(fixture(2, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 4, 5, 6})));
+    writeFile(rgbPng, encodeFixture(fixture(2, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 4, 5, 6})));
     struct Case {
         const char* name;
         std::string file;
@@ -269,7 +260,7 @@ TEST(ImageFiles, BrokenFilesGiveNothingAndOneLogLineNamingTheFile) {
     testing_support::TempDir temp;
     const std::string png = encodeFixture(interlacedGradient());
     ASSERT_TRUE(engine::saveJpeg(fourBlocks(), temp.file("whole.jpg")));
-    const std::string jpeg = readBytes(temp.file("whole.jpg"));
+    const std::string jpeg = readFile(temp.file("whole.jpg"));
 
     struct Case {
         const char* file;
@@ -289,13 +280,45 @@ TEST(ImageFiles, BrokenFilesGiveNothingAndOneLogLineNamingTheFile) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reason);
         const std::string path = temp.file(c.file);
-        if (c.create) writeBytes(path, c.bytes);
+        if (c.create) writeFile(path, c.bytes);
         testing_support::LogCapture logs;
         Image image = engine::loadImageFile(path);
         EXPECT_TRUE(image.empty());
         EXPECT_EQ(image.width * image.height, 0);
         EXPECT_EQ(logs.lines().size(), 1u);
         EXPECT_EQ(logs.count(path), 1);
+    }
+}
+
+// The size read from a picture's header alone, which lays out a picture before it is decoded, is
+// the decoded size; fill bytes before a JPEG marker, which the format allows, do not hide it.
+TEST(ImageFiles, TheHeaderGivesTheDecodedSize) {
+    testing_support::TempDir temp;
+    ASSERT_TRUE(engine::saveJpeg(fourBlocks(), temp.file("blocks.jpg")));
+    ASSERT_TRUE(engine::savePng(fourBlocks(), temp.file("blocks.png")));
+    const std::string jpeg = readFile(temp.file("blocks.jpg")), png = readFile(temp.file("blocks.png"));
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool readable;
+    } cases[] = {
+        {"PNG", png, true},
+        {"JPEG", jpeg, true},
+        {"JPEG with fill bytes before a marker", jpeg.substr(0, 2) + std::string(5, '\xff') + jpeg.substr(2), true},
+        {"a PNG signature and garbage", png.substr(0, 8) + randomBytes(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = temp.file("probed");
+        writeFile(path, c.bytes);
+        int width = 0, height = 0;
+        EXPECT_EQ(engine::probeImageSize(path, width, height), c.readable);
+        if (!c.readable) continue;
+        const Image decoded = engine::loadImageFile(path);
+        EXPECT_EQ(width, 32);
+        EXPECT_EQ(height, 32);
+        EXPECT_EQ(decoded.width, width);
+        EXPECT_EQ(decoded.height, height);
     }
 }
 

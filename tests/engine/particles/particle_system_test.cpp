@@ -17,6 +17,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "support/Harness.h"
+#include "support/common/Files.h"
 
 using engine::Color4B;
 using engine::ParticleSystem;
@@ -25,6 +26,7 @@ using testing_support::Harness;
 
 namespace {
 
+using testing_support::writeFile;
 using Keys = std::map<std::string, std::string>;
 
 // A plist in the particle-designer layout; `keys` override the defaults (a value starting with
@@ -44,8 +46,6 @@ std::string plistText(const Keys& keys) {
     }
     return text + "</dict>\n</plist>\n";
 }
-
-void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 engine::Image solid(int size, Color4B colour) {
     engine::Image image;

@@ -18,7 +18,7 @@
 #include <fstream>
 #include <functional>
 
-#include "ChildProcess.h"
+#include "support/common/ChildProcess.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "support/common/LogCapture.h"

@@ -6,18 +6,17 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/common/Files.h"
 #include "support/common/LogCapture.h"
 #include "support/common/TempDir.h"
 
 namespace {
 
+using testing_support::readFile;
+using testing_support::writeFile;
+using testing_support::folderEntries;
 namespace fs = std::filesystem;
 using engine::FileUtils;
-
-void writeText(const std::string& path, const std::string& text) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 class FileUtilsTest : public ::testing::Test {
 protected:
@@ -29,12 +28,12 @@ protected:
 // Search paths "first/" and "second" (no trailing slash), an empty entry, then the bundle.
 TEST_F(FileUtilsTest, FindsTheFirstMatchInSearchOrderThenTheBundle) {
     const std::string first = temp.file("first/"), second = temp.file("second"), bundle = temp.file("bundle");
-    writeText(first + "both.png", "first");
-    writeText(second + "/both.png", "second");
-    writeText(second + "/later.png", "second");
-    writeText(bundle + "/later.png", "bundle");
-    writeText(bundle + "/bundled.png", "bundle");
-    writeText(bundle + "/sub/deep.png", "bundle");
+    writeFile(first + "both.png", "first");
+    writeFile(second + "/both.png", "second");
+    writeFile(second + "/later.png", "second");
+    writeFile(bundle + "/later.png", "bundle");
+    writeFile(bundle + "/bundled.png", "bundle");
+    writeFile(bundle + "/sub/deep.png", "bundle");
     files().setSearchPaths({first, "", second});
     files().setBundleDirectory(bundle);
 
@@ -60,8 +59,8 @@ TEST_F(FileUtilsTest, FindsTheFirstMatchInSearchOrderThenTheBundle) {
 }
 
 TEST_F(FileUtilsTest, AbsoluteNamesAreUsedAsTheyAre) {
-    writeText(temp.file("here.txt"), "x");
-    writeText(temp.file("paths/only-in-paths.txt"), "x");
+    writeFile(temp.file("here.txt"), "x");
+    writeFile(temp.file("paths/only-in-paths.txt"), "x");
     files().setSearchPaths({temp.file("paths")});
     EXPECT_EQ(files().fullPathForFilename(temp.file("here.txt")), temp.file("here.txt"));
     EXPECT_EQ(files().fullPathForFilename(temp.file("gone.txt")), "");
@@ -75,17 +74,17 @@ TEST_F(FileUtilsTest, AFileThatAppearsLaterIsFound) {
     const std::string cache = temp.file("cache");
     files().setSearchPaths({cache});
     EXPECT_EQ(files().fullPathForFilename("title.png"), "");
-    writeText(cache + "/title.png", "unpacked");
+    writeFile(cache + "/title.png", "unpacked");
     EXPECT_EQ(files().fullPathForFilename("title.png"), cache + "/title.png");
 
-    writeText(temp.file("other/title.png"), "other");
+    writeFile(temp.file("other/title.png"), "other");
     files().setSearchPaths({temp.file("other")});
     EXPECT_EQ(files().fullPathForFilename("title.png"), temp.file("other/title.png"));
 }
 
 TEST_F(FileUtilsTest, ReadsContentOrNothing) {
     const std::string bytes("PNG\0\x01\xff", 6);
-    writeText(temp.file("data.bin"), bytes);
+    writeFile(temp.file("data.bin"), bytes);
     files().setSearchPaths({temp.path()});
     EXPECT_EQ(files().getDataFromFile("data.bin"), std::vector<uint8_t>(bytes.begin(), bytes.end()));
     EXPECT_EQ(files().getStringFromFile("data.bin"), bytes);

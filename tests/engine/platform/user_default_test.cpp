@@ -11,8 +11,9 @@
 #include <limits>
 #include <optional>
 
-#include "ChildProcess.h"
 #include "engine/platform/FileUtils.h"
+#include "support/common/ChildProcess.h"
+#include "support/common/Files.h"
 #include "support/common/LogCapture.h"
 #include "support/common/PrivateMounts.h"
 #include "support/common/StoreHolder.h"
@@ -27,15 +28,10 @@ void PrintTo(SaveProblem problem, std::ostream* out) {
 
 namespace {
 
+using testing_support::readFile;
+using testing_support::writeFile;
 namespace fs = std::filesystem;
 using engine::UserDefault;
-
-std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeBytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 uint32_t bitsOf(float value) {
     uint32_t bits;
@@ -169,7 +165,7 @@ std::string truncatedStore(const std::string& path) {
     for (int i = 0; i < 400; ++i)
         UserDefault::getInstance()->setIntegerForKey(("key number " + std::to_string(i)).c_str(), i);
     UserDefault::destroyInstance();
-    std::string bytes = readBytes(path);
+    std::string bytes = readFile(path);
     return bytes.substr(0, bytes.size() / 2 + 100);
 }
 
@@ -180,7 +176,7 @@ std::string foreignDatabase(const std::string& path) {
     sqlite3_exec(db, "CREATE TABLE defaults(name TEXT, data BLOB); INSERT INTO defaults VALUES('a', x'00');", nullptr,
                  nullptr, nullptr);
     sqlite3_close(db);
-    return readBytes(path);
+    return readFile(path);
 }
 
 TEST_F(UserDefaultTest, ADamagedStoreIsMovedAsideAndAFreshOneOpens) {
@@ -197,7 +193,7 @@ TEST_F(UserDefaultTest, ADamagedStoreIsMovedAsideAndAFreshOneOpens) {
         testing_support::TempDir folder;
         const std::string path = folder.file("UserDefault.sqlite");
         const std::string damaged = c.makeBytes(path);
-        writeBytes(path, damaged);
+        writeFile(path, damaged);
         UserDefault::setStorePath(path);
 
         testing_support::LogCapture logs;
@@ -206,7 +202,7 @@ TEST_F(UserDefaultTest, ADamagedStoreIsMovedAsideAndAFreshOneOpens) {
         EXPECT_EQ(logs.count(path), 1);
         auto aside = filesStartingWith(folder.path(), "UserDefault.sqlite.damaged-");
         ASSERT_EQ(aside.size(), 1u);
-        EXPECT_EQ(readBytes(aside[0]), damaged);
+        EXPECT_EQ(readFile(aside[0]), damaged);
 
         store().setIntegerForKey("ItemNo5", 3);
         restart();
@@ -256,7 +252,7 @@ TEST_F(UserDefaultTest, AStoreThatCannotBeWrittenShowsWhatWasSavedAndKeepsChange
         ::chmod(folder.c_str(), 0755);
         c.prepare(folder);
         ::chmod(folder.c_str(), c.folderWritable ? 0777 : 0555);
-        const std::string storeBytes = readBytes(folder + "/UserDefault.sqlite");
+        const std::string storeBytes = readFile(folder + "/UserDefault.sqlite");
 
         auto outcome = testing_support::runInChild(
             [&] {
@@ -279,7 +275,7 @@ TEST_F(UserDefaultTest, AStoreThatCannotBeWrittenShowsWhatWasSavedAndKeepsChange
             testing_support::ChildRights::WithoutWriteRights);
         EXPECT_TRUE(outcome.exited);
         EXPECT_EQ(outcome.report, "");
-        EXPECT_EQ(readBytes(folder + "/UserDefault.sqlite"), storeBytes);
+        EXPECT_EQ(readFile(folder + "/UserDefault.sqlite"), storeBytes);
         if (!c.folderWritable) {
             EXPECT_EQ(fs::exists(folder + "/UserDefault.sqlite"), c.opens);
         }

@@ -6,6 +6,8 @@
 
 #include "engine/image/Image.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/GLProgramCache.h"
+#include "engine/render/GLProgramState.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
@@ -149,6 +151,30 @@ TEST_F(Render, HiddenAndOffscreenSpritesCostNothing) {
     scene->addChild(zero);
     harness.step();
     EXPECT_EQ(engine::Director::getInstance()->getRenderer()->getDrawnQuads(), 0u);
+}
+
+// The last batch of a frame names its sprite's program state; when the sprite and its state go
+// before the next frame (as at a scene change), that frame's first quad must not look at it.
+TEST_F(Render, AStateGoneSinceTheLastFrameIsNotLookedAt) {
+    engine::GLProgram* program =
+        engine::GLProgramCache::getInstance()->getGLProgram(engine::GLProgramCache::SHADER_POSITION_TEXTURE_COLOR);
+    const int sharedKey = 0;
+    auto spriteWithOwnState = [&] {
+        auto* sprite = engine::Sprite::create(writeQuadrants(harness.home(), "quadrants.png", 16));
+        engine::GLProgramState* state = engine::GLProgramState::create(program);
+        state->setBatchKey(&sharedKey);
+        sprite->setGLProgramState(state);
+        sprite->setPosition(100, 100);
+        return sprite;
+    };
+    engine::Sprite* first = spriteWithOwnState();
+    scene->addChild(first);
+    harness.step();
+    first->removeFromParent();
+    engine::AutoreleasePool::instance().drain();
+    scene->addChild(spriteWithOwnState());
+    const engine::Image frame = harness.screenshot();
+    expectColour(Harness::pixelAt(frame, Vec2(96, 104)), Color4B(255, 0, 0, 255));
 }
 
 TEST_F(Render, RenderTextureWithVirtualViewportSeesOneWindowPoint) {

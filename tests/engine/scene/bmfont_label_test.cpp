@@ -14,6 +14,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "support/Harness.h"
+#include "support/common/Files.h"
 
 using engine::Color4B;
 using engine::Label;
@@ -23,6 +24,8 @@ using engine::Vec2;
 using testing_support::Harness;
 
 namespace {
+
+using testing_support::writeFile;
 
 const Color4B kRed(255, 0, 0, 255), kGreen(0, 255, 0, 255), kBlue(0, 0, 255, 255), kYellow(255, 255, 0, 255);
 const Color4B kBackground(0, 0, 0, 255);
@@ -58,10 +61,6 @@ const char* const kFont =
     "char id=67 x=40 y=0 width=16 height=16 xoffset=1 yoffset=10 xadvance=18 page=0 chnl=15\n"
     "kernings count=1\n"
     "kerning first=65 second=66 amount=-4\n";
-
-void writeFile(const std::string& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-}
 
 class BitmapFontLabel : public ::testing::Test {
 protected:

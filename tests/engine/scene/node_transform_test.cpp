@@ -35,6 +35,8 @@ struct Pose {
     Vec2 localPoint, parentPoint;  // where a local point lands in the parent
 };
 
+void PrintTo(const Pose& pose, std::ostream* out) { *out << pose.name; }
+
 class NodeTransform : public ::testing::TestWithParam<Pose> {};
 
 TEST_P(NodeTransform, PlacesLocalPointsInTheParent) {

@@ -15,6 +15,7 @@
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/skeleton/SkeletonPose.h"
 #include "support/Harness.h"
+#include "support/common/Files.h"
 
 using engine::Color4B;
 using engine::SkeletonAnimation;
@@ -24,7 +25,7 @@ using testing_support::Harness;
 
 namespace {
 
-void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+using testing_support::writeFile;
 
 int visiblePixels(const engine::Image& image, const engine::Rect& area) {
     int count = 0;

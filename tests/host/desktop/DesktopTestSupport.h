@@ -20,9 +20,13 @@
 #include <gtest/gtest.h>
 
 #include "host/desktop/DesktopHost.h"
+#include "support/common/Files.h"
 #include "support/common/ScopedEnvironment.h"
 
 namespace desktop_testing {
+
+using testing_support::readFile;
+using testing_support::writeFile;
 
 namespace fs = std::filesystem;
 
@@ -57,16 +61,6 @@ inline void writeArchive(const std::string& path, const std::vector<ArchiveEntry
         }
     }
     ASSERT_EQ(zip_close(archive), 0) << zip_strerror(archive);
-}
-
-inline std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void writeFile(const std::string& path, const std::string& contents) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << contents;
 }
 
 // Every file and link below folder, as paths relative to it, sorted.

@@ -16,7 +16,7 @@
 #include "engine/platform/FileUtils.h"
 #include "support/common/LogCapture.h"
 #include "support/common/TempDir.h"
-#include "tests/engine/platform/ChildProcess.h"
+#include "support/common/ChildProcess.h"
 #include "tests/host/desktop/DesktopTestSupport.h"
 
 namespace {

@@ -84,8 +84,8 @@ void drawThumbnail(cairo_t* cr, int category, int variant) {
     cairo_set_line_width(cr, 4);
     setColor(cr, palette::kOrange, 0.9);
     cairo_stroke(cr);
-    const ThumbSource src = thumbnailSource(category);
-    drawFitted(cr, parkArt(src.category, src.piece), lookFor(src.category, variant), {16, 14, n - 32, n - 36});
+    const catalogue::SpriteRef shown = catalogue::category(category).thumbnailPicture;
+    drawFitted(cr, parkArt(catalogue::piece(shown)), lookFor(shown.category, variant), {16, 14, n - 32, n - 36});
 }
 
 std::vector<FileJob> parkJobs() {
@@ -97,8 +97,9 @@ std::vector<FileJob> parkJobs() {
                 const std::string name = catalogue::parkImageName(c.number, p, v);
                 if (!seen.insert(name).second) continue;
                 const int number = c.number;
-                jobs.push_back({name, [number, p, v, name](const std::string& dir) {
-                                    return writeArt(parkArt(number, p), lookFor(number, v), dir + "/" + name, false);
+                const catalogue::Piece piece = c.pieces[static_cast<size_t>(p - 1)];
+                jobs.push_back({name, [number, piece, v, name](const std::string& dir) {
+                                    return writeArt(parkArt(piece), lookFor(number, v), dir + "/" + name, false);
                                 }});
             }
             if (!catalogue::hasOwnThumbnails(c.number)) continue;
@@ -119,7 +120,7 @@ std::vector<FileJob> sceneryJobs() {
     std::vector<FileJob> jobs;
     auto add = [&jobs](std::string name, Art art, bool jpeg) {
         jobs.push_back({name, [name, art, jpeg](const std::string& dir) {
-                            return writeArt(art, lookFor(1, 1), dir + "/" + name, jpeg);
+                            return writeArt(art, sceneryLook(), dir + "/" + name, jpeg);
                         }});
     };
     add("bg.jpg", groundArt(), true);
@@ -191,7 +192,7 @@ bool generatePictures(const std::string& resourcesDir, const std::string& bundle
     std::vector<FileJob> splash;
     for (const NamedArt& art : splashArts()) {
         splash.push_back({art.file, [art](const std::string& dir) {
-                              return writeArt(art.art, lookFor(1, 1), dir + "/" + art.file, false);
+                              return writeArt(art.art, sceneryLook(), dir + "/" + art.file, false);
                           }});
     }
     return runJobs(jobs, resourcesDir, threads) && runJobs(splash, bundleDir, threads);
@@ -225,7 +226,7 @@ bool writeParkPreview(const std::string& pngFile) {
     const Art ground = groundArt();
     Raster map(ground.width, ground.height);
     cairo_t* cr = map.cr();
-    ground.draw(cr, lookFor(1, 1));
+    ground.draw(cr, sceneryLook());
     cairo_translate(cr, kGroundMarginX, kGroundMarginY);
     std::vector<Placed> placed;
     auto place = [&](int z, Art art, Look look, double x, double y, bool mirrored, bool bottomAnchor) {
@@ -240,18 +241,18 @@ bool writeParkPreview(const std::string& pngFile) {
     };
     for (const catalogue::SpriteRef& ref : catalogue::buildOrder()) {
         const catalogue::Piece& piece = catalogue::piece(ref);
-        place(piece.z, parkArt(ref.category, ref.piece), lookFor(ref.category, 1), piece.position.x, piece.position.y,
+        place(piece.z, parkArt(piece), lookFor(ref.category, 1), piece.position.x, piece.position.y,
               piece.mirrored, piece.anchor.y == 0.0f);
     }
     for (const catalogue::scenery::Boat& boat : catalogue::scenery::kBoats) {
         const int number = static_cast<int>(&boat - catalogue::scenery::kBoats.data()) + 1;
-        place(100, boatArt(number), lookFor(1, 1), boat.position.x, boat.position.y, false, false);
+        place(100, boatArt(number), sceneryLook(), boat.position.x, boat.position.y, false, false);
     }
     // Cars caught half way along their routes: 1 and 2 on route A, 3 and 4 on route B.
     for (int car = 1; car <= catalogue::scenery::kCarCount; ++car) {
         const auto& route = car <= 2 ? catalogue::scenery::kCarRouteA : catalogue::scenery::kCarRouteB;
         const catalogue::MapPoint at = route[car % 2 == 1 ? 2 : 3];
-        place(-99, carArt(car), lookFor(1, 1), at.x, at.y, false, false);
+        place(-99, carArt(car), sceneryLook(), at.x, at.y, false, false);
     }
     std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.z < b.z; });
     for (const Placed& p : placed) p.draw(cr);

@@ -11,7 +11,6 @@ namespace {
 
 constexpr double kGrid = 256;  // the icon is drawn on a 256 x 256 grid, then scaled
 constexpr double kInset = 8, kSide = kGrid - 2 * kInset, kCorner = 56;
-constexpr int kTreeCategory = 28;  // tree 1's first variant
 
 void tile(cairo_t* cr) { roundedRect(cr, kInset, kInset, kSide, kSide, kCorner); }
 
@@ -45,7 +44,7 @@ void tree(cairo_t* cr) {
     cairo_save(cr);
     cairo_translate(cr, kGrid / 2 - art.width * scale / 2, 198 - height);
     cairo_scale(cr, scale, scale);
-    art.draw(cr, lookFor(kTreeCategory, 1));
+    art.draw(cr, lookFor(firstCategoryDrawn(catalogue::Drawing::Tree), 1));  // tree 1's first variant
     cairo_restore(cr);
 }
 

@@ -24,36 +24,38 @@ Look lookFor(int category, int variant) {
     return look;
 }
 
-Art parkArt(int category, int piece) {
-    if (category <= 5) return playgroundArt(category);
-    if (category == 6) return lampArt();
-    if (category <= 17) return flowerBedArt(category - 6);
-    switch (category) {
-    case 18: return fountainArt();
-    case 19: return swingArt();
-    case 20: return chairArt();
-    case 21: return gateStatueArt();
-    case 22: return benchArt(piece <= 4);
-    case 23: return streetLightArt();
-    case 24: return fenceArt(piece);
-    case 25: return walkwayArt(1);
-    case 26: return walkwayArt(2);
-    case 27: return hedgeArt(piece);
-    case 28:
-    case 29:
-    case 30: return treeArt();
-    case 31: return gardenFenceArt();
-    case 32: return statueArt();
-    default: return bridgeArt();
+Look sceneryLook() { return {1, palette::kBlue, palette::kPurple, palette::kCream, 0, 0}; }
+
+Art parkArt(const catalogue::Piece& piece) {
+    using catalogue::Drawing;
+    const catalogue::ParkImage& image = piece.image;
+    switch (image.drawing) {
+    case Drawing::PlaygroundPart: return playgroundArt(image.number);
+    case Drawing::Lamp: return lampArt();
+    case Drawing::FlowerBed: return flowerBedArt(image.number);
+    case Drawing::Fountain: return fountainArt();
+    case Drawing::Swing: return swingArt();
+    case Drawing::Chair: return chairArt();
+    case Drawing::GateStatue: return gateStatueArt();
+    case Drawing::BenchFront: return benchArt(true);
+    case Drawing::BenchBack: return benchArt(false);
+    case Drawing::StreetLight: return streetLightArt();
+    case Drawing::FencePiece: return fenceArt(image.number, piece.position);
+    case Drawing::WalkwayPiece: return walkwayArt(image.number, piece.position);
+    case Drawing::HedgePiece: return hedgeArt(image.number, piece.position);
+    case Drawing::Tree: return treeArt();
+    case Drawing::GardenFence: return gardenFenceArt();
+    case Drawing::Statue: return statueArt();
+    case Drawing::Bridge: return bridgeArt();
     }
+    return {};
 }
 
-ThumbSource thumbnailSource(int category) {
-    switch (category) {
-    case 25: return {26, 1};  // the walkway thumbnails show the second walkway
-    case 27: return {27, 2};
-    default: return {category, 1};
-    }
+int firstCategoryDrawn(catalogue::Drawing drawing) {
+    for (const catalogue::Category& c : catalogue::categories())
+        for (const catalogue::Piece& piece : c.pieces)
+            if (piece.image.drawing == drawing) return c.number;
+    return 0;
 }
 
 }  // namespace assetgen

@@ -2,6 +2,8 @@
 
 #include "Paint.h"
 
+#include <ItemCatalogue.h>
+
 #include <functional>
 
 namespace assetgen {
@@ -16,6 +18,8 @@ struct Look {
     int pattern;  // decoration of Paint.h's decorate()
 };
 Look lookFor(int category, int variant);
+// The one look of the pictures without variants: the scenery and the screens.
+Look sceneryLook();
 
 // A picture drawn in its own pixel coordinates (y down), width x height.
 struct Art {
@@ -24,14 +28,10 @@ struct Art {
     std::function<void(cairo_t*, const Look&)> draw;
 };
 
-// The park picture of one sprite of a category (1-based piece).
-Art parkArt(int category, int piece);
-// The sprite whose picture a category's thumbnails show.
-struct ThumbSource {
-    int category;
-    int piece;
-};
-ThumbSource thumbnailSource(int category);
+// The park picture of a catalogue piece.
+Art parkArt(const catalogue::Piece& piece);
+// The first category whose pictures show `drawing`.
+int firstCategoryDrawn(catalogue::Drawing drawing);
 
 // Drawers by family, each in its own file.
 Art playgroundArt(int part);
@@ -48,8 +48,8 @@ Art gardenFenceArt();
 Art statueArt();
 Art bridgeArt();
 // Pictures laid out on the map itself: their pixels are map units around the sprite's position.
-Art fenceArt(int piece);
-Art hedgeArt(int piece);
-Art walkwayArt(int piece);
+Art fenceArt(int piece, catalogue::MapPoint at);
+Art hedgeArt(int piece, catalogue::MapPoint at);
+Art walkwayArt(int piece, catalogue::MapPoint at);
 
 }  // namespace assetgen

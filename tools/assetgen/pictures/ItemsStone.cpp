@@ -268,7 +268,7 @@ void basin(cairo_t* cr, int shape, double cx, double cy, double rx, double ry, C
 
 void fountain(cairo_t* cr, const Look& look) {
     // The park's water emitter stands on the variant's spout: the nozzle is drawn right there.
-    const catalogue::MapPoint centre = catalogue::category(18).pieces.at(0).position;
+    const catalogue::MapPoint centre = catalogue::fountain().pieces.front().position;
     const catalogue::MapPoint spout = catalogue::scenery::fountainSpout(look.variant);
     const double cx = kFountainW / 2.0, cy = kFountainH / 2.0;
     const double spoutX = cx + (spout.x - centre.x), spoutY = cy - (spout.y - centre.y);

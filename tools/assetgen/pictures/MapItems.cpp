@@ -1,5 +1,6 @@
 // Fences, hedges and walkways: long pieces laid out along the park's paths and borders. Each
-// is drawn in map units around its sprite's position, so a picture's pixels are map units.
+// is drawn in map units around its sprite's position in the catalogue, so a picture's pixels are
+// map units.
 #include "Items.h"
 
 #include <algorithm>
@@ -26,28 +27,27 @@ struct MapFrame {
 
 // A straight border piece: its ground line from a to b.
 struct Run {
-    MapPt centre;
     MapPt a, b;
     int width, height;
 };
 
 // The four fence pieces stand on the park's diamond border, beside the two gates at the top.
 const Run kFenceRuns[4] = {
-    {{824.5, 1466.5}, {500, 1254}, {960, 1512}, 700, 450},
-    {{2377.5, 1462.5}, {2210, 1497}, {2520, 1326}, 700, 450},
-    {{2377, 576}, {2050, 355}, {2700, 716}, 700, 440},
-    {{823, 581.5}, {500, 717}, {1150, 352}, 700, 440},
+    {{500, 1254}, {960, 1512}, 700, 450},
+    {{2210, 1497}, {2520, 1326}, 700, 450},
+    {{2050, 355}, {2700, 716}, 700, 440},
+    {{500, 717}, {1150, 352}, 700, 440},
 };
 
 // Hedges: four along the fences on the inside, one behind the statue, two short ones.
 const Run kHedgeRuns[7] = {
-    {{1594.5, 1417.5}, {1420, 1440}, {1770, 1440}, 420, 260},
-    {{1926.5, 1296}, {1830, 1310}, {2020, 1205}, 220, 240},
-    {{2211, 986}, {2110, 880}, {2310, 990}, 220, 240},
-    {{878.5, 1417}, {590, 1220}, {960, 1428}, 600, 420},
-    {{2361, 1400.5}, {2210, 1448}, {2660, 1200}, 620, 420},
-    {{2366.5, 573.5}, {2080, 394}, {2660, 716}, 620, 500},
-    {{856.5, 574}, {540, 731}, {1160, 385}, 650, 530},
+    {{1420, 1440}, {1770, 1440}, 420, 260},
+    {{1830, 1310}, {2020, 1205}, 220, 240},
+    {{2110, 880}, {2310, 990}, 220, 240},
+    {{590, 1220}, {960, 1428}, 600, 420},
+    {{2210, 1448}, {2660, 1200}, 620, 420},
+    {{2080, 394}, {2660, 716}, 620, 500},
+    {{540, 731}, {1160, 385}, 650, 530},
 };
 
 // Walkway 1: the central square with four arms to the park's corners and the gates.
@@ -175,8 +175,7 @@ void walkway(cairo_t* cr, const Look& look, const MapFrame& f, const std::vector
     cairo_stroke(cr);
 }
 
-void fence(cairo_t* cr, const Look& look, const Run& run) {
-    const MapFrame f{run.centre, run.width, run.height};
+void fence(cairo_t* cr, const Look& look, const MapFrame& f, const Run& run) {
     const double ax = f.px(run.a), ay = f.py(run.a), bx = f.px(run.b), by = f.py(run.b);
     const double len = std::hypot(bx - ax, by - ay);
     const int posts = std::max(2, static_cast<int>(len / 34));
@@ -216,8 +215,7 @@ void fence(cairo_t* cr, const Look& look, const Run& run) {
     rail(tall * 0.3);
 }
 
-void hedge(cairo_t* cr, const Look& look, const Run& run, bool arc) {
-    const MapFrame f{run.centre, run.width, run.height};
+void hedge(cairo_t* cr, const Look& look, const MapFrame& f, const Run& run, bool arc) {
     const double ax = f.px(run.a), ay = f.py(run.a), bx = f.px(run.b), by = f.py(run.b);
     const double len = std::hypot(bx - ax, by - ay);
     const Color leaf = look.variant > 5 ? mix(palette::kLeaf, palette::kDarkLeaf, 0.4) : palette::kLeaf;
@@ -272,25 +270,27 @@ void hedge(cairo_t* cr, const Look& look, const Run& run, bool arc) {
 
 }  // namespace
 
-Art fenceArt(int piece) {
+Art fenceArt(int piece, catalogue::MapPoint at) {
     const Run& run = kFenceRuns[(piece - 1) % 4];
-    return {run.width, run.height, [run](cairo_t* cr, const Look& look) { fence(cr, look, run); }};
+    const MapFrame f{{at.x, at.y}, run.width, run.height};
+    return {run.width, run.height, [f, run](cairo_t* cr, const Look& look) { fence(cr, look, f, run); }};
 }
 
-Art hedgeArt(int piece) {
+Art hedgeArt(int piece, catalogue::MapPoint at) {
     const Run& run = kHedgeRuns[(piece - 1) % 7];
+    const MapFrame f{{at.x, at.y}, run.width, run.height};
     const bool arc = piece == 1;  // the hedge behind the statue curves round it
-    return {run.width, run.height, [run, arc](cairo_t* cr, const Look& look) { hedge(cr, look, run, arc); }};
+    return {run.width, run.height, [f, run, arc](cairo_t* cr, const Look& look) { hedge(cr, look, f, run, arc); }};
 }
 
-Art walkwayArt(int piece) {
+Art walkwayArt(int piece, catalogue::MapPoint at) {
     if (piece == 1) {
-        const MapFrame f{{1600.5, 1104.5}, 2060, 1120};
+        const MapFrame f{{at.x, at.y}, 2060, 1120};
         return {f.width, f.height, [f](cairo_t* cr, const Look& look) {
                     walkway(cr, look, f, walkwayOne(), kSquareCentre, kSquareRx, kSquareRy);
                 }};
     }
-    const MapFrame f{{1677.5, 511.5}, 600, 620};
+    const MapFrame f{{at.x, at.y}, 600, 620};
     return {f.width, f.height, [f](cairo_t* cr, const Look& look) {
                 walkway(cr, look, f, walkwayTwo(), kFountainSquare, 230, 112);
             }};

@@ -1,7 +1,8 @@
 #pragma once
 // Runs a piece of a test in a forked child process: a second copy of the game writing to the
 // store, a process killed in the middle of its work, or a process without write rights (root
-// writes into any folder whatever its mode, so the child drops to the "nobody" user).
+// writes into any folder whatever its mode, so the child drops to the "nobody" user). Or runs a
+// whole program, as the game's binary in a session.
 
 #include <grp.h>
 #include <sys/stat.h>
@@ -11,7 +12,9 @@
 #include <unistd.h>
 
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -67,5 +70,16 @@ inline ChildOutcome runInChild(const std::function<std::string()>& body, ChildRi
     outcome.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return outcome;
 }
+
+// This process's environment (as ctest set it, sanitizer options included) with `overrides` set
+// and the variables named in `unset` left out.
+std::vector<std::string> environmentWith(const std::map<std::string, std::string>& overrides,
+                                         const std::vector<std::string>& unset = {});
+
+// Runs argv[0] (a path) with exactly `environment`, what it prints going to `outputFile` (its
+// standard error to `errorFile` when one is named), and waits for it: its exit status, 128 + the
+// signal that ended it, or -1 when it did not start.
+int runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+               const std::string& outputFile, const std::string& errorFile = "");
 
 }  // namespace testing_support

@@ -1,0 +1,8 @@
+// Feeds arbitrary bytes, grown from small baseline, progressive, grey and arithmetic-coded JPEG
+// files, to the picture loader.
+#include "ImageFuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    image_fuzz::checkPicture(data, size);
+    return 0;
+}

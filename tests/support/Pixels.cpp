@@ -1,0 +1,28 @@
+#include "support/Pixels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "HueManger.h"
+
+namespace testing_support {
+
+int colourDistance(const engine::Color4B& a, const engine::Color4B& b) {
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+
+// out_j = sum_i in_i * M[i][j], as the shader multiplies.
+engine::Color4B hueTurned(const engine::Color4B& colour, float degrees) {
+    HueManger::Matrix3 m;
+    HueManger::hueMatrix(m, degrees * 3.14159265358979f / 180);
+    const float rgb[3] = {colour.r / 255.0f, colour.g / 255.0f, colour.b / 255.0f};
+    uint8_t out[3];
+    for (int j = 0; j < 3; ++j) {
+        const float v = rgb[0] * m[0][j] + rgb[1] * m[1][j] + rgb[2] * m[2][j];
+        out[j] = uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+    }
+    return engine::Color4B(out[0], out[1], out[2], 255);
+}
+
+}  // namespace testing_support
