@@ -1,14 +1,14 @@
 #include "AppDelegate.h"
 
 #include "ChildLock.h"
-#include "GameServices.h"
-#include "NativeInterface.h"
-#include "PopUpScene.h"
 #include "SceneFlow.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/GLView.h"
 #include "engine/scene/Director.h"
+#include "platform/GameServices.h"
+#include "platform/NativeInterface.h"
+#include "screens/PopUpScene.h"
 
 namespace {
 std::unique_ptr<AppDelegate>& applicationOwner() {

@@ -2,15 +2,15 @@
 
 #include <utility>
 
-#include "EffectHelpers.h"
 #include "GameConstants.h"
-#include "PlayArea.h"
-#include "PopUpScene.h"
-#include "SettingScreen.h"
+#include "effects/EffectHelpers.h"
 #include "engine/base/Log.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "park/PlayArea.h"
+#include "screens/PopUpScene.h"
+#include "screens/SettingScreen.h"
 
 namespace {
 

@@ -2,15 +2,15 @@
 
 #include <iterator>
 
-#include "LoadingScreen.h"
-#include "MainScreen.h"
-#include "PlayArea.h"
-#include "testSplash.h"
 #include "engine/base/Color.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Scene.h"
+#include "park/PlayArea.h"
+#include "screens/LoadingScreen.h"
+#include "screens/MainScreen.h"
+#include "screens/testSplash.h"
 
 namespace {
 

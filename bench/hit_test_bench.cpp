@@ -8,13 +8,13 @@
 #include <cstdlib>
 #include <vector>
 
-#include "HitDetectHelper.h"
 #include "engine/app/EngineSetup.h"
 #include "engine/input/Touch.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "park/HitDetectHelper.h"
 
 namespace {
 

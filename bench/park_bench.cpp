@@ -14,13 +14,13 @@
 #include <string>
 
 #include "ParkBenchHome.h"
-#include "PlayArea.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/ActionManager.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
+#include "park/PlayArea.h"
 
 namespace {
 

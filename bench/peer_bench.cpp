@@ -33,7 +33,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "ItemCatalogue.h"
 #include "engine/app/EngineSetup.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/GLView.h"
@@ -46,6 +45,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
 #include "engine/scene/Sprite.h"
+#include "park/ItemCatalogue.h"
 
 namespace {
 

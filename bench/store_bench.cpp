@@ -24,12 +24,12 @@
 
 #include <unistd.h>
 
-#include "NativeInterface.h"
 #include "engine/app/EngineSetup.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "platform/NativeInterface.h"
 #include "support/common/StoreHolder.h"
 
 namespace {

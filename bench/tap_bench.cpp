@@ -16,10 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "HitDetectHelper.h"
-#include "ItemCatalogue.h"
 #include "ParkBenchHome.h"
-#include "PlayArea.h"
 #include "engine/app/TouchInput.h"
 #include "engine/base/Random.h"
 #include "engine/base/Ref.h"
@@ -28,6 +25,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Slider.h"
+#include "park/HitDetectHelper.h"
+#include "park/ItemCatalogue.h"
+#include "park/PlayArea.h"
 
 namespace {
 

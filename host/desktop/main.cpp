@@ -11,9 +11,8 @@
 #include "ChildLock.h"
 #include "CommandLine.h"
 #include "DesktopHost.h"
-#include "FramePacer.h"
 #include "DesktopPaths.h"
-#include "NativeInterface.h"
+#include "FramePacer.h"
 #include "engine/app/EngineSetup.h"
 #include "engine/app/ScriptRunner.h"
 #include "engine/app/TouchInput.h"
@@ -25,6 +24,7 @@
 #include "engine/render/GLView.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/VideoPlayer.h"
+#include "platform/NativeInterface.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <jni.h>
 
-#include "NativeInterface.h"
 #include "host/jni/JniNames.h"
+#include "platform/NativeInterface.h"
 
 extern "C" {
 

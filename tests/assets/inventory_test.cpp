@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
-#include "ItemCatalogue.h"
 #include "assets/AssetFiles.h"
+#include "park/ItemCatalogue.h"
 
 namespace {
 

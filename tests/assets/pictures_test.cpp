@@ -5,7 +5,7 @@
 #include "support/common/Files.h"
 #include "support/common/TempDir.h"
 
-#include <ItemCatalogue.h>
+#include "park/ItemCatalogue.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

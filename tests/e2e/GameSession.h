@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "ItemCatalogue.h"
 #include "engine/base/Color.h"
 #include "engine/base/Math.h"
 #include "engine/image/Image.h"
+#include "park/ItemCatalogue.h"
 #include "support/Pixels.h"
 #include "support/common/TempDir.h"
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "PanZoomLayer.h"
 #include "ParkRehearsal.h"
 #include "engine/ui/ScrollView.h"
+#include "park/PanZoomLayer.h"
 
 namespace {
 

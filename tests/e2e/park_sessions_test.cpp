@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "GameConstants.h"
-#include "PanZoomLayer.h"
 #include "ParkRehearsal.h"
-#include "SavePopup.h"
 #include "engine/app/TouchInput.h"
 #include "host/desktop/DesktopHost.h"
+#include "park/PanZoomLayer.h"
+#include "screens/SavePopup.h"
 
 namespace {
 

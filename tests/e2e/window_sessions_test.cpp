@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "ParkRehearsal.h"
-#include "PopUpScene.h"
 #include "engine/base/Random.h"
 #include "engine/scene/Label.h"
+#include "screens/PopUpScene.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // through the in-process glue, and the host's answers arrive in the game's callbacks.
 
 #include "Globals.h"
-#include "NativeInterface.h"
 #include "engine/platform/Device.h"
+#include "platform/NativeInterface.h"
 #include "support/common/TempDir.h"
 #include "tests/host/desktop/DesktopTestSupport.h"
 

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "GameServices.h"
-#include "NativeInterface.h"
 #include "engine/platform/Device.h"
+#include "platform/GameServices.h"
+#include "platform/NativeInterface.h"
 #include "support/common/LogCapture.h"
 
 namespace {

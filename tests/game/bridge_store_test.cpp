@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "NativeInterface.h"
 #include "engine/platform/UserDefault.h"
+#include "platform/NativeInterface.h"
 #include "support/common/TempDir.h"
 
 namespace {

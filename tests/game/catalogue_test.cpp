@@ -1,4 +1,4 @@
-#include "ItemCatalogue.h"
+#include "park/ItemCatalogue.h"
 
 #include <gtest/gtest.h>
 

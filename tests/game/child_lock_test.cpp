@@ -12,13 +12,13 @@
 #include "ChildLock.h"
 #include "GameConstants.h"
 #include "Globals.h"
-#include "LoadingScreen.h"
-#include "MainScreen.h"
-#include "NativeInterface.h"
-#include "PopUpScene.h"
-#include "SettingScreen.h"
 #include "engine/scene/Label.h"
 #include "park_touching.h"
+#include "platform/NativeInterface.h"
+#include "screens/LoadingScreen.h"
+#include "screens/MainScreen.h"
+#include "screens/PopUpScene.h"
+#include "screens/SettingScreen.h"
 
 namespace {
 

@@ -23,10 +23,10 @@
 #include <string>
 #include <vector>
 
-#include "NativeInterface.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
+#include "platform/NativeInterface.h"
 #include "support/common/Files.h"
 #include "support/common/LogCapture.h"
 #include "support/common/TempDir.h"

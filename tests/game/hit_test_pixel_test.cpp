@@ -5,7 +5,6 @@
 
 #include <vector>
 
-#include "HitDetectHelper.h"
 #include "engine/input/Touch.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
@@ -13,6 +12,7 @@
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "park/HitDetectHelper.h"
 #include "support/Harness.h"
 
 using engine::Color4B;

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <vector>
 
-#include "HueManger.h"
 #include "engine/render/GLProgramCache.h"
 #include "engine/render/GLProgramState.h"
 #include "engine/render/Renderer.h"
@@ -15,6 +14,7 @@
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "park/HueManger.h"
 #include "support/Harness.h"
 
 using engine::Color4B;

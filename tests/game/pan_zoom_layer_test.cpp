@@ -8,11 +8,11 @@
 #include <string>
 
 #include "GameConstants.h"
-#include "PanZoomLayer.h"
 #include "engine/app/TouchInput.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "park/PanZoomLayer.h"
 #include "support/Harness.h"
 
 using engine::Vec2;

@@ -6,9 +6,9 @@
 
 #include <cstdlib>
 
-#include "PanZoomLayer.h"
 #include "engine/render/GLView.h"
 #include "engine/render/Texture2D.h"
+#include "park/PanZoomLayer.h"
 #include "park_touching.h"
 
 using namespace park_touching;

@@ -7,10 +7,10 @@
 #include <map>
 #include <utility>
 
-#include "NativeInterface.h"
-#include "PanZoomLayer.h"
 #include "engine/app/TouchInput.h"
+#include "park/PanZoomLayer.h"
 #include "park_touching.h"
+#include "platform/NativeInterface.h"
 
 using namespace park_touching;
 

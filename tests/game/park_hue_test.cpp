@@ -10,11 +10,11 @@
 #include <set>
 
 #include "GameConstants.h"
-#include "HueManger.h"
-#include "NativeInterface.h"
 #include "engine/action/Actions.h"
 #include "engine/scene/Layer.h"
+#include "park/HueManger.h"
 #include "park_touching.h"
+#include "platform/NativeInterface.h"
 
 using namespace park_touching;
 

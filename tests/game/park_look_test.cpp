@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "DesignFrame.h"
-#include "NativeInterface.h"
-#include "PlayArea.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "park/PlayArea.h"
 #include "park_touching.h"
+#include "platform/NativeInterface.h"
 #include "support/Harness.h"
 #include "support/common/Printing.h"
 

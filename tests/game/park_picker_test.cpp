@@ -11,9 +11,6 @@
 
 #include "DesignFrame.h"
 #include "GameConstants.h"
-#include "ItemCatalogue.h"
-#include "NativeInterface.h"
-#include "PlayArea.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
@@ -22,7 +19,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
+#include "park/ItemCatalogue.h"
+#include "park/PlayArea.h"
 #include "park_touching.h"
+#include "platform/NativeInterface.h"
 #include "support/Harness.h"
 
 using testing_support::Harness;

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "PanZoomLayer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/StillCache.h"
+#include "park/PanZoomLayer.h"
 #include "park_touching.h"
 #include "support/StillFrames.h"
 

@@ -13,10 +13,6 @@
 #include <vector>
 
 #include "DesignFrame.h"
-#include "HitDetectHelper.h"
-#include "HueManger.h"
-#include "ItemCatalogue.h"
-#include "PlayArea.h"
 #include "engine/image/Image.h"
 #include "engine/input/Touch.h"
 #include "engine/particles/ParticleSystem.h"
@@ -32,6 +28,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
+#include "park/HitDetectHelper.h"
+#include "park/HueManger.h"
+#include "park/ItemCatalogue.h"
+#include "park/PlayArea.h"
 #include "support/Harness.h"
 #include "support/Pixels.h"
 #include "support/Screens.h"

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "NativeInterface.h"
 #include "park_touching.h"
+#include "platform/NativeInterface.h"
 
 using namespace park_touching;
 

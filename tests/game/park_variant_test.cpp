@@ -9,10 +9,10 @@
 #include <random>
 
 #include "GameConstants.h"
-#include "NativeInterface.h"
 #include "engine/base/Random.h"
 #include "engine/scene/Layer.h"
 #include "park_touching.h"
+#include "platform/NativeInterface.h"
 
 using namespace park_touching;
 

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "DesignFrame.h"
-#include "SavePopup.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
@@ -18,6 +17,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/skeleton/SkeletonAnimation.h"
+#include "screens/SavePopup.h"
 #include "support/Harness.h"
 #include "support/Screens.h"
 #include "support/common/Text.h"

@@ -7,16 +7,16 @@
 #include <algorithm>
 #include <functional>
 
-#include "LoadingScreen.h"
-#include "MainScreen.h"
-#include "PlayArea.h"
 #include "SceneFlow.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "park/PlayArea.h"
+#include "screens/LoadingScreen.h"
+#include "screens/MainScreen.h"
+#include "screens/testSplash.h"
 #include "support/Harness.h"
-#include "testSplash.h"
 
 using testing_support::Harness;
 

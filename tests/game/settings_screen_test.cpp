@@ -9,10 +9,7 @@
 
 #include "DesignFrame.h"
 #include "GameConstants.h"
-#include "GameServices.h"
 #include "Globals.h"
-#include "MainScreen.h"
-#include "SettingScreen.h"
 #include "engine/base/Log.h"
 #include "engine/hostglue/HostGlue.h"
 #include "engine/scene/Director.h"
@@ -20,6 +17,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/VideoPlayer.h"
+#include "platform/GameServices.h"
+#include "screens/MainScreen.h"
+#include "screens/SettingScreen.h"
 #include "support/Harness.h"
 #include "support/Screens.h"
 

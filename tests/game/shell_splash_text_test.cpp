@@ -7,13 +7,13 @@
 #include <algorithm>
 
 #include "DesignFrame.h"
-#include "NativeInterface.h"
 #include "engine/hostglue/HostGlue.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
+#include "platform/NativeInterface.h"
+#include "screens/testSplash.h"
 #include "support/Harness.h"
-#include "testSplash.h"
 
 namespace {
 

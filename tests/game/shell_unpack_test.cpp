@@ -10,15 +10,15 @@
 #include "AppDelegate.h"
 #include "DesktopHost.h"
 #include "Globals.h"
-#include "MainScreen.h"
-#include "NativeInterface.h"
 #include "engine/hostglue/HostGlue.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
+#include "platform/NativeInterface.h"
+#include "screens/MainScreen.h"
+#include "screens/testSplash.h"
 #include "support/Harness.h"
 #include "support/Screens.h"
-#include "testSplash.h"
 
 namespace fs = std::filesystem;
 using testing_support::Harness;

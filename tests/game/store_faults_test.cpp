@@ -10,11 +10,11 @@
 #include <string>
 
 #include "GameConstants.h"
-#include "MainScreen.h"
-#include "NativeInterface.h"
-#include "SettingScreen.h"
 #include "engine/scene/Label.h"
 #include "park_touching.h"
+#include "platform/NativeInterface.h"
+#include "screens/MainScreen.h"
+#include "screens/SettingScreen.h"
 #include "support/common/PrivateMounts.h"
 #include "support/common/StoreHolder.h"
 

@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "EffectHelpers.h"
+#include "effects/EffectHelpers.h"
 #include "engine/image/Image.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"

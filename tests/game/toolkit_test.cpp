@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "CustomActions.h"
-#include "EffectHelpers.h"
+#include "effects/CustomActions.h"
+#include "effects/EffectHelpers.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "GameServices.h"
 #include "Globals.h"
-#include "NativeInterface.h"
 #include "engine/hostglue/HostGlue.h"
 #include "engine/platform/Device.h"
 #include "host/jni/JniHostGlue.h"
 #include "host/jni/JniNames.h"
+#include "platform/GameServices.h"
+#include "platform/NativeInterface.h"
 #include "support/common/LogCapture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "HueManger.h"
+#include "park/HueManger.h"
 
 namespace testing_support {
 

@@ -6,7 +6,7 @@
 #include "Scenery.h"
 #include "Screens.h"
 
-#include <ItemCatalogue.h>
+#include "park/ItemCatalogue.h"
 
 #include <algorithm>
 #include <atomic>

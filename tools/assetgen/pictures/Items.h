@@ -2,7 +2,7 @@
 
 #include "Paint.h"
 
-#include <ItemCatalogue.h>
+#include "park/ItemCatalogue.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 // Lamps, street lights, statues, the fountain and the bridge.
 #include "Items.h"
 
-#include <ItemCatalogue.h>
+#include "park/ItemCatalogue.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "Scenery.h"
 
-#include <ItemCatalogue.h>
+#include "park/ItemCatalogue.h"
 
 #include <array>
 #include <cmath>

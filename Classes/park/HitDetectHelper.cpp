@@ -1,4 +1,4 @@
-#include "HitDetectHelper.h"
+#include "park/HitDetectHelper.h"
 
 #include <memory>
 

@@ -2,14 +2,14 @@
 // and re-tints, live, every sprite the category reaches, each with a new program state of the
 // manager of the category whose stored tint it shows.
 
-#include "PlayArea.h"
+#include "park/PlayArea.h"
 
 #include "GameConstants.h"
-#include "HueManger.h"
-#include "NativeInterface.h"
 #include "engine/render/GLProgramState.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
+#include "park/HueManger.h"
+#include "platform/NativeInterface.h"
 
 void PlayArea::sliderEvent(engine::Ref* sender, engine::ui::Slider::EventType type) {
     if (getChildByTag(kParkPopupTag)) return;

@@ -1,4 +1,4 @@
-#include "CustomActions.h"
+#include "effects/CustomActions.h"
 
 #include <cstdlib>
 

@@ -7,8 +7,8 @@
 
 #include "engine/base/Math.h"
 #include "engine/base/Ref.h"
-#include "engine/scene/RenderTexture.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/RenderTexture.h"
 
 namespace engine {
 class Renderer;

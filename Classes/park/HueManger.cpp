@@ -1,4 +1,4 @@
-#include "HueManger.h"
+#include "park/HueManger.h"
 
 #include <cmath>
 

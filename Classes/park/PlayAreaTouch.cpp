@@ -7,17 +7,17 @@
 // opaque, a boat on its trip runs two actions, a burst cloud is hidden, an item is passed over
 // while its own picker is open.
 
-#include "PlayArea.h"
+#include "park/PlayArea.h"
 
-#include "CustomActions.h"
-#include "EffectHelpers.h"
 #include "GameConstants.h"
-#include "HitDetectHelper.h"
+#include "effects/CustomActions.h"
+#include "effects/EffectHelpers.h"
 #include "engine/action/Actions.h"
 #include "engine/input/Touch.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/platform/Device.h"
 #include "engine/scene/Sprite.h"
+#include "park/HitDetectHelper.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "LoadingScreen.h"
+#include "screens/LoadingScreen.h"
 
 #include "DesignFrame.h"
 #include "GameConstants.h"

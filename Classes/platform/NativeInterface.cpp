@@ -1,11 +1,11 @@
-#include "NativeInterface.h"
+#include "platform/NativeInterface.h"
 
-#include "GameServices.h"
 #include "Globals.h"
 #include "engine/base/Log.h"
 #include "engine/hostglue/HostGlue.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/UserDefault.h"
+#include "platform/GameServices.h"
 
 std::atomic<int> zipFailedFlag{0};
 

@@ -1,10 +1,8 @@
-#include "PlayArea.h"
+#include "park/PlayArea.h"
 
 #include "DesignFrame.h"
-#include "EffectHelpers.h"
 #include "GameConstants.h"
-#include "HueManger.h"
-#include "PanZoomLayer.h"
+#include "effects/EffectHelpers.h"
 #include "engine/action/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
@@ -14,6 +12,8 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "park/HueManger.h"
+#include "park/PanZoomLayer.h"
 
 namespace {
 

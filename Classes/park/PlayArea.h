@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "ItemCatalogue.h"
 #include "engine/scene/Layer.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/VideoPlayer.h"
+#include "park/ItemCatalogue.h"
 
 class HueManger;
 class PanZoomLayer;

@@ -1,4 +1,4 @@
-#include "MainScreen.h"
+#include "screens/MainScreen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,12 +6,10 @@
 #include <utility>
 
 #include "DesignFrame.h"
-#include "EffectHelpers.h"
 #include "GameConstants.h"
 #include "Globals.h"
-#include "NativeInterface.h"
-#include "PopUpScene.h"
 #include "SceneFlow.h"
+#include "effects/EffectHelpers.h"
 #include "engine/action/Actions.h"
 #include "engine/action/Eases.h"
 #include "engine/audio/AudioEngine.h"
@@ -21,6 +19,8 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "platform/NativeInterface.h"
+#include "screens/PopUpScene.h"
 
 namespace {
 

@@ -1,11 +1,9 @@
-#include "SettingScreen.h"
+#include "screens/SettingScreen.h"
 
 #include "ChildLock.h"
 #include "DesignFrame.h"
-#include "EffectHelpers.h"
 #include "GameConstants.h"
-#include "GameServices.h"
-#include "NativeInterface.h"
+#include "effects/EffectHelpers.h"
 #include "engine/action/Actions.h"
 #include "engine/app/Application.h"
 #include "engine/base/Log.h"
@@ -15,6 +13,8 @@
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
+#include "platform/GameServices.h"
+#include "platform/NativeInterface.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "EffectHelpers.h"
+#include "effects/EffectHelpers.h"
 
 #include "engine/action/Actions.h"
-#include "engine/audio/AudioEngine.h"
 #include "engine/action/Eases.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Label.h"

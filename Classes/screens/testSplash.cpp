@@ -1,11 +1,10 @@
-#include "testSplash.h"
+#include "screens/testSplash.h"
 
 #include <algorithm>
 
 #include "DesignFrame.h"
 #include "GameConstants.h"
 #include "Globals.h"
-#include "NativeInterface.h"
 #include "SceneFlow.h"
 #include "engine/base/Log.h"
 #include "engine/input/Touch.h"
@@ -14,6 +13,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "platform/NativeInterface.h"
 
 namespace {
 // The widest a splash text may be, as a share of the window's width.

@@ -2,19 +2,19 @@
 // category's column is shown at a time (hidden thumbnails have scale 0, so they are neither drawn
 // nor hit). The hue slider comes in and goes out with the panel.
 
-#include "PlayArea.h"
+#include "park/PlayArea.h"
 
 #include <algorithm>
 
-#include "EffectHelpers.h"
+#include "effects/EffectHelpers.h"
 
 #include "DesignFrame.h"
-#include "NativeInterface.h"
 #include "engine/action/Actions.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
+#include "platform/NativeInterface.h"
 
 namespace {
 

@@ -3,18 +3,18 @@
 // image. Most categories end with a sound, and every third such change after the first with a
 // spoken praise.
 
-#include "PlayArea.h"
+#include "park/PlayArea.h"
 
 #include <array>
 
-#include "EffectHelpers.h"
 #include "GameConstants.h"
-#include "NativeInterface.h"
+#include "effects/EffectHelpers.h"
 #include "engine/action/Actions.h"
 #include "engine/action/Eases.h"
 #include "engine/base/Random.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
+#include "platform/NativeInterface.h"
 
 namespace {
 

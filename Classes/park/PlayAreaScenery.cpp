@@ -1,22 +1,22 @@
 // The park map: background, wind, boats, cars, butterfly, clouds, every park sprite restored to the
 // saved design, the fountain's water, swaying trees, and the pan-and-zoom layer that holds it all.
 
-#include "PlayArea.h"
+#include "park/PlayArea.h"
 
 #include <algorithm>
 #include <string>
 
 #include "DesignFrame.h"
-#include "EffectHelpers.h"
-#include "HueManger.h"
-#include "NativeInterface.h"
-#include "PanZoomLayer.h"
+#include "effects/EffectHelpers.h"
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/particles/ParticleSystem.h"
-#include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/scene/Sprite.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+#include "park/HueManger.h"
+#include "park/PanZoomLayer.h"
+#include "platform/NativeInterface.h"
 
 namespace {
 

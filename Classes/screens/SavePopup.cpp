@@ -1,7 +1,7 @@
-#include "SavePopup.h"
+#include "screens/SavePopup.h"
 
 #include "DesignFrame.h"
-#include "EffectHelpers.h"
+#include "effects/EffectHelpers.h"
 #include "engine/action/Actions.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"

@@ -5,20 +5,17 @@
 // preview hides the editing controls, reset puts every category back to its first variant without
 // tint and reloads the park.
 
-#include "PlayArea.h"
+#include "park/PlayArea.h"
 
 #include <initializer_list>
 #include <string>
 #include <utility>
 
 #include "DesignFrame.h"
-#include "EffectHelpers.h"
 #include "GameConstants.h"
 #include "Globals.h"
-#include "NativeInterface.h"
-#include "PanZoomLayer.h"
-#include "SavePopup.h"
 #include "SceneFlow.h"
+#include "effects/EffectHelpers.h"
 #include "engine/action/Actions.h"
 #include "engine/action/Eases.h"
 #include "engine/audio/AudioEngine.h"
@@ -29,6 +26,9 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
+#include "park/PanZoomLayer.h"
+#include "platform/NativeInterface.h"
+#include "screens/SavePopup.h"
 
 namespace {
 

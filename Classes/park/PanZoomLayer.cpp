@@ -1,4 +1,4 @@
-#include "PanZoomLayer.h"
+#include "park/PanZoomLayer.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -1,4 +1,4 @@
-#include "GameServices.h"
+#include "platform/GameServices.h"
 
 #include "engine/base/Log.h"
 #include "engine/platform/Device.h"

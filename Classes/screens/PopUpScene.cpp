@@ -1,12 +1,11 @@
-#include "PopUpScene.h"
+#include "screens/PopUpScene.h"
 
 #include <cstdlib>
 
-#include "CustomActions.h"
 #include "DesignFrame.h"
-#include "EffectHelpers.h"
 #include "GameConstants.h"
-#include "SettingScreen.h"
+#include "effects/CustomActions.h"
+#include "effects/EffectHelpers.h"
 #include "engine/action/Actions.h"
 #include "engine/action/Eases.h"
 #include "engine/base/Log.h"
@@ -17,6 +16,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Scheduler.h"
 #include "engine/scene/Sprite.h"
+#include "screens/SettingScreen.h"
 
 namespace {
 
