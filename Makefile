@@ -1,10 +1,11 @@
 # Thin wrappers over CMake. `make run` plays the game, `make test` runs every test, `make deb`
 # builds the Debian package. Each asks scripts/bootstrap only for the packages it needs.
+# `make format` lays out the C++ sources as .clang-format says.
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 VERSION = $(shell awk -F'[()]' 'NR == 1 { print $$2 }' debian/changelog)
 
-.PHONY: run test soak fuzz bench build deb screenshots clean
+.PHONY: run test soak fuzz bench build deb screenshots format clean
 
 build:
 	./scripts/bootstrap build
@@ -68,6 +69,12 @@ deb:
 # The README's pictures, docs/park.png and docs/picker.png, taken from the game itself.
 screenshots: build
 	./scripts/screenshots
+
+# Debian's clang-format 14 laid the tree out; another version may place a few lines otherwise.
+CLANG_FORMAT ?= clang-format
+FORMAT_DIRS = engine host Classes tests bench tools
+format:
+	find $(FORMAT_DIRS) \( -name '*.h' -o -name '*.cpp' \) -print0 | xargs -0 -n 16 -P $(JOBS) $(CLANG_FORMAT) -i
 
 clean:
 	rm -rf build

@@ -142,6 +142,7 @@ constexpr FixedList<int, kMostLinked> kTrees{28, 29, 30};
 constexpr FixedList<SpriteUse, kMostPieces> kEachWalkwayWithItsOwnValues{{{25, 1}, 25}, {{26, 1}, 26}};
 constexpr FixedList<SpriteUse, kMostPieces> kEachTreeWithItsOwnValues{{{28, 1}, 28}, {{29, 1}, 29}, {{30, 1}, 30}};
 
+// clang-format off
 constexpr std::array<Category, kCategoryCount> kCategories{{
     Row(1, "playground part 1")
         .pieces(playgroundPicture(1), {{437.5f, 1074.5f, -5}})
@@ -310,6 +311,7 @@ constexpr FixedList<PieceRange, kParkSpriteCount> kTapOrder{
     {22, 1, 4},                                                       // bench fronts
     {24, 1, 4}, {27, 1, 7},                                           // fence, hedges
 };
+// clang-format on
 
 constexpr std::array<SpriteRef, kParkSpriteCount> expandBuildOrder() {
     std::array<SpriteRef, kParkSpriteCount> order{};

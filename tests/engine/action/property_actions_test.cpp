@@ -56,6 +56,7 @@ TEST_P(PropertyActions, StartHalfWayAndEnd) {
 
 const auto nothing = [](Node*) {};
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Actions, PropertyActions,
     ::testing::Values(
@@ -125,6 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      visibleAndX, {1, 0}, {1, -600}, {1, 0}}),
     [](const ::testing::TestParamInfo<PropertyCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 // Absolute targets land exactly, whatever the node started from: the title buttons' pulse.
 TEST_F(ActionTest, ScaleToPulseEndsExactlyOnItsTarget) {

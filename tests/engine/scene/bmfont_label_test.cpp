@@ -101,6 +101,7 @@ void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 
 // "AB\nC": A at x 2..22, B kerned back over A's last two columns at 20..40, the pen ending at 42;
 // C on the second line (y from 40) at 1..17 with an advance of 18.
+// clang-format off
 const LayoutCase kLayouts[] = {
     {"TwoLinesLeft", "AB\nC", TextHAlignment::LEFT, 0, Vec2(), Size(42, 80),
      {{Vec2(12, 19), kRed},
@@ -127,6 +128,7 @@ const LayoutCase kLayouts[] = {
     {"UnknownGlyphsAndBrokenUtf8AreSkipped", "A\xC3Z", TextHAlignment::LEFT, 0, Vec2(), Size(24, 40),
      {{Vec2(12, 19), kRed}}},
 };
+// clang-format on
 
 class BitmapFontLayout : public BitmapFontLabel, public ::testing::WithParamInterface<LayoutCase> {};
 

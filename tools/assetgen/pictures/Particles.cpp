@@ -114,6 +114,7 @@ constexpr Rgba kClear{1, 1, 1, 0};
 
 // The effects, by file name.
 std::vector<std::pair<std::string, Emitter>> emitters() {
+    // clang-format off
     return {
         // A burst of golden sparkles over a re-skinned park item (map units).
         {"Sparkling.plist",
@@ -150,6 +151,7 @@ std::vector<std::pair<std::string, Emitter>> emitters() {
           {1.0, 1.0, 1.0, 0.45}, {0.0, 0.0, 0.0, 0.1}, kClear, kNone, 0, 0, 0, 0, 0, 0, 0, 700, 0, 0, 0, 0, 0, 0,
           kAlphaBlend}},
     };
+    // clang-format on
 }
 
 void soft(cairo_t* cr, double cx, double cy, double r) {

@@ -28,15 +28,19 @@ std::vector<std::string> tone(const char* wave, const std::string& frequency, do
 
 std::vector<std::string> pluck(int midiNote, double length, const char* gain)
 {
+    // clang-format off
     return {"pluck", hertz(midiFrequency(midiNote)), "fade", "q", "0", duration(length), duration(length * 0.5),
             "gain", gain};
+    // clang-format on
 }
 
 // Two sawtooths a third or so apart through a low-pass: a horn.
 std::vector<std::string> horn(double low, double high, double length, int cutoff, const char* gain)
 {
+    // clang-format off
     return {"sawtooth", hertz(low), "synth", "sawtooth", "mix", hertz(high), "lowpass", std::to_string(cutoff),
             "fade", "q", duration(0.02), duration(length), duration(std::min(0.08, length / 3)), "gain", gain};
+    // clang-format on
 }
 
 // Rising notes ending an octave above the last step: plucked, or as bell-like sines (`chime`),
@@ -144,9 +148,11 @@ void fanfare(SoxTrack& brass, SoxTrack& shimmer)
     for (int midi : {67, 72, 76})
         brass.add(at(0.13), horn(midiFrequency(midi), midiFrequency(midi + 12), 0.13, 3000, "-8"));
     brass.add(at(0.2), horn(midiFrequency(79), midiFrequency(84), 0.2, 3000, "-8"));
+    // clang-format off
     brass.add(at(1.1), {"sawtooth", hertz(midiFrequency(72)), "synth", "sawtooth", "mix", hertz(midiFrequency(76)),
                         "synth", "sawtooth", "mix", hertz(midiFrequency(79)), "lowpass", "2800", "tremolo", "6", "15",
                         "fade", "q", duration(0.02), duration(1.1), duration(0.6), "gain", "-12"});
+    // clang-format on
     shimmer.addSilence(at(0.59));
     arpeggio(shimmer, 84, {0, 4, 7, 12}, 0.06, 0.5, true);
 }

@@ -34,6 +34,7 @@ bool recordNarration(const std::string& workDir, const std::string& wavFile)
 std::vector<std::string> encoderCommand(const std::string& narration, const std::string& mp4File)
 {
     const std::string size = std::to_string(Storyboard::kWidth) + "x" + std::to_string(Storyboard::kHeight);
+    // clang-format off
     return {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y",
             "-f", "rawvideo", "-pix_fmt", "bgra", "-s", size, "-r", std::to_string(Storyboard::kFramesPerSecond),
             "-i", "-", "-i", narration, "-map", "0:v", "-map", "1:a",
@@ -41,6 +42,7 @@ std::vector<std::string> encoderCommand(const std::string& narration, const std:
             "-threads", std::to_string(kEncoderThreads), "-c:a", "aac", "-b:a", "64k", "-ac", "1",
             "-t", std::to_string(Storyboard::kSeconds), "-map_metadata", "-1", "-fflags", "+bitexact",
             "-flags:a", "+bitexact", "-movflags", "+faststart", mp4File};
+    // clang-format on
 }
 
 bool encodeFrames(Storyboard& storyboard, PipedProgram& encoder)
