@@ -23,9 +23,7 @@ std::function<void(bool)>& listener() {
 
 // The park, its toolbar and its pan and zoom stand still while a child under the park's popup
 // tag is open; every other screen stands still under the title screen's.
-int popupTagOf(const engine::Node* screen) {
-    return dynamic_cast<const PlayArea*>(screen) ? kParkPopupTag : kPopupTag;
-}
+int popupTagOf(const engine::Node* screen) { return dynamic_cast<const PlayArea*>(screen) ? kParkPopupTag : kPopupTag; }
 
 bool showsGrownUpsPopup(const engine::Node* screen) {
     for (const engine::Node* child : screen->getChildren())

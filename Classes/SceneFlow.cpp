@@ -17,7 +17,7 @@ namespace {
 struct Change {
     SceneChange change;
     engine::Scene* (*nextScene)();
-    bool first;         // the process's first scene, shown at once
+    bool first;  // the process's first scene, shown at once
     bool tapped;
     float fadeSeconds;  // 0: the new scene replaces the old one at the end of the frame
     engine::Color3B fadeColour;

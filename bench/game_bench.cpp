@@ -19,8 +19,8 @@
 // round, so that a change of the machine's load reaches them all; the spread of the N runs and
 // the load averages before and after are printed with them.
 
-#include <sched.h>
 #include <csignal>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -99,8 +99,8 @@ public:
     GameHome& operator=(const GameHome&) = delete;
 
     bool prepare() const {
-        desktop::UnpackOutcome unpacked =
-            desktop::unpackArchive(_build + "/resources.zip", VERDALO_ARCHIVE_PASSWORD, (_dir / "cache" / "verdalo").string());
+        desktop::UnpackOutcome unpacked = desktop::unpackArchive(_build + "/resources.zip", VERDALO_ARCHIVE_PASSWORD,
+                                                                 (_dir / "cache" / "verdalo").string());
         if (!unpacked.success) {
             std::fprintf(stderr, "game_bench: the archive cannot be unpacked: %s\n", unpacked.reason.c_str());
             return false;
@@ -130,9 +130,9 @@ enum class Cores { All, Two, OneRasterThread };
 
 const char* coresName(Cores cores) {
     switch (cores) {
-        case Cores::All: return "all cores";
-        case Cores::Two: return "two cores (taskset -c 0,1)";
-        case Cores::OneRasterThread: return "one raster thread (LP_NUM_THREADS=0)";
+    case Cores::All: return "all cores";
+    case Cores::Two: return "two cores (taskset -c 0,1)";
+    case Cores::OneRasterThread: return "one raster thread (LP_NUM_THREADS=0)";
     }
     return "";
 }
@@ -215,7 +215,8 @@ void measureRealTime(pid_t pid, const std::string& logFile, Outcome& outcome) {
     std::this_thread::sleep_for(std::chrono::duration<double>(kRealTimeSpan));
     const double after = cpuSecondsOf(pid);
     outcome.spanEnd = monotonicNow();
-    if (before >= 0 && after >= 0) outcome.cpuShare = (after - before) / (double(outcome.spanEnd - outcome.spanBegin) / 1e9);
+    if (before >= 0 && after >= 0)
+        outcome.cpuShare = (after - before) / (double(outcome.spanEnd - outcome.spanBegin) / 1e9);
 }
 
 Outcome runGame(const GameHome& home, const Run& run) {
@@ -224,9 +225,10 @@ Outcome runGame(const GameHome& home, const Run& run) {
     const std::string timesFile = home.file("swaps.txt");
     std::ofstream(scriptFile) << run.script;
     fs::remove(timesFile);
-    std::vector<std::string> args{home.game(), "--offscreen", "--seed", "7", "--size",
-                                  std::to_string(run.size.width) + "x" + std::to_string(run.size.height),
-                                  "--script", scriptFile};
+    std::vector<std::string> args{home.game(), "--offscreen",
+                                  "--seed",    "7",
+                                  "--size",    std::to_string(run.size.width) + "x" + std::to_string(run.size.height),
+                                  "--script",  scriptFile};
     if (run.fast) args.push_back("--fast");
     std::vector<std::string> environment = home.environment();
     environment.push_back("LD_PRELOAD=" VERDALO_SWAP_TIMER);
@@ -313,8 +315,8 @@ std::string loadAverages() {
     std::istringstream load(readText("/proc/loadavg"));
     std::string one, five, fifteen;
     load >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen + " (1, 5, 15 min), " + std::to_string(std::thread::hardware_concurrency()) +
-           " CPUs";
+    return one + " " + five + " " + fifteen + " (1, 5, 15 min), " +
+           std::to_string(std::thread::hardware_concurrency()) + " CPUs";
 }
 
 std::string parkScript(const Size& size, const std::string& inPark) {
@@ -381,15 +383,19 @@ void report(const GameHome& home, const Options& options, const Results& results
         }
     }
     if (all || options.only == "cpu") {
-        std::printf("The park in real time, 1024x768, %.0f s from %.0f s after it is built (target: at most 80 %% of "
-                    "one core)\n", kRealTimeSpan, kRealTimeSettle);
+        std::printf(
+            "The park in real time, 1024x768, %.0f s from %.0f s after it is built (target: at most 80 %% of "
+            "one core)\n",
+            kRealTimeSpan, kRealTimeSettle);
         for (int c = 0; c < 2; ++c)
             std::printf("  %-38s CPU %s %% of one core, %s frames a second\n", coresName(kAllCores[c]),
                         results.cpu[c].text("%.1f").c_str(), results.fps[c].text("%.2f").c_str());
     }
     if (all || options.only == "memory")
-        std::printf("Peak resident memory, title to park with the tree picker open, 1024x768, real time: %s MB "
-                    "(target: at most 160 MB)\n", results.memory.text("%.1f").c_str());
+        std::printf(
+            "Peak resident memory, title to park with the tree picker open, 1024x768, real time: %s MB "
+            "(target: at most 160 MB)\n",
+            results.memory.text("%.1f").c_str());
 }
 
 }  // namespace
@@ -411,11 +417,14 @@ int main(int argc, char** argv) {
     bool allRan = true;
     for (int round = 0; round < options.rounds; ++round)
         for (size_t b = 0; b < homes.size(); ++b) {
-            std::fprintf(stderr, "game_bench: round %d of %d, %s\n", round + 1, options.rounds, homes[b]->game().c_str());
+            std::fprintf(stderr, "game_bench: round %d of %d, %s\n", round + 1, options.rounds,
+                         homes[b]->game().c_str());
             allRan = runRound(*homes[b], options, results[b]) && allRan;
         }
-    std::printf("The park of the real game, offscreen; every figure the median of %d runs (lowest-highest), the runs "
-                "of every setup%s interleaved\n", options.rounds, homes.size() > 1 ? " and build" : "");
+    std::printf(
+        "The park of the real game, offscreen; every figure the median of %d runs (lowest-highest), the runs "
+        "of every setup%s interleaved\n",
+        options.rounds, homes.size() > 1 ? " and build" : "");
     std::printf("load before: %s\nload after:  %s\n", loadBefore.c_str(), loadAverages().c_str());
     for (size_t b = 0; b < homes.size(); ++b) report(*homes[b], options, results[b]);
     return allRan ? 0 : 1;

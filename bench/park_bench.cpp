@@ -34,8 +34,10 @@ struct Fixture {
 
     // Ends the running park and empties the texture cache, as the scene change before it does.
     static void leavePark() {
-        if (director()->getRunningScene()) director()->replaceScene(engine::Scene::create());
-        else director()->runWithScene(engine::Scene::create());
+        if (director()->getRunningScene())
+            director()->replaceScene(engine::Scene::create());
+        else
+            director()->runWithScene(engine::Scene::create());
         director()->mainLoop(kFrame);
         director()->getTextureCache()->removeAllTextures();
         director()->getTextureCache()->removeUnusedTextures();

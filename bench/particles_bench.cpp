@@ -23,8 +23,8 @@ engine::ParticleConfig busyEmitter(int index) {
     config.maxParticles = kLiveParticles;
     config.life = 4;
     config.emissionRate = kLiveParticles / config.life * 1.5f;  // the pool stays full
-    config.emitterType = index % 3 == 2 ? engine::ParticleConfig::EmitterType::RADIUS
-                                        : engine::ParticleConfig::EmitterType::GRAVITY;
+    config.emitterType =
+        index % 3 == 2 ? engine::ParticleConfig::EmitterType::RADIUS : engine::ParticleConfig::EmitterType::GRAVITY;
     config.angle = 90;
     config.angleVariance = 60;
     config.speed = 120;

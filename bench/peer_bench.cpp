@@ -283,8 +283,10 @@ public:
 
     // Starts `love` with an argument vector and waits until it has drawn its warm-up frames.
     bool start(const Options& options, PeerFigures& figures) {
-        if (options.loveDesktopGL) unsetenv("LOVE_GRAPHICS_USE_OPENGLES");
-        else setenv("LOVE_GRAPHICS_USE_OPENGLES", "1", 1);
+        if (options.loveDesktopGL)
+            unsetenv("LOVE_GRAPHICS_USE_OPENGLES");
+        else
+            setenv("LOVE_GRAPHICS_USE_OPENGLES", "1", 1);
         const std::vector<std::string> args{"love", peerFolder(), options.sceneFile, std::to_string(options.warmup)};
         int toPeer[2], fromPeer[2];
         if (pipe(toPeer) != 0) return false;
@@ -335,10 +337,14 @@ private:
             while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
             if (line == last) return true;
             double ms = 0;
-            if (std::sscanf(line.c_str(), "frame_ms %lf", &ms) == 1) figures.frameMs.push_back(ms);
-            else if (std::sscanf(line.c_str(), "sprites %d", &figures.sprites) == 1) continue;
-            else if (std::sscanf(line.c_str(), "draw_calls %d", &figures.drawCalls) == 1) continue;
-            else if (line.rfind("renderer ", 0) == 0) figures.renderer = line.substr(9);
+            if (std::sscanf(line.c_str(), "frame_ms %lf", &ms) == 1)
+                figures.frameMs.push_back(ms);
+            else if (std::sscanf(line.c_str(), "sprites %d", &figures.sprites) == 1)
+                continue;
+            else if (std::sscanf(line.c_str(), "draw_calls %d", &figures.drawCalls) == 1)
+                continue;
+            else if (line.rfind("renderer ", 0) == 0)
+                figures.renderer = line.substr(9);
         }
         std::fprintf(stderr, "peer_bench: LÖVE stopped before \"%s\" (is the Debian package love installed?)\n",
                      last.c_str());
@@ -357,8 +363,8 @@ void report(const OurFigures& ours, const PeerFigures& love) {
     const Summary full = summarise(ours.fullFrameMs);
     const Summary update = summarise(ours.updateMs), submit = summarise(ours.submitMs);
     const double windowPixels = double(kWindow.width) * kWindow.height;
-    std::printf("peer comparison: %d park sprites (LÖVE drew %d), %dx%d, %zu frames each\n", ours.sprites,
-                love.sprites, int(kWindow.width), int(kWindow.height), ours.frameMs.size());
+    std::printf("peer comparison: %d park sprites (LÖVE drew %d), %dx%d, %zu frames each\n", ours.sprites, love.sprites,
+                int(kWindow.width), int(kWindow.height), ours.frameMs.size());
     std::printf("LÖVE renderer: %s\n", love.renderer.c_str());
     std::printf("%-24s %12s %12s %11s\n", "", "median ms", "p95 ms", "draw calls");
     std::printf("%-24s %12.3f %12.3f %11s\n", "ours (as the game draws)", our.median, our.p95, "-");
@@ -368,12 +374,14 @@ void report(const OurFigures& ours, const PeerFigures& love) {
                 our.p95 / peer.p95);
     std::printf("ratio ours drawn in full / LÖVE: median %.3f, p95 %.3f\n", full.median / peer.median,
                 full.p95 / peer.p95);
-    std::printf("our CPU per frame: update + visit median %.3f ms (p95 %.3f), GL submission median %.3f ms (p95 %.3f)\n",
-                update.median, update.p95, submit.median, submit.p95);
-    std::printf("our quads: %u; pixels covered per frame: whole quads %.2f windows, trimmed %.2f windows "
-                "(%.2f of them opaque, drawn without blending)\n",
-                ours.quads, ours.coverage.full / windowPixels, ours.coverage.trimmed / windowPixels,
-                ours.coverage.trimmedUnblended / windowPixels);
+    std::printf(
+        "our CPU per frame: update + visit median %.3f ms (p95 %.3f), GL submission median %.3f ms (p95 %.3f)\n",
+        update.median, update.p95, submit.median, submit.p95);
+    std::printf(
+        "our quads: %u; pixels covered per frame: whole quads %.2f windows, trimmed %.2f windows "
+        "(%.2f of them opaque, drawn without blending)\n",
+        ours.quads, ours.coverage.full / windowPixels, ours.coverage.trimmed / windowPixels,
+        ours.coverage.trimmedUnblended / windowPixels);
 }
 
 fs::path makeHome() {

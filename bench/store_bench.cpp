@@ -97,10 +97,11 @@ Figures drag(int frames, testing_support::StoreHolder* holder) {
 }
 
 void print(const char* what, const Figures& f) {
-    std::printf("  %-5s in store: median %6.3f ms  p99 %6.3f ms  max %6.3f ms  busy waits/frame <= %d | "
-                "frame: median %6.3f ms  max %6.3f ms | last frame in store %6.3f ms, %s\n",
-                what, f.storeMedian, f.storeP99, f.storeMax, f.mostWaits, f.frameMedian, f.frameMax,
-                f.lastFrameInStore, f.landed ? "landed" : "NOT ON STORAGE");
+    std::printf(
+        "  %-5s in store: median %6.3f ms  p99 %6.3f ms  max %6.3f ms  busy waits/frame <= %d | "
+        "frame: median %6.3f ms  max %6.3f ms | last frame in store %6.3f ms, %s\n",
+        what, f.storeMedian, f.storeP99, f.storeMax, f.mostWaits, f.frameMedian, f.frameMax, f.lastFrameInStore,
+        f.landed ? "landed" : "NOT ON STORAGE");
 }
 
 Figures medianOf(const std::vector<Figures>& rounds) {

@@ -43,7 +43,8 @@ __attribute__((destructor)) void writeSwapTimes() {
 extern "C" void SDL_GL_SwapWindow(SDL_Window* window) {
     using Swap = void (*)(SDL_Window*);
     static Swap real = reinterpret_cast<Swap>(dlsym(RTLD_NEXT, "SDL_GL_SwapWindow"));
-    static const long long paced = std::getenv("VERDALO_PACED_SWAPS") ? std::atoll(std::getenv("VERDALO_PACED_SWAPS")) : 0;
+    static const long long paced =
+        std::getenv("VERDALO_PACED_SWAPS") ? std::atoll(std::getenv("VERDALO_PACED_SWAPS")) : 0;
     static const long long start = monotonicNanoseconds();
     real(window);
     const long long count = static_cast<long long>(swapTimes().size());

@@ -69,10 +69,11 @@ std::string makeClip() {
     std::filesystem::create_directories(dir);
     std::string path = dir + "/clip_1024x768.mp4";
     if (!std::filesystem::exists(path)) {
-        std::string command = "ffmpeg -v error -y -f lavfi -i testsrc2=duration=10:size=1024x768:rate=30 "
-                              "-f lavfi -i sine=frequency=440:duration=10 -c:v libx264 -preset veryfast "
-                              "-pix_fmt yuv420p -c:a aac -shortest '" + path + ".part.mp4' && mv '" + path +
-                              ".part.mp4' '" + path + "'";
+        std::string command =
+            "ffmpeg -v error -y -f lavfi -i testsrc2=duration=10:size=1024x768:rate=30 "
+            "-f lavfi -i sine=frequency=440:duration=10 -c:v libx264 -preset veryfast "
+            "-pix_fmt yuv420p -c:a aac -shortest '" +
+            path + ".part.mp4' && mv '" + path + ".part.mp4' '" + path + "'";
         if (std::system(command.c_str()) != 0) return "";
     }
     return path;

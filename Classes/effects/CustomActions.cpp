@@ -77,8 +77,8 @@ ImageChange* ImageChange::create(const std::string& fileName, float delay) {
 
 void ImageChange::startWithTarget(engine::Node* target) {
     ActionInterval::startWithTarget(target);
-    target->runAction(engine::Sequence::create(engine::DelayTime::create(_delay),
-                                               engine::Animate::create({_fileName}, 0.1f)));
+    target->runAction(
+        engine::Sequence::create(engine::DelayTime::create(_delay), engine::Animate::create({_fileName}, 0.1f)));
 }
 
 TagChange* TagChange::create(unsigned value) {

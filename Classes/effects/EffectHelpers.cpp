@@ -8,8 +8,8 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 
-engine::Sprite* createSprite(engine::Node* parent, const std::string& fileName, const engine::Vec2& position,
-                             int tag, int zOrder) {
+engine::Sprite* createSprite(engine::Node* parent, const std::string& fileName, const engine::Vec2& position, int tag,
+                             int zOrder) {
     engine::Sprite* sprite = engine::Sprite::create(fileName);
     sprite->setPosition(position);
     parent->addChild(sprite, zOrder);
@@ -42,7 +42,8 @@ void ScaleInOutEffect(engine::Node* node, float delay) {
     float sx = node->getScaleX(), sy = node->getScaleY();
     auto* pulse = engine::Sequence::create(engine::ScaleTo::create(0.2f, sx + 0.1f, sy + 0.1f),
                                            engine::ScaleTo::create(0.2f, sx, sy));
-    node->runAction(engine::Sequence::create(engine::DelayTime::create(delay), engine::Repeat::create(pulse, 4294967295u)));
+    node->runAction(
+        engine::Sequence::create(engine::DelayTime::create(delay), engine::Repeat::create(pulse, 4294967295u)));
 }
 
 void TapEffect(engine::Node* node) {
@@ -52,8 +53,8 @@ void TapEffect(engine::Node* node) {
 }
 
 engine::Label* createLabelWithTTF(engine::Node* parent, const std::string& text, const std::string& fontFile,
-                                  const engine::Vec2& position, float fontSize, const engine::Color3B& colour,
-                                  int tag, int zOrder) {
+                                  const engine::Vec2& position, float fontSize, const engine::Color3B& colour, int tag,
+                                  int zOrder) {
     engine::Label* label = engine::Label::createWithTTF(text, fontFile, fontSize);
     label->setPosition(position);
     label->setColor(colour);

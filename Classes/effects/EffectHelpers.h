@@ -17,8 +17,8 @@ class ParticleSystem;
 class Sprite;
 }  // namespace engine
 
-engine::Sprite* createSprite(engine::Node* parent, const std::string& fileName, const engine::Vec2& position,
-                             int tag, int zOrder);
+engine::Sprite* createSprite(engine::Node* parent, const std::string& fileName, const engine::Vec2& position, int tag,
+                             int zOrder);
 engine::ParticleSystem* AddParticle(engine::Node* parent, const char* plistFile, const engine::Vec2& position,
                                     bool stopAtOnce, bool autoRemoveOnFinish, int zOrder);
 // A one-shot sound effect at pitch 1, pan 0, gain 1 (the sound setting acts through the
@@ -33,8 +33,8 @@ void ScaleInOutEffect(engine::Node* node, float delay);
 // The pulse under an ease-back-out; the inner sequence carries tag 555.
 void TapEffect(engine::Node* node);
 engine::Label* createLabelWithTTF(engine::Node* parent, const std::string& text, const std::string& fontFile,
-                                  const engine::Vec2& position, float fontSize, const engine::Color3B& colour,
-                                  int tag, int zOrder);
+                                  const engine::Vec2& position, float fontSize, const engine::Color3B& colour, int tag,
+                                  int zOrder);
 // The same with a bitmap-font label (left alignment, no line-width limit, zero image offset); the
 // font size is not used.
 engine::Label* createLabelWithBMFont(engine::Node* parent, const std::string& text, const std::string& fontFile,
@@ -50,8 +50,12 @@ void listenToOneFinger(Screen* screen) {
     listener->onTouchBegan = [screen](engine::Touch* touch, engine::Event* event) {
         return screen->onTouchesBegan(touch, event);
     };
-    listener->onTouchMoved = [screen](engine::Touch* touch, engine::Event* event) { screen->onTouchesMoved(touch, event); };
-    listener->onTouchEnded = [screen](engine::Touch* touch, engine::Event* event) { screen->onTouchesEnded(touch, event); };
+    listener->onTouchMoved = [screen](engine::Touch* touch, engine::Event* event) {
+        screen->onTouchesMoved(touch, event);
+    };
+    listener->onTouchEnded = [screen](engine::Touch* touch, engine::Event* event) {
+        screen->onTouchesEnded(touch, event);
+    };
     auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
     dispatcher->addEventListenerWithSceneGraphPriority(listener, screen);
     dispatcher->setEnabled(true);

@@ -60,8 +60,7 @@ bool HitDetectHelper::hitTest(engine::Node* node, engine::Touch* touch, float ex
     return hitTestJustPixels(node, touch);
 }
 
-bool HitDetectHelper::hitTestJustBounds(engine::Node* node, engine::Touch* touch, float extraWidth,
-                                        float extraHeight) {
+bool HitDetectHelper::hitTestJustBounds(engine::Node* node, engine::Touch* touch, float extraWidth, float extraHeight) {
     Vec2 local = node->convertToNodeSpace(touch->getLocation());
     const engine::Size& size = node->getContentSize();
     return engine::Rect(0, 0, size.width + extraWidth, size.height + extraHeight).containsPoint(local);

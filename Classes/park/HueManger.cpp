@@ -39,9 +39,8 @@ engine::GLProgramState* HueManger::getHueGLProgramState(float hue) {
     if (!state) return nullptr;
     // The state keeps its manager alive: it may draw after the screen released the manager.
     engine::RefPtr<HueManger> self(this);
-    state->setUniformCallback(kHueUniform, [self](engine::GLProgram* p, engine::Uniform* u) {
-        self->hueUniformCallback(p, u);
-    });
+    state->setUniformCallback(kHueUniform,
+                              [self](engine::GLProgram* p, engine::Uniform* u) { self->hueUniformCallback(p, u); });
     // Every state of this manager draws with the same matrix, so their quads may share a draw.
     state->setBatchKey(this);
     return state;

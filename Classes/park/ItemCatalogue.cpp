@@ -512,9 +512,7 @@ bool isCategoryNumber(int number) { return isNumber(number); }
 
 const Category& category(int number) { return isCategoryNumber(number) ? rowOf(number) : kNoCategory; }
 
-bool hasOwnThumbnails(int number) {
-    return isCategoryNumber(number) && category(number).thumbnailPattern != nullptr;
-}
+bool hasOwnThumbnails(int number) { return isCategoryNumber(number) && category(number).thumbnailPattern != nullptr; }
 
 const Piece& piece(SpriteRef sprite) {
     static constexpr Piece kNone{};

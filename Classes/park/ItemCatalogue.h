@@ -47,11 +47,15 @@ private:
     size_t size_ = 0;
 };
 
-struct MapPoint { float x, y; };  // park map units, 3200 x 2000, origin bottom-left
+struct MapPoint {
+    float x, y;
+};  // park map units, 3200 x 2000, origin bottom-left
 inline constexpr MapPoint kMapSize{3200, 2000};
 
 // Anchor point of a sprite as fractions of its content size.
-struct Anchor { float x, y; };
+struct Anchor {
+    float x, y;
+};
 constexpr Anchor kCentreAnchor{0.5f, 0.5f};
 constexpr Anchor kTrunkAnchor{0.5f, 0.0f};  // trees stand on the middle of their bottom edge
 
@@ -65,21 +69,36 @@ enum class ImageNumbers {
 // What a park picture shows: the asset generator draws it by this, with the picture's number
 // (the playground part, the flower kind, the fence, walkway or hedge piece).
 enum class Drawing {
-    PlaygroundPart, Lamp, FlowerBed, Fountain, Swing, Chair, GateStatue, BenchFront, BenchBack,
-    StreetLight, FencePiece, WalkwayPiece, HedgePiece, Tree, GardenFence, Statue, Bridge,
+    PlaygroundPart,
+    Lamp,
+    FlowerBed,
+    Fountain,
+    Swing,
+    Chair,
+    GateStatue,
+    BenchFront,
+    BenchBack,
+    StreetLight,
+    FencePiece,
+    WalkwayPiece,
+    HedgePiece,
+    Tree,
+    GardenFence,
+    Statue,
+    Bridge,
 };
 
 struct ParkImage {
     const char* pattern = nullptr;  // printf pattern
     ImageNumbers numbers = ImageNumbers::Variant;
-    int number = 0;                 // the fixed number of the pattern (piece, part or flower kind)
+    int number = 0;  // the fixed number of the pattern (piece, part or flower kind)
     Drawing drawing = Drawing::PlaygroundPart;
 };
 
 struct Piece {  // one park sprite
     MapPoint position{};
-    int z = 0;                      // local z in the map layer
-    bool mirrored = false;          // flipped horizontally
+    int z = 0;              // local z in the map layer
+    bool mirrored = false;  // flipped horizontally
     ParkImage image;
     Anchor anchor = kCentreAnchor;
 };
@@ -140,16 +159,16 @@ struct Sway {
 };
 
 struct Category {
-    int number = 0;             // 1..33; persistent (part of the saved keys "ItemNo%d")
-    const char* name = "";      // "playground part 1", "lamps", ...
+    int number = 0;                        // 1..33; persistent (part of the saved keys "ItemNo%d")
+    const char* name = "";                 // "playground part 1", "lamps", ...
     FixedList<Piece, kMostPieces> pieces;  // its park sprites in piece order (category 22: 4 fronts then
                                            // 7 backs; flower beds: the first sprite then the extra sprites)
 
     // The picker.
     const char* thumbnailPattern = nullptr;  // printf pattern of the variant; nullptr without own thumbnails
-    int pickerCategory = 0;     // whose thumbnails its picker shows: itself, 25 for 26, 28 for 29 and 30
-    int variantCount = 0;       // thumbnails of its picker: 10, the fence 9
-    SpriteRef thumbnailPicture; // the sprite whose picture, in each variant, its thumbnails show
+    int pickerCategory = 0;                  // whose thumbnails its picker shows: itself, 25 for 26, 28 for 29 and 30
+    int variantCount = 0;                    // thumbnails of its picker: 10, the fence 9
+    SpriteRef thumbnailPicture;              // the sprite whose picture, in each variant, its thumbnails show
 
     // Choosing a variant: stored under these categories in this order, then `changedSprites` are
     // re-skinned with `variantEffect`; the sound step (praise voice and "particle.mp3") follows
@@ -181,8 +200,8 @@ const std::array<Category, kCategoryCount>& categories();  // all 33, in number 
 // Category 1..33; any other number gives an empty category with number 0 and no pieces.
 const Category& category(int number);
 bool isCategoryNumber(int number);
-bool hasOwnThumbnails(int number);          // false for 26, 29, 30
-const Piece& piece(SpriteRef sprite);       // an unknown sprite gives a piece without image
+bool hasOwnThumbnails(int number);     // false for 26, 29, 30
+const Piece& piece(SpriteRef sprite);  // an unknown sprite gives a piece without image
 // The category whose sprite the fountain's water springs from.
 const Category& fountain();
 
@@ -218,31 +237,46 @@ float hueAngleDegrees(float percent);
 namespace scenery {
 
 // Design units (1024 x 768 frame); the caller multiplies them by `Xfactor`.
-struct DesignOffset { float x, y; };
+struct DesignOffset {
+    float x, y;
+};
 
 // The fountain's water spout for fountain variants 1..10.
 inline constexpr std::array<MapPoint, 10> kFountainSpouts{{
-    {1727.7f, 847.14f}, {1727.7f, 921.2f}, {1717.39f, 896.67f}, {1724.73f, 900.61f},
-    {1723.27f, 912.39f}, {1720.83f, 901.11f}, {1718.86f, 952.61f}, {1719.86f, 947.2f},
-    {1723.3f, 938.86f}, {1722.8f, 889.33f},
+    {1727.7f, 847.14f},
+    {1727.7f, 921.2f},
+    {1717.39f, 896.67f},
+    {1724.73f, 900.61f},
+    {1723.27f, 912.39f},
+    {1720.83f, 901.11f},
+    {1718.86f, 952.61f},
+    {1719.86f, 947.2f},
+    {1723.3f, 938.86f},
+    {1722.8f, 889.33f},
 }};
 // Spout of a stored fountain variant; anything but 2..10 gives spout 1.
 MapPoint fountainSpout(int variant);
 
 // Car routes: cars stand at point 0 and drive to points 1..4 in turn.
 inline constexpr std::array<MapPoint, 5> kCarRouteA{{
-    {2125.49f, 2523.07f}, {1513.78f, 2148.99f}, {880.78f, 1780.78f}, {256.94f, 1411.69f},
+    {2125.49f, 2523.07f},
+    {1513.78f, 2148.99f},
+    {880.78f, 1780.78f},
+    {256.94f, 1411.69f},
     {-361.89f, 1052.48f},
 }};
 inline constexpr std::array<MapPoint, 5> kCarRouteB{{
-    {809.05f, 2458.03f}, {1496.05f, 2040.03f}, {2182.05f, 1618.03f}, {2868.93f, 1221.66f},
+    {809.05f, 2458.03f},
+    {1496.05f, 2040.03f},
+    {2182.05f, 1618.03f},
+    {2868.93f, 1221.66f},
     {3554.93f, 803.66f},
 }};
 
 constexpr int kCarCount = 4;
 // Horn of cars 1..4 (1 and 3 are buses).
-inline constexpr std::array<const char*, kCarCount> kCarHorns{
-    "bus_horn.mp3", "car_horn.mp3", "bus_horn.mp3", "car_horn.mp3"};
+inline constexpr std::array<const char*, kCarCount> kCarHorns{"bus_horn.mp3", "car_horn.mp3", "bus_horn.mp3",
+                                                              "car_horn.mp3"};
 
 struct Boat {
     MapPoint position;

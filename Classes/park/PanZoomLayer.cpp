@@ -105,9 +105,7 @@ void PanZoomLayer::onExit() {
     forgetTouches();
 }
 
-void PanZoomLayer::forgetTouches() {
-    _touches.clear();
-}
+void PanZoomLayer::forgetTouches() { _touches.clear(); }
 
 bool PanZoomLayer::touchesBlocked() const {
     if (_holding || getChildByTag(kParkPopupTag)) return true;
@@ -123,8 +121,10 @@ void PanZoomLayer::onTouchesBegan(const std::vector<engine::Touch*>& touches, en
 
 void PanZoomLayer::onTouchesMoved(const std::vector<engine::Touch*>&, engine::Event*) {
     if (touchesBlocked()) return;
-    if (_touches.size() == 1) drag(_touches[0]);
-    else if (_touches.size() >= 2) pinch(_touches[0], _touches[1]);
+    if (_touches.size() == 1)
+        drag(_touches[0]);
+    else if (_touches.size() >= 2)
+        pinch(_touches[0], _touches[1]);
 }
 
 void PanZoomLayer::onTouchesEnded(const std::vector<engine::Touch*>&, engine::Event*) {

@@ -140,8 +140,8 @@ void PlayArea::placeHelpVideo() {
     }
     if (!videoPlayer) return;
     engine::Director* director = engine::Director::getInstance();
-    videoPlayer->setPosition(director->getVisibleOrigin() + engine::Vec2(director->getVisibleSize().width / 2,
-                                                                         director->getVisibleSize().height / 2));
+    videoPlayer->setPosition(director->getVisibleOrigin() +
+                             engine::Vec2(director->getVisibleSize().width / 2, director->getVisibleSize().height / 2));
     videoPlayer->setContentSize(director->getWinSize());
 }
 

@@ -26,7 +26,7 @@ constexpr int kSliderZ = 8;
 // The scroll view shows 3.65 thumbnail rows of 130 design units.
 constexpr float kVisibleRows = 3.65f;
 constexpr float kVisibleRowHeight = 130;
-constexpr float kThumbSpacing = 118;     // design units between two thumbnails of a column
+constexpr float kThumbSpacing = 118;       // design units between two thumbnails of a column
 constexpr float kThumbShownScale = 0.75f;  // times Yfactor
 constexpr float kPickerSlideSeconds = 0.5f;
 
@@ -101,9 +101,10 @@ void PlayArea::placePicker() {
 
     engine::Node* column = thumbScroll->getInnerContainer();
     const float lowest = std::min(0.0f, thumbScroll->getContentSize().height - column->getContentSize().height);
-    const float scrolled = lowest < 0 ? column->getPositionY() / lowest : 0;  // 0: the column's bottom shows, 1: its top
-    thumbScroll->setContentSize(engine::Size(sidePanel->getContentSize().width * Xfactor(),
-                                             kVisibleRows * kVisibleRowHeight * Yfactor()));
+    const float scrolled =
+        lowest < 0 ? column->getPositionY() / lowest : 0;  // 0: the column's bottom shows, 1: its top
+    thumbScroll->setContentSize(
+        engine::Size(sidePanel->getContentSize().width * Xfactor(), kVisibleRows * kVisibleRowHeight * Yfactor()));
     thumbScroll->setPosition(sidePanel->getPosition());
     placeThumbButtons();
     const float lowestNow = std::min(0.0f, thumbScroll->getContentSize().height - column->getContentSize().height);
@@ -143,8 +144,8 @@ void PlayArea::ShowScroll(int category) {
     shownPickerCategory = category;
     hueSlider->setPercent(static_cast<int>(shownHue(category)));  // truncated toward zero
     for (engine::ui::Button* button : thumbButtons[category - 1]) button->setScale(kThumbShownScale * Yfactor());
-    thumbScroll->setInnerContainerSize(engine::Size(sidePanel->getContentSize().width * Xfactor(),
-                                                    thumbCellSize.height * variantCount[category - 1]));
+    thumbScroll->setInnerContainerSize(
+        engine::Size(sidePanel->getContentSize().width * Xfactor(), thumbCellSize.height * variantCount[category - 1]));
     thumbScroll->scrollToBottom(1.5f, true);
 }
 

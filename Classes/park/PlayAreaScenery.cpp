@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr int kSceneryZ = 100;   // boats, butterfly, clouds: over the park
-constexpr int kCarZ = -99;       // cars drive under the park items, over the background
+constexpr int kSceneryZ = 100;  // boats, butterfly, clouds: over the park
+constexpr int kCarZ = -99;      // cars drive under the park items, over the background
 constexpr int kBackgroundZ = -100;
 constexpr int kWindZ = 99;
 constexpr int kMapFrameZ = 11100;
@@ -42,7 +42,7 @@ std::vector<engine::FiniteTimeAction*> driveAlong(const std::vector<engine::Vec2
 struct CarCycle {
     float waitBefore;  // at the start of each cycle
     bool routeA;
-    float waitAfter;   // at the end of each cycle
+    float waitAfter;  // at the end of each cycle
 };
 // Car 2 follows car 1 5 s behind (25 s cycles); cars 3 and 4 the same on route B (35 s cycles).
 constexpr CarCycle kCarCycles[PlayArea::kCarCount] = {{0, true, 5}, {5, true, 0}, {10, false, 5}, {15, false, 0}};
@@ -80,8 +80,9 @@ void PlayArea::createLayerMap() {
 }
 
 void PlayArea::createWind() {
-    engine::ParticleSystem* wind =
-        AddParticle(layerMap, "WindBg.plist", engine::Vec2(catalogue::kMapSize.x * mapScale.x, catalogue::kMapSize.y / 2 * mapScale.y), false, false, kWindZ);
+    engine::ParticleSystem* wind = AddParticle(
+        layerMap, "WindBg.plist",
+        engine::Vec2(catalogue::kMapSize.x * mapScale.x, catalogue::kMapSize.y / 2 * mapScale.y), false, false, kWindZ);
     wind->setScale(mapScale.y);
 }
 

@@ -90,7 +90,8 @@ engine::Sprite* addTitleOverlay(engine::Node* parent) {
 }
 
 engine::Sprite* addBottomOverlay(engine::Node* parent) {
-    engine::Sprite* bottom = createSprite(parent, "share_bg_bottom.png", engine::Vec2(512 * Xfactor(), 0), 0, kOverlayZ);
+    engine::Sprite* bottom =
+        createSprite(parent, "share_bg_bottom.png", engine::Vec2(512 * Xfactor(), 0), 0, kOverlayZ);
     bottom->setAnchorPoint(engine::Vec2(0.5f, 0));
     bottom->setScale(Xfactor(), Yfactor());
     return bottom;
@@ -143,10 +144,10 @@ void PlayArea::createToolbar() {
     backItem->setOpacity(0);
     saveItem = toolbarItem("btn_save.png", [this](engine::Ref* sender) { menuShareCallbackAndroid(sender); });
     saveItem->setOpacity(0);
-    viewToggle = engine::MenuItemToggle::createWithCallback(
-        [this](engine::Ref* sender) { menuPreviewCallback(sender); },
-        {engine::MenuItemImage::create("btn_view.png", "btn_view.png"),
-         engine::MenuItemImage::create("btn_view.png", "btn_view.png")});
+    viewToggle =
+        engine::MenuItemToggle::createWithCallback([this](engine::Ref* sender) { menuPreviewCallback(sender); },
+                                                   {engine::MenuItemImage::create("btn_view.png", "btn_view.png"),
+                                                    engine::MenuItemImage::create("btn_view.png", "btn_view.png")});
     viewToggle->setOpacity(0);
 
     engine::Menu* menu = engine::Menu::createWithArray({backItem, saveItem, viewToggle, settingsItem});
@@ -281,9 +282,11 @@ void PlayArea::pictureWritten(const std::string& path, bool written) {
     }
     // The desktop host answers at once, a phone's gallery later and from its own thread.
     if (!takeGalleryAnswerOnce())
-        schedule([this](float) {
-            if (takeGalleryAnswerOnce()) unschedule(kGalleryAnswerKey);
-        }, 0, kGalleryAnswerKey);
+        schedule(
+            [this](float) {
+                if (takeGalleryAnswerOnce()) unschedule(kGalleryAnswerKey);
+            },
+            0, kGalleryAnswerKey);
 }
 
 bool PlayArea::takeGalleryAnswerOnce() {

@@ -32,11 +32,8 @@ constexpr int kBehindCloudZ = -1;
 constexpr float kVibrateSeconds = 0.4f;
 constexpr float kBounceStepSeconds = 0.1f;
 
-
 // Scenery reacts only while it is drawn as it is at rest.
-bool isRestingScenery(const engine::Sprite* sprite) {
-    return sprite->isVisible() && sprite->getOpacity() == kOpaque;
-}
+bool isRestingScenery(const engine::Sprite* sprite) { return sprite->isVisible() && sprite->getOpacity() == kOpaque; }
 
 // Cars drive and boats bob with one action each; a second one is a trip under way.
 bool runsOnlyItsOwnMotion(const engine::Sprite* sprite) { return sprite->getNumberOfRunningActions() == 1; }
@@ -125,8 +122,8 @@ void PlayArea::rainFrom(engine::Sprite* cloud) {
                                               engine::DelayTime::create(kRainSeconds),
                                               engine::FadeTo::create(0, kOpaque)));
     // The drops are the cloud's child, behind it, and keep falling under it as it drifts.
-    engine::ParticleSystem* rain = AddParticle(cloud, "CloudRain.plist", pointOfContent(cloud, catalogue::kCentreAnchor),
-                                               false, true, kBehindCloudZ);
+    engine::ParticleSystem* rain = AddParticle(
+        cloud, "CloudRain.plist", pointOfContent(cloud, catalogue::kCentreAnchor), false, true, kBehindCloudZ);
     rain->setPositionType(engine::ParticleSystem::PositionType::RELATIVE);
 }
 

@@ -25,8 +25,8 @@ constexpr float kBounceBackSeconds = 0.5f;
 constexpr int kSparklesZ = 99;
 
 constexpr std::array<const char*, 12> kPraiseVoices{
-    "Awesome.mp3",    "Excellent.mp3",  "Fantabulous.mp3", "Great.mp3",  "Incredible.mp3", "Keep it up.mp3",
-    "Lovely.mp3",     "Marvellous.mp3", "Outstanding.mp3", "Superb.mp3", "Very Good.mp3",  "Wonderful.mp3",
+    "Awesome.mp3", "Excellent.mp3",  "Fantabulous.mp3", "Great.mp3",  "Incredible.mp3", "Keep it up.mp3",
+    "Lovely.mp3",  "Marvellous.mp3", "Outstanding.mp3", "Superb.mp3", "Very Good.mp3",  "Wonderful.mp3",
 };
 // A voice comes with every third counted change, never with the first.
 constexpr int kPraiseEvery = 3;

@@ -18,8 +18,7 @@ public:
         engine::log("Analytics: user property %s = \"%s\"", name.c_str(), value.c_str());
     }
     void setCurrentScreen(const std::string& screenName, const std::string& screenClass) override {
-        engine::log("Analytics: screen \"%s\" (class \"%s\")", screenName.c_str(),
-                    screenClass.c_str());
+        engine::log("Analytics: screen \"%s\" (class \"%s\")", screenName.c_str(), screenClass.c_str());
     }
 };
 
@@ -67,12 +66,8 @@ ReviewPromptService& reviewPrompt() {
     return *service;
 }
 
-void setAnalytics(std::unique_ptr<AnalyticsService> service) {
-    installedAnalytics() = std::move(service);
-}
+void setAnalytics(std::unique_ptr<AnalyticsService> service) { installedAnalytics() = std::move(service); }
 
-void setReviewPrompt(std::unique_ptr<ReviewPromptService> service) {
-    installedReviewPrompt() = std::move(service);
-}
+void setReviewPrompt(std::unique_ptr<ReviewPromptService> service) { installedReviewPrompt() = std::move(service); }
 
 }  // namespace GameServices

@@ -11,8 +11,7 @@ public:
     virtual ~AnalyticsService() = default;
     virtual void initialise() = 0;
     virtual void setUserProperty(const std::string& name, const std::string& value) = 0;
-    virtual void setCurrentScreen(const std::string& screenName,
-                                  const std::string& screenClass) = 0;
+    virtual void setCurrentScreen(const std::string& screenName, const std::string& screenClass) = 0;
 };
 
 class ReviewPromptService {

@@ -16,30 +16,22 @@ const char* const kNoArgumentsString = "()Ljava/lang/String;";
 const char* const kStringArgumentVoid = "(Ljava/lang/String;)V";
 const char* const kNoArgumentsVoid = "()V";
 
-const char* const kImageProblemMessage =
-    "There is some problem in downloading the Image. Please try after some time.";
+const char* const kImageProblemMessage = "There is some problem in downloading the Image. Please try after some time.";
 
 std::atomic<GalleryAnswer> galleryAnswer{GalleryAnswer::Awaited};
 
-void callHost(const char* method, const char* signature,
-              const std::vector<std::string>& args = {}) {
+void callHost(const char* method, const char* signature, const std::vector<std::string>& args = {}) {
     engine::HostGlue::getInstance()->callStaticVoid(method, signature, args);
 }
 
-std::string itemKey(int category) {
-    return engine::stringFormat("ItemNo%d", category);
-}
-std::string hueKey(int category) {
-    return engine::stringFormat("ItemNoHUE%d", category);
-}
+std::string itemKey(int category) { return engine::stringFormat("ItemNo%d", category); }
+std::string hueKey(int category) { return engine::stringFormat("ItemNoHUE%d", category); }
 
 }  // namespace
 
 std::string NativeInterface::getCashPath() {
     std::string path;
-    if (!engine::HostGlue::getInstance()->callStaticString("getCashPath", kNoArgumentsString, {},
-                                                           path))
-        return {};
+    if (!engine::HostGlue::getInstance()->callStaticString("getCashPath", kNoArgumentsString, {}, path)) return {};
     return path;
 }
 
@@ -47,9 +39,7 @@ void NativeInterface::unzipResources(const std::string& password) {
     callHost("unzipResources", kStringArgumentVoid, {password});
 }
 
-void NativeInterface::hideMoreButton() {
-    callHost("hideMoreButton", kNoArgumentsVoid);
-}
+void NativeInterface::hideMoreButton() { callHost("hideMoreButton", kNoArgumentsVoid); }
 
 void NativeInterface::OpenURL(const std::string& link) {
     engine::log("%s, str : %s", "OpenURL", link.c_str());
@@ -82,9 +72,7 @@ void NativeInterface::SetHUEPercentage(int category, float percentage) {
     store->flush();
 }
 
-void NativeInterface::GASetScreen(const std::string& name) {
-    GameServices::analytics().setCurrentScreen(name, name);
-}
+void NativeInterface::GASetScreen(const std::string& name) { GameServices::analytics().setCurrentScreen(name, name); }
 
 void nativeUnzipCallBack(bool success) {
     if (success)

@@ -63,11 +63,13 @@ void LoadingScreen::placeNodes() {
 // A grown-up answering the gate or in the panel keeps the loading screen up until they are done.
 void LoadingScreen::openPlayArea(float) {
     if (getChildByTag(kPopupTag)) {
-        schedule([this](float dt) {
-            if (getChildByTag(kPopupTag)) return;
-            unschedule("playAfterPopup");
-            openPlayArea(dt);
-        }, 0.2f, "playAfterPopup");
+        schedule(
+            [this](float dt) {
+                if (getChildByTag(kPopupTag)) return;
+                unschedule("playAfterPopup");
+                openPlayArea(dt);
+            },
+            0.2f, "playAfterPopup");
         return;
     }
     SceneFlow::goTo(SceneChange::Loaded);

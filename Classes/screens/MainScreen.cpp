@@ -33,7 +33,6 @@ const char* musicImage() { return isMusicOn ? "btn_music_on.png" : "btn_music_of
 const char* soundImage() { return isSoundOn ? "btn_sound_on.png" : "btn_sound_off.png"; }
 const char* ageImage() { return AgeGroup == 2 ? "btn_2plus.png" : "btn_5plus.png"; }
 
-
 // Each toggle keeps its own pause between wiggles, 3 + 2u seconds with u = arc4random() / 2^32,
 // so the three seldom wiggle in step.
 float attentionPause() {
@@ -151,8 +150,8 @@ void MainScreen::onWindowResized(const engine::Size& windowSize) {
     }
     _background->setPosition(_winSize.width / 2, _winSize.height / 2);
     const std::pair<engine::Node*, engine::Vec2> rests[] = {
-        {_wind, kWindPlace},     {_title, kTitleRest},       {_play, kPlayPlace}, {_music, kMusicRest},
-        {_sound, kSoundRest},    {_parents, kParentsPlace}, {_age, kAgePlace},
+        {_wind, kWindPlace},  {_title, kTitleRest},      {_play, kPlayPlace}, {_music, kMusicRest},
+        {_sound, kSoundRest}, {_parents, kParentsPlace}, {_age, kAgePlace},
     };
     for (const auto& [node, design] : rests) node->setPosition(screenPoint(design.x, design.y));
     scalePictures();

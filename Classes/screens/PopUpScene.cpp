@@ -211,8 +211,7 @@ bool PopUpScene::pressButton(int i) {
         runKeyPulse(button);
         submit();
         return true;
-    default:
-        return typeDigit(i, button->getTag());
+    default: return typeDigit(i, button->getTag());
     }
 }
 

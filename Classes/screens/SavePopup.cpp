@@ -18,7 +18,6 @@ constexpr int kConfettiZOrder = 999;
 constexpr int kConfettiTrack = 0;
 const char* const kCloseButton = "btn_close.png";
 
-
 void centre(engine::Node* node, float scale) {
     const engine::Size window = engine::Director::getInstance()->getWinSize();
     node->setPosition(window.width / 2, window.height / 2);

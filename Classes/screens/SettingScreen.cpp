@@ -28,9 +28,8 @@ const char* const kHowToPlayVideo = "help_video.mp4";
 struct ButtonPlace {
     float x, y, scale;  // scale: times Yfactor
 };
-constexpr ButtonPlace kHowToPlayPlace{512, 418.5f, 1}, kRatePlace{512.5f, 331.5f, 1},
-    kMoreAppsPlace{415.5f, 331.5f, 1}, kClosePlace{732.5f, 553, 1}, kLockPlace{318, 431, 0.8f},
-    kQuitPlace{318, 318, 0.8f};
+constexpr ButtonPlace kHowToPlayPlace{512, 418.5f, 1}, kRatePlace{512.5f, 331.5f, 1}, kMoreAppsPlace{415.5f, 331.5f, 1},
+    kClosePlace{732.5f, 553, 1}, kLockPlace{318, 431, 0.8f}, kQuitPlace{318, 318, 0.8f};
 constexpr float kCaptionBelow = 50;  // design units from a button's centre to its caption's
 constexpr float kCaptionSize = 24;
 const engine::Color3B kCaptionColour(96, 64, 40);
@@ -231,15 +230,9 @@ void SettingScreen::placeVideoPlayer() {
 void SettingScreen::videoEventCallback(engine::Ref* sender, engine::ui::VideoPlayer::EventType event) {
     using EventType = engine::ui::VideoPlayer::EventType;
     switch (event) {
-    case EventType::PLAYING:
-        engine::log("videoEventCallback: PLAYING");
-        break;
-    case EventType::PAUSED:
-        engine::log("videoEventCallback: PAUSED");
-        break;
-    case EventType::STOPPED:
-        engine::log("videoEventCallback: STOPPED");
-        break;
+    case EventType::PLAYING: engine::log("videoEventCallback: PLAYING"); break;
+    case EventType::PAUSED: engine::log("videoEventCallback: PAUSED"); break;
+    case EventType::STOPPED: engine::log("videoEventCallback: STOPPED"); break;
     case EventType::COMPLETED: {
         auto* player = static_cast<engine::ui::VideoPlayer*>(sender);
         _videoLayer->setPosition(kParkedLayer);

@@ -113,11 +113,13 @@ void testSplash::fitText() {
 // A grown-up answering the gate or in the panel keeps the splash up until they are done.
 void testSplash::RedirectLevel(float) {
     if (showsPopup()) {
-        schedule([this](float dt) {
-            if (showsPopup()) return;
-            unschedule("redirectAfterPopup");
-            RedirectLevel(dt);
-        }, 0.2f, "redirectAfterPopup");
+        schedule(
+            [this](float dt) {
+                if (showsPopup()) return;
+                unschedule("redirectAfterPopup");
+                RedirectLevel(dt);
+            },
+            0.2f, "redirectAfterPopup");
         return;
     }
     SceneFlow::goTo(SceneChange::Unpacked);

@@ -3,7 +3,6 @@
 #include <dlfcn.h>
 #include <link.h>
 
-
 #include "engine/audio/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"

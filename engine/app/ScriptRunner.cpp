@@ -4,9 +4,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/render/GLView.h"
 #include "engine/app/TouchInput.h"
 #include "engine/base/Log.h"
+#include "engine/render/GLView.h"
 
 namespace engine {
 
@@ -48,13 +48,13 @@ bool isInstant(ScriptRunner::Command::Kind kind) {
 
 bool argumentsMakeSense(const ScriptRunner::Command& command) {
     switch (command.kind) {
-        case ScriptRunner::Command::Kind::Resize: {
-            const float w = command.args[0], h = command.args[1];
-            return w == float(int(w)) && h == float(int(h)) && w >= kMinWidth && h >= kMinHeight && w <= kMaxWidth &&
-                   h <= kMaxHeight;
-        }
-        case ScriptRunner::Command::Kind::Key: return keyNamed(command.word) != Key::Other;
-        default: return true;
+    case ScriptRunner::Command::Kind::Resize: {
+        const float w = command.args[0], h = command.args[1];
+        return w == float(int(w)) && h == float(int(h)) && w >= kMinWidth && h >= kMinHeight && w <= kMaxWidth &&
+               h <= kMaxHeight;
+    }
+    case ScriptRunner::Command::Kind::Key: return keyNamed(command.word) != Key::Other;
+    default: return true;
     }
 }
 
@@ -180,71 +180,65 @@ bool ScriptRunner::step(float dt, TouchInput& input, GLView& view) {
     int frame = _frame++;
     if (frame > 0) _elapsed += dt;
     switch (c.kind) {
-        case Command::Kind::Wait:
-            if (frame == 0) _elapsed = dt;
-            return _elapsed >= c.args[0] - 1e-5f;
-        case Command::Kind::Tap:
-            if (frame == 0) {
-                input.down(kMouse, toWindow(c.args[0], c.args[1]));
-                return false;
-            }
-            input.up(kMouse, toWindow(c.args[0], c.args[1]));
-            return true;
-        case Command::Kind::Drag: {
-            Vec2 from = toWindow(c.args[0], c.args[1]), to = toWindow(c.args[2], c.args[3]);
-            if (frame == 0) {
-                input.down(kMouse, from);
-                return false;
-            }
-            float t = c.args[4] > 0 ? std::min(1.f, _elapsed / c.args[4]) : 1.f;
-            Vec2 at = from + (to - from) * t;
-            input.move(kMouse, at);
-            if (t < 1) return false;
-            input.up(kMouse, to);
-            return true;
+    case Command::Kind::Wait:
+        if (frame == 0) _elapsed = dt;
+        return _elapsed >= c.args[0] - 1e-5f;
+    case Command::Kind::Tap:
+        if (frame == 0) {
+            input.down(kMouse, toWindow(c.args[0], c.args[1]));
+            return false;
         }
-        case Command::Kind::Pinch: {
-            Vec2 centre = toWindow(c.args[0], c.args[1]);
-            float t = c.args[3] > 0 ? std::min(1.f, _elapsed / c.args[3]) : 1.f;
-            float half = kPinchStartDistance * (1 + (c.args[2] - 1) * t) * 0.5f;
-            Vec2 a = centre - Vec2(half, 0), b = centre + Vec2(half, 0);
-            if (frame == 0) {
-                input.down(kPinchFinger1, a);
-                input.down(kPinchFinger2, b);
-                return false;
-            }
-            input.move({{kPinchFinger1, a}, {kPinchFinger2, b}});
-            if (t < 1) return false;
-            input.up(kPinchFinger1, a);
-            input.up(kPinchFinger2, b);
-            return true;
+        input.up(kMouse, toWindow(c.args[0], c.args[1]));
+        return true;
+    case Command::Kind::Drag: {
+        Vec2 from = toWindow(c.args[0], c.args[1]), to = toWindow(c.args[2], c.args[3]);
+        if (frame == 0) {
+            input.down(kMouse, from);
+            return false;
         }
-        case Command::Kind::Wheel:
-            input.wheel(toWindow(c.args[0], c.args[1]), c.args[2]);
-            return true;
-        case Command::Kind::Shot:
-            _shots.push_back(c.word);
-            return true;
-        // The window's events reach the game at the start of the next frame.
-        case Command::Kind::Resize:
-            if (frame == 0) view.setWindowSize(int(c.args[0]), int(c.args[1]));
-            return frame > 0;
-        case Command::Kind::Close:
-            if (frame == 0) view.requestClose();
-            return frame > 0;
-        case Command::Kind::Key:
-            if (frame == 0) view.pressKey(keyNamed(c.word));
-            return frame > 0;
-        case Command::Kind::Until:
-            if (takeLogged(c.text)) return true;
-            if (_elapsed < c.args[0]) return false;
-            log("Script %s: line %d: no log line with \"%s\" within %g s; the script quits", _name.c_str(), c.line,
-                c.text.c_str(), double(c.args[0]));
-            _quit = true;
-            return true;
-        case Command::Kind::Quit:
-            _quit = true;
-            return true;
+        float t = c.args[4] > 0 ? std::min(1.f, _elapsed / c.args[4]) : 1.f;
+        Vec2 at = from + (to - from) * t;
+        input.move(kMouse, at);
+        if (t < 1) return false;
+        input.up(kMouse, to);
+        return true;
+    }
+    case Command::Kind::Pinch: {
+        Vec2 centre = toWindow(c.args[0], c.args[1]);
+        float t = c.args[3] > 0 ? std::min(1.f, _elapsed / c.args[3]) : 1.f;
+        float half = kPinchStartDistance * (1 + (c.args[2] - 1) * t) * 0.5f;
+        Vec2 a = centre - Vec2(half, 0), b = centre + Vec2(half, 0);
+        if (frame == 0) {
+            input.down(kPinchFinger1, a);
+            input.down(kPinchFinger2, b);
+            return false;
+        }
+        input.move({{kPinchFinger1, a}, {kPinchFinger2, b}});
+        if (t < 1) return false;
+        input.up(kPinchFinger1, a);
+        input.up(kPinchFinger2, b);
+        return true;
+    }
+    case Command::Kind::Wheel: input.wheel(toWindow(c.args[0], c.args[1]), c.args[2]); return true;
+    case Command::Kind::Shot: _shots.push_back(c.word); return true;
+    // The window's events reach the game at the start of the next frame.
+    case Command::Kind::Resize:
+        if (frame == 0) view.setWindowSize(int(c.args[0]), int(c.args[1]));
+        return frame > 0;
+    case Command::Kind::Close:
+        if (frame == 0) view.requestClose();
+        return frame > 0;
+    case Command::Kind::Key:
+        if (frame == 0) view.pressKey(keyNamed(c.word));
+        return frame > 0;
+    case Command::Kind::Until:
+        if (takeLogged(c.text)) return true;
+        if (_elapsed < c.args[0]) return false;
+        log("Script %s: line %d: no log line with \"%s\" within %g s; the script quits", _name.c_str(), c.line,
+            c.text.c_str(), double(c.args[0]));
+        _quit = true;
+        return true;
+    case Command::Kind::Quit: _quit = true; return true;
     }
     return true;
 }

@@ -36,8 +36,8 @@ public:
     // Starts an effect and returns its id: non-zero and new on every call, also when the file
     // cannot be played (the id is then simply never playing). pan runs from -1 (left) to 1
     // (right); the effect sounds at effects volume x gain.
-    virtual unsigned playEffect(const std::string& file, bool loop = false, float pitch = 1.0f,
-                                float pan = 0.0f, float gain = 1.0f) = 0;
+    virtual unsigned playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
+                                float gain = 1.0f) = 0;
     // An id that has ended, or whose channel now plays a newer effect, stops nothing.
     virtual void stopEffect(unsigned id) = 0;
     virtual void stopAllEffects() = 0;

@@ -23,7 +23,7 @@ std::string stringFormat(const char* format, ...) __attribute__((format(printf, 
 
 }  // namespace engine
 
-#define ENGINE_ASSERT(cond, msg)                                                   \
-    do {                                                                           \
-        if (!(cond)) ::engine::logAssertion((msg), __FILE__, __func__, __LINE__);  \
+#define ENGINE_ASSERT(cond, msg)                                                  \
+    do {                                                                          \
+        if (!(cond)) ::engine::logAssertion((msg), __FILE__, __func__, __LINE__); \
     } while (0)

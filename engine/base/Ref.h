@@ -48,10 +48,14 @@ template <typename T>
 class RefPtr final {
 public:
     RefPtr() = default;
-    RefPtr(T* object) : _object(object) { if (_object) _object->retain(); }
+    RefPtr(T* object) : _object(object) {
+        if (_object) _object->retain();
+    }
     RefPtr(const RefPtr& other) : RefPtr(other._object) {}
     RefPtr(RefPtr&& other) noexcept : _object(std::exchange(other._object, nullptr)) {}
-    ~RefPtr() { if (_object) _object->release(); }
+    ~RefPtr() {
+        if (_object) _object->release();
+    }
 
     RefPtr& operator=(T* object) {
         if (object) object->retain();
@@ -95,8 +99,9 @@ T* createWith(T* object, Init&& init, Args&&... args) {
 
 template <typename T, typename... Args>
 T* createAndInit(T* object, Args&&... args) {
-    return createWith(object, [](T* made, auto&&... a) { return made->init(std::forward<decltype(a)>(a)...); },
-                      std::forward<Args>(args)...);
+    return createWith(
+        object, [](T* made, auto&&... a) { return made->init(std::forward<decltype(a)>(a)...); },
+        std::forward<Args>(args)...);
 }
 
 // For objects that are complete once constructed.

@@ -15,17 +15,13 @@ HostGlue* HostGlue::getInstance() {
     return glue.get();
 }
 
-void HostGlue::setInstance(std::unique_ptr<HostGlue> glue) {
-    installedGlue() = std::move(glue);
-}
+void HostGlue::setInstance(std::unique_ptr<HostGlue> glue) { installedGlue() = std::move(glue); }
 
-void InProcessHostGlue::registerVoid(const std::string& method, const std::string& signature,
-                                     VoidMethod body) {
+void InProcessHostGlue::registerVoid(const std::string& method, const std::string& signature, VoidMethod body) {
     _voidMethods[{method, signature}] = std::move(body);
 }
 
-void InProcessHostGlue::registerString(const std::string& method, const std::string& signature,
-                                       StringMethod body) {
+void InProcessHostGlue::registerString(const std::string& method, const std::string& signature, StringMethod body) {
     _stringMethods[{method, signature}] = std::move(body);
 }
 
@@ -38,8 +34,7 @@ bool InProcessHostGlue::callStaticVoid(const std::string& method, const std::str
 }
 
 bool InProcessHostGlue::callStaticString(const std::string& method, const std::string& signature,
-                                         const std::vector<std::string>& stringArgs,
-                                         std::string& result) {
+                                         const std::vector<std::string>& stringArgs, std::string& result) {
     auto found = _stringMethods.find({method, signature});
     if (found == _stringMethods.end()) return false;
     result = found->second(stringArgs);

@@ -25,8 +25,7 @@ public:
     virtual bool callStaticVoid(const std::string& method, const std::string& signature,
                                 const std::vector<std::string>& stringArgs) = 0;
     virtual bool callStaticString(const std::string& method, const std::string& signature,
-                                  const std::vector<std::string>& stringArgs,
-                                  std::string& result) = 0;
+                                  const std::vector<std::string>& stringArgs, std::string& result) = 0;
 };
 
 // A host living in the same process (the desktop host) registers its methods by name and

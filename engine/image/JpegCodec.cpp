@@ -152,7 +152,7 @@ std::vector<uint8_t> encodeJpeg(const Image& image, int quality, std::string* re
         encoded.assign(job.buffer, job.buffer + job.bufferSize);
     else
         *reason = job.errors.message;
-    std::free(job.buffer);   // jpeg_mem_dest leaves its buffer to the caller, also after an error
+    std::free(job.buffer);  // jpeg_mem_dest leaves its buffer to the caller, also after an error
     return encoded;
 }
 

@@ -35,9 +35,9 @@ BlendFunc premultipliedBlend(const ParticleConfig& config) {
 
 ParticleSystem::PositionType positionTypeOf(ParticleConfig::PositionType type) {
     switch (type) {
-        case ParticleConfig::PositionType::RELATIVE: return ParticleSystem::PositionType::RELATIVE;
-        case ParticleConfig::PositionType::GROUPED: return ParticleSystem::PositionType::GROUPED;
-        case ParticleConfig::PositionType::FREE: break;
+    case ParticleConfig::PositionType::RELATIVE: return ParticleSystem::PositionType::RELATIVE;
+    case ParticleConfig::PositionType::GROUPED: return ParticleSystem::PositionType::GROUPED;
+    case ParticleConfig::PositionType::FREE: break;
     }
     return ParticleSystem::PositionType::FREE;
 }
@@ -114,9 +114,9 @@ void ParticleSystem::configure(const ParticleConfig& config, Texture2D* texture)
 
 Vec2 ParticleSystem::currentOrigin() const {
     switch (_positionType) {
-        case PositionType::FREE: return getNodeToWorldTransform().transformPoint(Vec2());
-        case PositionType::RELATIVE: return getPosition();
-        case PositionType::GROUPED: break;
+    case PositionType::FREE: return getNodeToWorldTransform().transformPoint(Vec2());
+    case PositionType::RELATIVE: return getPosition();
+    case PositionType::GROUPED: break;
     }
     return Vec2();
 }
@@ -154,8 +154,7 @@ void ParticleSystem::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
     if (count == 0 || !_texture || _displayedOpacity == 0) return;
     _quads.resize(count);
     Vec2 origin = _positionType == PositionType::FREE ? transform.transformPoint(Vec2()) : currentOrigin();
-    Rect bounds = _emitter.buildQuads(transform, originToWorld(), origin, _displayedOpacity / 255.f,
-                                      _quads.data());
+    Rect bounds = _emitter.buildQuads(transform, originToWorld(), origin, _displayedOpacity / 255.f, _quads.data());
     if (renderer->isCulling() && !renderer->getCullRect().intersectsRect(bounds)) return;
     GLProgramState* state = _programState.get();
     if (!state)

@@ -146,8 +146,8 @@ bool madeByEarlierProcess(const std::string& path, const TemporaryName& name) {
 
 AtomicFile::AtomicFile(const std::string& folder, const std::string& finalName, Sync sync)
     : _folder(folder), _finalName(finalName), _sync(sync) {
-    std::string pattern = stringFormat("%s/.%s%s%d-XXXXXX", folder.c_str(), finalName.c_str(), kPartialMark,
-                                       static_cast<int>(getpid()));
+    std::string pattern =
+        stringFormat("%s/.%s%s%d-XXXXXX", folder.c_str(), finalName.c_str(), kPartialMark, static_cast<int>(getpid()));
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     _fd = mkostemp(name.data(), O_CLOEXEC);

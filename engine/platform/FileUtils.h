@@ -23,8 +23,8 @@ public:
 
 class FileUtils final {
 public:
-    static FileUtils* getInstance();    // created on first use
-    static void destroyInstance();      // tests reset it
+    static FileUtils* getInstance();  // created on first use
+    static void destroyInstance();    // tests reset it
 
     FileUtils(const FileUtils&) = delete;
     FileUtils& operator=(const FileUtils&) = delete;
@@ -42,7 +42,7 @@ public:
     // line: callers log).
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& name) const;
-    std::vector<uint8_t> getDataFromFile(const std::string& name) const;   // empty when missing
+    std::vector<uint8_t> getDataFromFile(const std::string& name) const;  // empty when missing
     std::string getStringFromFile(const std::string& name) const;
 
     // The writable folder, ending in '/', created on demand; default the user's data folder

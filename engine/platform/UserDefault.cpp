@@ -168,8 +168,7 @@ public:
     }
 
     // Opens and checks the store; `owner` decides how long a busy store is waited for.
-    static std::unique_ptr<Database> open(const std::string& path, Access access, UserDefault* owner,
-                                          Result* result) {
+    static std::unique_ptr<Database> open(const std::string& path, Access access, UserDefault* owner, Result* result) {
         std::unique_ptr<Database> database(new Database());
         *result = database->connect(path, access, owner);
         if (result->outcome != Outcome::Open) database.reset();

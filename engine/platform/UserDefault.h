@@ -33,8 +33,8 @@ public:
         int busyWaits = 0;
     };
 
-    static UserDefault* getInstance();   // opens getWritablePath() + "UserDefault.sqlite" on first use
-    static void destroyInstance();       // writes what is pending and closes; the next getInstance reopens
+    static UserDefault* getInstance();  // opens getWritablePath() + "UserDefault.sqlite" on first use
+    static void destroyInstance();      // writes what is pending and closes; the next getInstance reopens
     static void setStorePath(const std::string& file);  // tests; takes effect on the next open; "" = default
     static std::string defaultStorePath();
     // Once a frame, from the engine's frame: renews the frame's allowance for waiting on a busy
@@ -57,9 +57,9 @@ public:
     bool flush();
 
     const std::string& storePath() const { return _path; }
-    bool isOpen() const;       // false when the store could not be opened at all: reads give defaults
-    bool isReadOnly() const;   // open, but only for reading
-    SaveProblem saveProblem() const;   // None when every change is on storage
+    bool isOpen() const;              // false when the store could not be opened at all: reads give defaults
+    bool isReadOnly() const;          // open, but only for reading
+    SaveProblem saveProblem() const;  // None when every change is on storage
     size_t pendingWrites() const;
     FrameCost lastFrameCost() const;   // the frame that ended at the last frameTick
     FrameCost worstFrameCost() const;  // the largest figures of any frame since the store opened

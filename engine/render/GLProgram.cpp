@@ -62,8 +62,8 @@ GLuint compile(GLenum type, const std::string& source, const std::string& name) 
     if (!ok) {
         char info[1024] = {};
         glGetShaderInfoLog(shader, sizeof(info) - 1, nullptr, info);
-        log("Shader %s: %s shader does not compile: %s", name.c_str(),
-            type == GL_VERTEX_SHADER ? "vertex" : "fragment", info);
+        log("Shader %s: %s shader does not compile: %s", name.c_str(), type == GL_VERTEX_SHADER ? "vertex" : "fragment",
+            info);
         glDeleteShader(shader);
         return 0;
     }

@@ -26,7 +26,7 @@ public:
 private:
     GLProgramCache();
     ~GLProgramCache();
-    std::map<std::string, GLProgram*> _programs;  // retained
+    std::map<std::string, GLProgram*> _programs;          // retained
     std::map<GLProgram*, GLProgramState*> _sharedStates;  // retained
 };
 

@@ -77,12 +77,12 @@ void GLProgramState::applyUniforms() {
         Value& value = entry.second;
         if (value.uniform.location < 0) continue;
         switch (value.kind) {
-            case Value::Kind::Float: glUniform1f(value.uniform.location, value.data[0]); break;
-            case Value::Kind::Vec4: glUniform4fv(value.uniform.location, 1, value.data); break;
-            case Value::Kind::Mat3: glUniformMatrix3fv(value.uniform.location, 1, GL_FALSE, value.data); break;
-            case Value::Kind::Callback:
-                if (value.callback) value.callback(_program.get(), &value.uniform);
-                break;
+        case Value::Kind::Float: glUniform1f(value.uniform.location, value.data[0]); break;
+        case Value::Kind::Vec4: glUniform4fv(value.uniform.location, 1, value.data); break;
+        case Value::Kind::Mat3: glUniformMatrix3fv(value.uniform.location, 1, GL_FALSE, value.data); break;
+        case Value::Kind::Callback:
+            if (value.callback) value.callback(_program.get(), &value.uniform);
+            break;
         }
     }
 }

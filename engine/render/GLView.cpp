@@ -20,14 +20,14 @@ struct KeyPlace {
 };
 // The first place of each key is the one pressKey uses.
 constexpr KeyPlace kKeyPlaces[] = {
-    {SDL_SCANCODE_0, Key::Digit0},       {SDL_SCANCODE_1, Key::Digit1},       {SDL_SCANCODE_2, Key::Digit2},
-    {SDL_SCANCODE_3, Key::Digit3},       {SDL_SCANCODE_4, Key::Digit4},       {SDL_SCANCODE_5, Key::Digit5},
-    {SDL_SCANCODE_6, Key::Digit6},       {SDL_SCANCODE_7, Key::Digit7},       {SDL_SCANCODE_8, Key::Digit8},
-    {SDL_SCANCODE_9, Key::Digit9},       {SDL_SCANCODE_KP_0, Key::Digit0},    {SDL_SCANCODE_KP_1, Key::Digit1},
-    {SDL_SCANCODE_KP_2, Key::Digit2},    {SDL_SCANCODE_KP_3, Key::Digit3},    {SDL_SCANCODE_KP_4, Key::Digit4},
-    {SDL_SCANCODE_KP_5, Key::Digit5},    {SDL_SCANCODE_KP_6, Key::Digit6},    {SDL_SCANCODE_KP_7, Key::Digit7},
-    {SDL_SCANCODE_KP_8, Key::Digit8},    {SDL_SCANCODE_KP_9, Key::Digit9},    {SDL_SCANCODE_BACKSPACE, Key::Backspace},
-    {SDL_SCANCODE_RETURN, Key::Enter},   {SDL_SCANCODE_KP_ENTER, Key::Enter}, {SDL_SCANCODE_ESCAPE, Key::Escape},
+    {SDL_SCANCODE_0, Key::Digit0},     {SDL_SCANCODE_1, Key::Digit1},       {SDL_SCANCODE_2, Key::Digit2},
+    {SDL_SCANCODE_3, Key::Digit3},     {SDL_SCANCODE_4, Key::Digit4},       {SDL_SCANCODE_5, Key::Digit5},
+    {SDL_SCANCODE_6, Key::Digit6},     {SDL_SCANCODE_7, Key::Digit7},       {SDL_SCANCODE_8, Key::Digit8},
+    {SDL_SCANCODE_9, Key::Digit9},     {SDL_SCANCODE_KP_0, Key::Digit0},    {SDL_SCANCODE_KP_1, Key::Digit1},
+    {SDL_SCANCODE_KP_2, Key::Digit2},  {SDL_SCANCODE_KP_3, Key::Digit3},    {SDL_SCANCODE_KP_4, Key::Digit4},
+    {SDL_SCANCODE_KP_5, Key::Digit5},  {SDL_SCANCODE_KP_6, Key::Digit6},    {SDL_SCANCODE_KP_7, Key::Digit7},
+    {SDL_SCANCODE_KP_8, Key::Digit8},  {SDL_SCANCODE_KP_9, Key::Digit9},    {SDL_SCANCODE_BACKSPACE, Key::Backspace},
+    {SDL_SCANCODE_RETURN, Key::Enter}, {SDL_SCANCODE_KP_ENTER, Key::Enter}, {SDL_SCANCODE_ESCAPE, Key::Escape},
     {SDL_SCANCODE_F11, Key::F11},
 };
 
@@ -73,10 +73,10 @@ std::unique_ptr<GLView> GLView::create(const std::string& title, int width, int 
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, contextAttrs.multisamplingCount);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | (resizable ? SDL_WINDOW_RESIZABLE : 0) |
-                   (fullscreen ? kFullscreen : 0);
-    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                          height, flags);
+    Uint32 flags =
+        SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | (resizable ? SDL_WINDOW_RESIZABLE : 0) | (fullscreen ? kFullscreen : 0);
+    SDL_Window* window =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!window) {
         log("GLView: no window: %s", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -149,68 +149,68 @@ bool GLView::pollEvent(ViewEvent& event) {
         int w = 1, h = 1;
         SDL_GetWindowSize(_impl->window, &w, &h);
         switch (e.type) {
-            case SDL_QUIT: event.type = ViewEvent::Type::Quit; return true;
-            case SDL_KEYDOWN:
-                if (e.key.repeat) break;
-                event.key = keyAt(e.key.keysym.scancode);
-                if (event.key == Key::Other) break;
-                event.type = ViewEvent::Type::KeyDown;
-                return true;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-                event.type = e.type == SDL_MOUSEBUTTONDOWN ? ViewEvent::Type::PointerDown : ViewEvent::Type::PointerUp;
-                event.x = float(e.button.x) * _size.width / float(w);
-                event.y = float(e.button.y) * _size.height / float(h);
-                return true;
-            case SDL_MOUSEMOTION:
-                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                event.type = ViewEvent::Type::PointerMove;
-                event.x = float(e.motion.x) * _size.width / float(w);
-                event.y = float(e.motion.y) * _size.height / float(h);
-                return true;
-            case SDL_MOUSEWHEEL: {
-                int mx = 0, my = 0;
-                SDL_GetMouseState(&mx, &my);
-                event.type = ViewEvent::Type::Wheel;
-                event.x = float(mx) * _size.width / float(w);
-                event.y = float(my) * _size.height / float(h);
-                event.wheel = float(e.wheel.y);
+        case SDL_QUIT: event.type = ViewEvent::Type::Quit; return true;
+        case SDL_KEYDOWN:
+            if (e.key.repeat) break;
+            event.key = keyAt(e.key.keysym.scancode);
+            if (event.key == Key::Other) break;
+            event.type = ViewEvent::Type::KeyDown;
+            return true;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            event.type = e.type == SDL_MOUSEBUTTONDOWN ? ViewEvent::Type::PointerDown : ViewEvent::Type::PointerUp;
+            event.x = float(e.button.x) * _size.width / float(w);
+            event.y = float(e.button.y) * _size.height / float(h);
+            return true;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            event.type = ViewEvent::Type::PointerMove;
+            event.x = float(e.motion.x) * _size.width / float(w);
+            event.y = float(e.motion.y) * _size.height / float(h);
+            return true;
+        case SDL_MOUSEWHEEL: {
+            int mx = 0, my = 0;
+            SDL_GetMouseState(&mx, &my);
+            event.type = ViewEvent::Type::Wheel;
+            event.x = float(mx) * _size.width / float(w);
+            event.y = float(my) * _size.height / float(h);
+            event.wheel = float(e.wheel.y);
+            return true;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION:
+            event.type = e.type == SDL_FINGERDOWN ? ViewEvent::Type::PointerDown
+                         : e.type == SDL_FINGERUP ? ViewEvent::Type::PointerUp
+                                                  : ViewEvent::Type::PointerMove;
+            event.pointer = 1 + int(e.tfinger.fingerId % 1000);
+            event.x = e.tfinger.x * _size.width;
+            event.y = e.tfinger.y * _size.height;
+            return true;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                _redrawRequested = true;
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+                event.type = ViewEvent::Type::CloseRequested;
                 return true;
             }
-            case SDL_FINGERDOWN:
-            case SDL_FINGERUP:
-            case SDL_FINGERMOTION:
-                event.type = e.type == SDL_FINGERDOWN ? ViewEvent::Type::PointerDown
-                             : e.type == SDL_FINGERUP ? ViewEvent::Type::PointerUp
-                                                      : ViewEvent::Type::PointerMove;
-                event.pointer = 1 + int(e.tfinger.fingerId % 1000);
-                event.x = e.tfinger.x * _size.width;
-                event.y = e.tfinger.y * _size.height;
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                event.type = ViewEvent::Type::Minimized;
                 return true;
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
-                    e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                    _redrawRequested = true;
-                if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-                    event.type = ViewEvent::Type::CloseRequested;
-                    return true;
-                }
-                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-                    event.type = ViewEvent::Type::Minimized;
-                    return true;
-                }
-                if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
-                    event.type = ViewEvent::Type::Restored;
-                    return true;
-                }
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    followWindowSize();
-                    event.type = ViewEvent::Type::Resized;
-                    return true;
-                }
-                break;
-            default: break;
+            }
+            if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                event.type = ViewEvent::Type::Restored;
+                return true;
+            }
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                followWindowSize();
+                event.type = ViewEvent::Type::Resized;
+                return true;
+            }
+            break;
+        default: break;
         }
     }
     return false;
@@ -225,8 +225,9 @@ void GLView::followWindowSize() {
     const Size size{float(w), float(h)};
     if (isOffscreen() && size != _impl->surfaceSize) {
         const Uint32 kept = SDL_GetWindowFlags(_impl->window) & (SDL_WINDOW_RESIZABLE | kFullscreen);
-        SDL_Window* window = SDL_CreateWindow(SDL_GetWindowTitle(_impl->window), SDL_WINDOWPOS_CENTERED,
-                                              SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | kept);
+        SDL_Window* window =
+            SDL_CreateWindow(SDL_GetWindowTitle(_impl->window), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                             SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | kept);
         if (window && SDL_GL_MakeCurrent(window, _impl->context) == 0) {
             SDL_SetWindowMinimumSize(window, kMinimumWidth, kMinimumHeight);
             SDL_DestroyWindow(_impl->window);

@@ -23,14 +23,19 @@ struct ViewEvent {
         None,
         Quit,            // the session ends: a signal (Ctrl+C in a terminal, the desktop logging out)
         CloseRequested,  // the window's close button or Alt+F4, as the window manager sends it
-        PointerDown, PointerMove, PointerUp, Wheel,
-        KeyDown,         // pressed, not repeated while held
-        Minimized, Restored, Resized,
+        PointerDown,
+        PointerMove,
+        PointerUp,
+        Wheel,
+        KeyDown,  // pressed, not repeated while held
+        Minimized,
+        Restored,
+        Resized,
     };
     Type type = Type::None;
-    int pointer = 0;       // 0 the mouse; fingers from 1
-    float x = 0, y = 0;    // window points, origin top left
-    float wheel = 0;       // wheel steps, positive away from the user
+    int pointer = 0;     // 0 the mouse; fingers from 1
+    float x = 0, y = 0;  // window points, origin top left
+    float wheel = 0;     // wheel steps, positive away from the user
     Key key = Key::Other;
 };
 

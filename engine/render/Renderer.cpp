@@ -197,21 +197,21 @@ void Renderer::renderQueue(size_t queueIndex, size_t first) {
 
 void Renderer::runCommand(size_t queueIndex, const Command& command) {
     switch (command.kind) {
-        case Command::Kind::Quads:
-            drawQuadCommand(command, _queues[queueIndex].quads.data() + command.firstQuad, command.quadCount);
-            break;
-        case Command::Kind::Custom: {
-            flushBatch();
-            auto function = command.custom;
-            function();
-            break;
-        }
-        case Command::Kind::Group: {
-            flushBatch();
-            size_t group = command.group;
-            renderQueue(group);
-            break;
-        }
+    case Command::Kind::Quads:
+        drawQuadCommand(command, _queues[queueIndex].quads.data() + command.firstQuad, command.quadCount);
+        break;
+    case Command::Kind::Custom: {
+        flushBatch();
+        auto function = command.custom;
+        function();
+        break;
+    }
+    case Command::Kind::Group: {
+        flushBatch();
+        size_t group = command.group;
+        renderQueue(group);
+        break;
+    }
     }
 }
 
@@ -242,21 +242,21 @@ bool Renderer::recordFrame(const Size& pixels, const Color4F& clear, size_t firs
         const Command& command = queue.commands[i];
         _recordOffsets.push_back(_frameRecord.size());
         switch (command.kind) {
-            case Command::Kind::Quads: {
-                appendBytes(_frameRecord, command.texture);
-                appendBytes(_frameRecord, command.texture ? command.texture->getRevision() : 0);
-                command.state->appendRecord(_frameRecord);
-                appendBytes(_frameRecord, command.blend);
-                const auto* quads = reinterpret_cast<const uint8_t*>(queue.quads.data() + command.firstQuad);
-                _frameRecord.insert(_frameRecord.end(), quads, quads + command.quadCount * sizeof(Quad));
-                break;
-            }
-            case Command::Kind::Custom:
-                if (command.customKey.empty()) unknown = true;
-                appendBytes(_frameRecord, command.customKey.size());
-                _frameRecord.insert(_frameRecord.end(), command.customKey.begin(), command.customKey.end());
-                break;
-            case Command::Kind::Group: unknown = true; break;
+        case Command::Kind::Quads: {
+            appendBytes(_frameRecord, command.texture);
+            appendBytes(_frameRecord, command.texture ? command.texture->getRevision() : 0);
+            command.state->appendRecord(_frameRecord);
+            appendBytes(_frameRecord, command.blend);
+            const auto* quads = reinterpret_cast<const uint8_t*>(queue.quads.data() + command.firstQuad);
+            _frameRecord.insert(_frameRecord.end(), quads, quads + command.quadCount * sizeof(Quad));
+            break;
+        }
+        case Command::Kind::Custom:
+            if (command.customKey.empty()) unknown = true;
+            appendBytes(_frameRecord, command.customKey.size());
+            _frameRecord.insert(_frameRecord.end(), command.customKey.begin(), command.customKey.end());
+            break;
+        case Command::Kind::Group: unknown = true; break;
         }
         _recordOffsets.push_back(_frameRecord.size());
     }
@@ -389,10 +389,10 @@ void Renderer::drawQuadCommand(const Command& command, const Quad* quads, size_t
     uint32_t textureName = command.texture ? command.texture->getName() : 0;
     // Only an open batch's state is looked at: the state of one drawn in an earlier frame may have
     // gone with its node since (a scene change frees every state of the scene it ends).
-    bool sameState = _batchOpen && (command.state == _batchState ||
-                                    (command.state->getBatchKey() &&
-                                     command.state->getBatchKey() == _batchState->getBatchKey() &&
-                                     command.state->getGLProgram() == _batchState->getGLProgram()));
+    bool sameState =
+        _batchOpen && (command.state == _batchState ||
+                       (command.state->getBatchKey() && command.state->getBatchKey() == _batchState->getBatchKey() &&
+                        command.state->getGLProgram() == _batchState->getGLProgram()));
     if (!_batchOpen || textureName != _batchTextureName || !sameState || command.blend != _batchBlend) {
         flushBatch();
         _batchOpen = true;
@@ -427,8 +427,12 @@ void Renderer::flushBatch() {
         indices.reserve(capacity * 6);
         for (size_t i = 0; i < capacity; ++i) {
             uint16_t base = static_cast<uint16_t>(i * 4);
-            uint16_t six[6] = {base, uint16_t(base + 1), uint16_t(base + 2), uint16_t(base + 3),
-                               uint16_t(base + 2), uint16_t(base + 1)};
+            uint16_t six[6] = {base,
+                               uint16_t(base + 1),
+                               uint16_t(base + 2),
+                               uint16_t(base + 3),
+                               uint16_t(base + 2),
+                               uint16_t(base + 1)};
             indices.insert(indices.end(), six, six + 6);
         }
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
@@ -456,8 +460,7 @@ void Renderer::flushBatch() {
 
     glBindBuffer(GL_ARRAY_BUFFER, _vbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_vertices.size() * sizeof(V3F_C4B_T2F)), _vertices.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_vertices.size() * sizeof(V3F_C4B_T2F)), _vertices.data(), GL_STREAM_DRAW);
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
     glEnableVertexAttribArray(2);

@@ -31,8 +31,8 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     // Quads with world-space vertices.
-    void addQuads(float globalZ, Texture2D* texture, GLProgramState* state, const BlendFunc& blend,
-                  const Quad* quads, size_t count);
+    void addQuads(float globalZ, Texture2D* texture, GLProgramState* state, const BlendFunc& blend, const Quad* quads,
+                  size_t count);
     // Custom commands with the same non-empty key do the same thing; a frame holding one without
     // a key is always drawn.
     void addCustomCommand(float globalZ, std::function<void()> command, std::string key = {});

@@ -159,8 +159,7 @@ bool StillCache::heldStillMatch(const std::vector<Item>& items, const std::vecto
     return offset == _heldRecord.size();
 }
 
-void StillCache::holdSettled(const std::vector<Item>& items, const std::vector<uint8_t>& record,
-                             const Target& target) {
+void StillCache::holdSettled(const std::vector<Item>& items, const std::vector<uint8_t>& record, const Target& target) {
     _held.clear();
     for (const auto& [node, segment] : _segments)
         if (segment.stableFrames >= kSettleFrames) _held.insert(node);

@@ -40,16 +40,16 @@ public:
 
     // One command of the frame's cacheable part, in drawing order.
     struct Item {
-        const void* node = nullptr;            // whose drawing it is
+        const void* node = nullptr;             // whose drawing it is
         size_t recordBegin = 0, recordEnd = 0;  // what it draws, as bytes of the frame's record
         PixelRect bounds;                       // every pixel it may touch
         size_t firstQuad = 0, quadCount = 0;    // its quads' own bounds in the list of quad bounds
         bool coversTarget = false;              // one opaque, unblended quad over the whole window
     };
     struct Plan {
-        bool fromCache = false;  // false: draw every command as usual
-        bool rebuild = false;    // the held commands must be drawn into the cache first
-        std::vector<char> held;  // per item
+        bool fromCache = false;          // false: draw every command as usual
+        bool rebuild = false;            // the held commands must be drawn into the cache first
+        std::vector<char> held;          // per item
         std::vector<PixelRect> regions;  // drawn again in full, over the moving commands
     };
     struct Target {
@@ -99,8 +99,7 @@ private:
         bool seen = false;
     };
     void trackSegments(const std::vector<Item>& items, const std::vector<uint8_t>& record);
-    bool heldStillMatch(const std::vector<Item>& items, const std::vector<uint8_t>& record,
-                        const Target& target) const;
+    bool heldStillMatch(const std::vector<Item>& items, const std::vector<uint8_t>& record, const Target& target) const;
     void holdSettled(const std::vector<Item>& items, const std::vector<uint8_t>& record, const Target& target);
     std::vector<PixelRect> overlapRegions(const std::vector<Item>& items, const std::vector<PixelRect>& quadBounds,
                                           const std::vector<char>& held) const;

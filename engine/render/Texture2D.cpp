@@ -171,8 +171,10 @@ bool Texture2D::uploadImage(Image& image) {
     PixelFacts facts{true, 0, 0, image.width - 1, image.height - 1};
     if (image.channels == 4) {
         facts = examine(image.rgba.data(), image.width, image.height);
-        if (facts.opaque) dropAlpha(image.rgba.data(), pixels);
-        else premultiply(image.rgba.data(), pixels);
+        if (facts.opaque)
+            dropAlpha(image.rgba.data(), pixels);
+        else
+            premultiply(image.rgba.data(), pixels);
     }
     GLenum format = facts.opaque ? GL_RGB : GL_RGBA;
     glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), image.width, image.height, 0, format, GL_UNSIGNED_BYTE,

@@ -45,8 +45,7 @@ std::vector<Node*> childrenInDrawingOrder(const Node* node) {
 void appendInDrawingOrder(Node* node, const BoundListeners& bound, std::vector<Node*>& out) {
     const std::vector<Node*> children = childrenInDrawingOrder(node);
     size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
-        appendInDrawingOrder(children[i], bound, out);
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) appendInDrawingOrder(children[i], bound, out);
     if (bound.count(node)) out.push_back(node);
     for (; i < children.size(); ++i) appendInDrawingOrder(children[i], bound, out);
 }
@@ -71,19 +70,16 @@ bool deliverToOneByOne(const Registration& registration, Touch* touch, Event& ev
     auto claim = std::find(claims.begin(), claims.end(), touch);
     if (claim == claims.end()) return false;
     switch (event.getPhase()) {
-        case TouchPhase::Moved:
-            call(listener.onTouchMoved, touch, &event);
-            break;
-        case TouchPhase::Ended:
-            claims.erase(claim);
-            call(listener.onTouchEnded, touch, &event);
-            break;
-        case TouchPhase::Cancelled:
-            claims.erase(claim);
-            call(listener.onTouchCancelled, touch, &event);
-            break;
-        case TouchPhase::Began:
-            break;
+    case TouchPhase::Moved: call(listener.onTouchMoved, touch, &event); break;
+    case TouchPhase::Ended:
+        claims.erase(claim);
+        call(listener.onTouchEnded, touch, &event);
+        break;
+    case TouchPhase::Cancelled:
+        claims.erase(claim);
+        call(listener.onTouchCancelled, touch, &event);
+        break;
+    case TouchPhase::Began: break;
     }
     return true;
 }
@@ -91,18 +87,10 @@ bool deliverToOneByOne(const Registration& registration, Touch* touch, Event& ev
 void deliverToAllAtOnce(const Registration& registration, const std::vector<Touch*>& touches, Event& event) {
     const EventListenerTouchAllAtOnce& listener = *registration.allAtOnce;
     switch (event.getPhase()) {
-        case TouchPhase::Began:
-            call(listener.onTouchesBegan, touches, &event);
-            break;
-        case TouchPhase::Moved:
-            call(listener.onTouchesMoved, touches, &event);
-            break;
-        case TouchPhase::Ended:
-            call(listener.onTouchesEnded, touches, &event);
-            break;
-        case TouchPhase::Cancelled:
-            call(listener.onTouchesCancelled, touches, &event);
-            break;
+    case TouchPhase::Began: call(listener.onTouchesBegan, touches, &event); break;
+    case TouchPhase::Moved: call(listener.onTouchesMoved, touches, &event); break;
+    case TouchPhase::Ended: call(listener.onTouchesEnded, touches, &event); break;
+    case TouchPhase::Cancelled: call(listener.onTouchesCancelled, touches, &event); break;
     }
 }
 
@@ -188,8 +176,7 @@ std::vector<Registration> EventDispatcher::Impl::dispatchOrder() const {
     return order;
 }
 
-bool EventDispatcher::Impl::offerToOneByOne(const std::vector<Registration>& order, Touch* touch,
-                                            Event& event) const {
+bool EventDispatcher::Impl::offerToOneByOne(const std::vector<Registration>& order, Touch* touch, Event& event) const {
     for (const Registration& registration : order) {
         if (!registration.oneByOne || !owner.isEnabled() || !canReceive(registration)) continue;
         bool held = deliverToOneByOne(registration, touch, event);
@@ -199,8 +186,8 @@ bool EventDispatcher::Impl::offerToOneByOne(const std::vector<Registration>& ord
     return false;
 }
 
-void EventDispatcher::Impl::offerToAllAtOnce(const std::vector<Registration>& order,
-                                             const std::vector<Touch*>& touches, Event& event) const {
+void EventDispatcher::Impl::offerToAllAtOnce(const std::vector<Registration>& order, const std::vector<Touch*>& touches,
+                                             Event& event) const {
     for (const Registration& registration : order) {
         if (event.isStopped()) return;
         if (!registration.allAtOnce || !owner.isEnabled() || !canReceive(registration)) continue;

@@ -160,7 +160,8 @@ public:
             } else if (line.tag == "kerning") {
                 if (long(font.kernings.size()) >= kMaxKernings) return fail("too many kerning pairs");
                 int first = 0, second = 0, amount = 0;
-                if (!number(line, "first", 0, kMaxCodePoint, first) || !number(line, "second", 0, kMaxCodePoint, second) ||
+                if (!number(line, "first", 0, kMaxCodePoint, first) ||
+                    !number(line, "second", 0, kMaxCodePoint, second) ||
                     !number(line, "amount", -kMaxMetric, kMaxMetric, amount))
                     return false;
                 font.kernings[uint64_t(first) << 32 | uint64_t(second)] = amount;
@@ -323,7 +324,8 @@ void blendOver(uint8_t* dst, const uint8_t* src) {
 
 // Copies the glyph's part of its page (shifted by imageOffset) to (left, top) of the picture,
 // clipped to both.
-void drawGlyph(Image& picture, const Image& page, const BitmapFont::Glyph& glyph, const Vec2& imageOffset, int left, int top) {
+void drawGlyph(Image& picture, const Image& page, const BitmapFont::Glyph& glyph, const Vec2& imageOffset, int left,
+               int top) {
     int srcX = glyph.x + int(imageOffset.x), srcY = glyph.y + int(imageOffset.y);
     for (int row = 0; row < glyph.height; ++row) {
         int sy = srcY + row, dy = top + row;

@@ -17,8 +17,7 @@ struct BitmapFont;
 class Label final : public Sprite {
 public:
     static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
-                                const Size& dimensions = Size(),
-                                TextHAlignment hAlignment = TextHAlignment::LEFT,
+                                const Size& dimensions = Size(), TextHAlignment hAlignment = TextHAlignment::LEFT,
                                 TextVAlignment vAlignment = TextVAlignment::TOP);
     static Label* createWithSystemFont(const std::string& text, const std::string& font, float fontSize);
     // Glyphs of the .fnt's pages laid out from the top left, one line of the font's line height
@@ -39,8 +38,8 @@ public:
 private:
     Label() = default;
     bool initWithFont(const std::string& text, const std::string& font, float fontSize);
-    bool initWithBMFont(const std::string& fntFile, const std::string& text, TextHAlignment alignment,
-                        int maxLineWidth, const Vec2& imageOffset);
+    bool initWithBMFont(const std::string& fntFile, const std::string& text, TextHAlignment alignment, int maxLineWidth,
+                        const Vec2& imageOffset);
     void rebuild();
     void rebuildBitmapText();
 

@@ -30,8 +30,8 @@ MenuItemImage* MenuItemImage::create(const std::string& normal, const std::strin
                       std::move(callback));
 }
 
-bool MenuItemImage::initWithFiles(const std::string& normal, const std::string& selected,
-                                  const std::string& disabled, Callback callback) {
+bool MenuItemImage::initWithFiles(const std::string& normal, const std::string& selected, const std::string& disabled,
+                                  Callback callback) {
     initWithCallback(std::move(callback));
     auto addImage = [this](const std::string& file) -> Sprite* {
         if (file.empty()) return nullptr;
@@ -50,8 +50,10 @@ bool MenuItemImage::initWithFiles(const std::string& normal, const std::string& 
 
 void MenuItemImage::showImages() {
     Sprite* shown = _normal;
-    if (!_enabled && _disabled) shown = _disabled;
-    else if (_selected && _selectedImage) shown = _selectedImage;
+    if (!_enabled && _disabled)
+        shown = _disabled;
+    else if (_selected && _selectedImage)
+        shown = _selectedImage;
     for (Sprite* sprite : {_normal, _selectedImage, _disabled})
         if (sprite) sprite->setVisible(sprite == shown);
 }
@@ -91,9 +93,7 @@ void MenuItemToggle::setSelectedIndex(unsigned index) {
     setContentSize(_items[_selectedIndex]->getContentSize());
 }
 
-MenuItem* MenuItemToggle::getSelectedItem() const {
-    return _items.empty() ? nullptr : _items[_selectedIndex];
-}
+MenuItem* MenuItemToggle::getSelectedItem() const { return _items.empty() ? nullptr : _items[_selectedIndex]; }
 
 void MenuItemToggle::activate() {
     if (!_enabled) return;

@@ -36,10 +36,9 @@ protected:
 
 class MenuItemImage : public MenuItem {
 public:
-    static MenuItemImage* create(const std::string& normal, const std::string& selected,
-                                 Callback callback = nullptr);
-    static MenuItemImage* create(const std::string& normal, const std::string& selected,
-                                 const std::string& disabled, Callback callback);
+    static MenuItemImage* create(const std::string& normal, const std::string& selected, Callback callback = nullptr);
+    static MenuItemImage* create(const std::string& normal, const std::string& selected, const std::string& disabled,
+                                 Callback callback);
     void selected() override;
     void unselected() override;
     void setEnabled(bool enabled) override;

@@ -330,8 +330,8 @@ void Node::scheduleOnce(SchedulerCallback callback, float delay, const std::stri
 }
 
 void Node::schedule(SchedulerCallback callback, float interval, const std::string& key) {
-    Director::getInstance()->getScheduler()->schedule(std::move(callback), this, interval,
-                                                      Scheduler::REPEAT_FOREVER, 0, !_running, key);
+    Director::getInstance()->getScheduler()->schedule(std::move(callback), this, interval, Scheduler::REPEAT_FOREVER, 0,
+                                                      !_running, key);
 }
 
 void Node::unschedule(const std::string& key) { Director::getInstance()->getScheduler()->unschedule(key, this); }
@@ -361,8 +361,8 @@ const Mat4& Node::getNodeToParentTransform() const {
     // T(translation) · R · K(skew) · S(scale) · T(−anchor). Rotation is clockwise: the x axis turns
     // by the y rotation skew and the y axis by the x rotation skew.
     float rx = -degreesToRadians(_rotationSkewX), ry = -degreesToRadians(_rotationSkewY);
-    float ax = std::cos(ry), ay = std::sin(ry);    // image of the x axis
-    float bx = -std::sin(rx), by = std::cos(rx);   // image of the y axis
+    float ax = std::cos(ry), ay = std::sin(ry);   // image of the x axis
+    float bx = -std::sin(rx), by = std::cos(rx);  // image of the y axis
     float tanX = std::tan(degreesToRadians(_skewX)), tanY = std::tan(degreesToRadians(_skewY));
     // Linear part L = R · K · S, with K = [1 tanX; tanY 1].
     float k00 = _scaleX, k01 = tanX * _scaleY, k10 = tanY * _scaleX, k11 = _scaleY;

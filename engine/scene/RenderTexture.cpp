@@ -83,8 +83,7 @@ void RenderTexture::onBegin() {
     } else {
         glViewport(0, 0, _width, _height);
     }
-    if (!_keepMatrix)
-        renderer->setProjection(Mat4::orthographic(0, float(_width), 0, float(_height), -1024, 1024));
+    if (!_keepMatrix) renderer->setProjection(Mat4::orthographic(0, float(_width), 0, float(_height), -1024, 1024));
 }
 
 void RenderTexture::onEnd() {

@@ -81,11 +81,13 @@ void TransitionFade::visit(Renderer* renderer, const Mat4& parentTransform, uint
     colour.r = uint8_t(colour.r * colour.a / 255);
     colour.g = uint8_t(colour.g * colour.a / 255);
     colour.b = uint8_t(colour.b * colour.a / 255);
-    Quad quad{{0, size.height, 0, colour, 0, 0}, {0, 0, 0, colour, 0, 0},
-              {size.width, size.height, 0, colour, 0, 0}, {size.width, 0, 0, colour, 0, 0}};
+    Quad quad{{0, size.height, 0, colour, 0, 0},
+              {0, 0, 0, colour, 0, 0},
+              {size.width, size.height, 0, colour, 0, 0},
+              {size.width, 0, 0, colour, 0, 0}};
     GLProgram* program = GLProgramCache::getInstance()->getGLProgram(GLProgramCache::SHADER_POSITION_COLOR);
-    renderer->addQuads(1e9f, nullptr, GLProgramState::getOrCreateWithGLProgram(program),
-                       BlendFunc::ALPHA_PREMULTIPLIED, &quad, 1);
+    renderer->addQuads(1e9f, nullptr, GLProgramState::getOrCreateWithGLProgram(program), BlendFunc::ALPHA_PREMULTIPLIED,
+                       &quad, 1);
 }
 
 }  // namespace engine

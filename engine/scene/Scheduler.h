@@ -19,8 +19,8 @@ public:
     // (REPEAT_FOREVER: until unscheduled). Scheduling the same (target, key) again replaces the
     // interval and keeps the timer.
     static constexpr unsigned REPEAT_FOREVER = 0xfffffffeu;
-    void schedule(SchedulerCallback callback, const void* target, float interval, unsigned repeat,
-                  float delay, bool paused, const std::string& key);
+    void schedule(SchedulerCallback callback, const void* target, float interval, unsigned repeat, float delay,
+                  bool paused, const std::string& key);
     void scheduleOnce(SchedulerCallback callback, const void* target, float delay, bool paused,
                       const std::string& key) {
         schedule(std::move(callback), target, 0, 0, delay, paused, key);

@@ -14,9 +14,7 @@ namespace engine {
 
 Sprite* Sprite::create() { return createAndInit(new Sprite()); }
 
-Sprite* Sprite::create(const std::string& file) {
-    return createWith(new Sprite(), &Sprite::initWithFile, file);
-}
+Sprite* Sprite::create(const std::string& file) { return createWith(new Sprite(), &Sprite::initWithFile, file); }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture) {
     return createWith(new Sprite(), &Sprite::initWithTexture, texture);
@@ -56,13 +54,9 @@ void Sprite::setTextureRect(const Rect& rect) {
     setContentSize(rect.size);
 }
 
-void Sprite::setFlippedX(bool flipped) {
-    _flippedX = flipped;
-}
+void Sprite::setFlippedX(bool flipped) { _flippedX = flipped; }
 
-void Sprite::setFlippedY(bool flipped) {
-    _flippedY = flipped;
-}
+void Sprite::setFlippedY(bool flipped) { _flippedY = flipped; }
 
 bool Sprite::buildQuad(const Mat4& transform, Quad& quad) const {
     if (!_texture || _textureRect.size.width <= 0 || _textureRect.size.height <= 0) return false;
@@ -124,8 +118,7 @@ static bool coversAnything(Renderer* renderer, const Mat4& transform, const Size
     }
     // A sprite scaled to nothing (a parked thumbnail) covers no pixel.
     if (maxX - minX <= 0 || maxY - minY <= 0) return false;
-    return !renderer->isCulling() ||
-           renderer->getCullRect().intersectsRect(Rect(minX, minY, maxX - minX, maxY - minY));
+    return !renderer->isCulling() || renderer->getCullRect().intersectsRect(Rect(minX, minY, maxX - minX, maxY - minY));
 }
 
 // Window pixels per pixel of the picture: the longer of the transformed axes.

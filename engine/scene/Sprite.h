@@ -31,7 +31,10 @@ public:
     void setFlippedY(bool flipped);
     bool isFlippedX() const { return _flippedX; }
     bool isFlippedY() const { return _flippedY; }
-    void setBlendFunc(const BlendFunc& blend) { _blendFunc = blend; _customBlend = true; }
+    void setBlendFunc(const BlendFunc& blend) {
+        _blendFunc = blend;
+        _customBlend = true;
+    }
 
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 

@@ -122,7 +122,8 @@ void readAtlas(const std::string& text, Atlas& atlas) {
                 atlas.pages.push_back(AtlasPage{line, 0, 0});
                 expectPage = false;
             } else {
-                if (atlas.pages.back().width == 0) throw Failure{"page \"" + atlas.pages.back().name + "\" has no size"};
+                if (atlas.pages.back().width == 0)
+                    throw Failure{"page \"" + atlas.pages.back().name + "\" has no size"};
                 if (atlas.regions.size() >= kMaxRegions) throw Failure{"too many regions"};
                 atlas.regions.push_back(AtlasRegion{});
                 region = &atlas.regions.back();

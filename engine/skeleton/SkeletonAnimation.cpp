@@ -16,16 +16,15 @@ namespace engine {
 
 namespace {
 
-constexpr uint32_t kGLOne = 1, kGLOneMinusSrcColour = 0x0301, kGLOneMinusSrcAlpha = 0x0303,
-                   kGLDstColour = 0x0306;
+constexpr uint32_t kGLOne = 1, kGLOneMinusSrcColour = 0x0301, kGLOneMinusSrcAlpha = 0x0303, kGLDstColour = 0x0306;
 
 // Factors for premultiplied colours.
 BlendFunc blendFor(SlotBlend blend) {
     switch (blend) {
-        case SlotBlend::ADDITIVE: return {kGLOne, kGLOne};
-        case SlotBlend::MULTIPLY: return {kGLDstColour, kGLOneMinusSrcAlpha};
-        case SlotBlend::SCREEN: return {kGLOne, kGLOneMinusSrcColour};
-        case SlotBlend::NORMAL: break;
+    case SlotBlend::ADDITIVE: return {kGLOne, kGLOne};
+    case SlotBlend::MULTIPLY: return {kGLDstColour, kGLOneMinusSrcAlpha};
+    case SlotBlend::SCREEN: return {kGLOne, kGLOneMinusSrcColour};
+    case SlotBlend::NORMAL: break;
     }
     return {kGLOne, kGLOneMinusSrcAlpha};
 }
@@ -67,8 +66,8 @@ bool SkeletonAnimation::initWithFiles(const std::string& jsonFile, const std::st
     std::vector<RefPtr<Texture2D>> pages;
     for (const AtlasPage& page : data->atlas.pages) {
         std::string path = directoryOf(atlasPath) + page.name;
-        Texture2D* texture = files->isFileExist(path) ? Director::getInstance()->getTextureCache()->addImage(path)
-                                                      : nullptr;
+        Texture2D* texture =
+            files->isFileExist(path) ? Director::getInstance()->getTextureCache()->addImage(path) : nullptr;
         if (!texture) {
             log("Skeleton: atlas \"%s\": page \"%s\" could not be loaded", atlasFile.c_str(), page.name.c_str());
             return false;

@@ -30,9 +30,12 @@ bool nestsTooDeeply(const std::string& text) {
     bool inString = false, escaped = false;
     for (char c : text) {
         if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
         } else if (c == '"') {
             inString = true;
         } else if (c == '{' || c == '[') {
@@ -273,7 +276,8 @@ private:
     }
 
     // Turns absolute control points (newer layout) into fractions of each segment.
-    void normaliseCurves(std::vector<Curve>& curves, const std::vector<float>& times, const std::vector<float>& values) {
+    void normaliseCurves(std::vector<Curve>& curves, const std::vector<float>& times,
+                         const std::vector<float>& values) {
         if (!_absoluteCurves) return;
         for (size_t i = 0; i < curves.size(); ++i) {
             Curve& c = curves[i];
@@ -417,17 +421,19 @@ float bezierAxis(float s, float c1, float c2) {
 
 float Curve::apply(float t) const {
     switch (kind) {
-        case Kind::LINEAR: return t;
-        case Kind::STEPPED: return 0;
-        case Kind::BEZIER: break;
+    case Kind::LINEAR: return t;
+    case Kind::STEPPED: return 0;
+    case Kind::BEZIER: break;
     }
     // x(s) is monotonic with control x in [0, 1]: find s for the time, then read the value.
     float x1 = std::clamp(cx1, 0.f, 1.f), x2 = std::clamp(cx2, 0.f, 1.f);
     float low = 0, high = 1;
     for (int i = 0; i < 20; ++i) {
         float mid = (low + high) * 0.5f;
-        if (bezierAxis(mid, x1, x2) < t) low = mid;
-        else high = mid;
+        if (bezierAxis(mid, x1, x2) < t)
+            low = mid;
+        else
+            high = mid;
     }
     return bezierAxis((low + high) * 0.5f, cy1, cy2);
 }

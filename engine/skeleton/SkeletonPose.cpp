@@ -40,19 +40,19 @@ void applyBoneTimeline(const BoneTimeline& timeline, const BoneData& setup, Skel
         y = lerp(y, nextY, t);
     }
     switch (timeline.property) {
-        case BoneTimeline::Property::ROTATE: bone.rotation = setup.rotation + x; break;
-        case BoneTimeline::Property::TRANSLATE:
-            bone.x = setup.x + x;
-            bone.y = setup.y + y;
-            break;
-        case BoneTimeline::Property::SCALE:
-            bone.scaleX = setup.scaleX * x;
-            bone.scaleY = setup.scaleY * y;
-            break;
-        case BoneTimeline::Property::SHEAR:
-            bone.shearX = setup.shearX + x;
-            bone.shearY = setup.shearY + y;
-            break;
+    case BoneTimeline::Property::ROTATE: bone.rotation = setup.rotation + x; break;
+    case BoneTimeline::Property::TRANSLATE:
+        bone.x = setup.x + x;
+        bone.y = setup.y + y;
+        break;
+    case BoneTimeline::Property::SCALE:
+        bone.scaleX = setup.scaleX * x;
+        bone.scaleY = setup.scaleY * y;
+        break;
+    case BoneTimeline::Property::SHEAR:
+        bone.shearX = setup.shearX + x;
+        bone.shearY = setup.shearY + y;
+        break;
     }
 }
 
@@ -69,8 +69,8 @@ void applyColourTimeline(const ColourTimeline& timeline, SkeletonPose::Slot& slo
     slot.colour = colour;
 }
 
-SkeletonPose::Vertex place(const SkeletonPose::Bone& bone, float cosR, float sinR, const RegionAttachment& a,
-                           float x, float y, float u, float v) {
+SkeletonPose::Vertex place(const SkeletonPose::Bone& bone, float cosR, float sinR, const RegionAttachment& a, float x,
+                           float y, float u, float v) {
     float localX = a.x + (x * cosR - y * sinR), localY = a.y + (x * sinR + y * cosR);
     return {bone.a * localX + bone.b * localY + bone.worldX, bone.c * localX + bone.d * localY + bone.worldY, u, v};
 }

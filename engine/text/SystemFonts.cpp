@@ -12,9 +12,7 @@ namespace engine {
 
 namespace {
 
-const FcChar8* fcString(const std::string& text) {
-    return reinterpret_cast<const FcChar8*>(text.c_str());
-}
+const FcChar8* fcString(const std::string& text) { return reinterpret_cast<const FcChar8*>(text.c_str()); }
 
 // Family names compare as fontconfig compares them, without case and blanks
 // ("DejaVu Sans" = "dejavusans").

@@ -6,7 +6,7 @@
 namespace engine {
 
 struct SystemFontMatch {
-    std::string path;    // "" when fontconfig offers nothing
+    std::string path;  // "" when fontconfig offers nothing
     // The file belongs to the family asked for or to a metric-compatible alias of it (Liberation
     // Sans for Arial), not to a mere substitute.
     bool exact = false;

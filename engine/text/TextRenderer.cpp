@@ -54,8 +54,7 @@ public:
         if (!font) {
             if (reason.empty()) reason = stringFormat("cannot be opened (%s)", TTF_GetError());
             path = openFallback(name, pixels, font);
-            log("Text: font %s %s; using %s", name.c_str(), reason.c_str(),
-                path.empty() ? "no font" : path.c_str());
+            log("Text: font %s %s; using %s", name.c_str(), reason.c_str(), path.empty() ? "no font" : path.c_str());
         }
         _paths[name] = path;
         return font;
@@ -151,8 +150,7 @@ TextBitmap renderText(const std::string& text, const std::string& font, float si
     TTF_Font* ttf = cache.fontFor(font, static_cast<int>(std::lround(size)));
     if (!ttf) return {};
     // Wrap length 0: lines break at '\n' only.
-    SDL_Surface* rendered =
-        TTF_RenderUTF8_Blended_Wrapped(ttf, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+    SDL_Surface* rendered = TTF_RenderUTF8_Blended_Wrapped(ttf, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
     if (!rendered) {
         log("Text: cannot render \"%s\" (%s)", text.c_str(), TTF_GetError());
         return {};

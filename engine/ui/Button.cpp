@@ -19,8 +19,7 @@ Button* Button::create(const std::string& normal, const std::string& pressed, co
 
 Button::~Button() = default;
 
-bool Button::initWithPictures(const std::string& normal, const std::string& pressed,
-                              const std::string& disabled) {
+bool Button::initWithPictures(const std::string& normal, const std::string& pressed, const std::string& disabled) {
     if (!Widget::init()) return false;
     _normal = loadPicture(normal);
     _pressed = pressed == normal ? _normal.get() : loadPicture(pressed);

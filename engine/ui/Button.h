@@ -18,8 +18,7 @@ namespace engine::ui {
 class Button final : public Widget {
 public:
     // A missing picture is logged by the texture cache; the button then shows nothing there.
-    static Button* create(const std::string& normal, const std::string& pressed = "",
-                          const std::string& disabled = "");
+    static Button* create(const std::string& normal, const std::string& pressed = "", const std::string& disabled = "");
 
     // Replaces the previous callback; the sender is the button.
     void addClickEventListener(std::function<void(Ref*)> callback);

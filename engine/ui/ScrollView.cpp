@@ -28,8 +28,7 @@ constexpr float kTimeSlack = 1e-4f;
 
 Rect worldBounds(const Mat4& transform, const Size& size) {
     Vec2 corners[4] = {transform.transformPoint({0, 0}), transform.transformPoint({size.width, 0}),
-                       transform.transformPoint({0, size.height}),
-                       transform.transformPoint({size.width, size.height})};
+                       transform.transformPoint({0, size.height}), transform.transformPoint({size.width, size.height})};
     float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
     for (const Vec2& c : corners) {
         minX = std::min(minX, c.x);
@@ -115,8 +114,7 @@ bool ScrollView::init() {
     _inner->setAnchorPoint(Vec2(0, 0));
     Node::addChild(_inner, 0, Node::INVALID_TAG);  // the three-argument form: the others come back here
 
-    const uint8_t white[4 * 4] = {255, 255, 255, 255, 255, 255, 255, 255,
-                                  255, 255, 255, 255, 255, 255, 255, 255};
+    const uint8_t white[4 * 4] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
     RefPtr<Texture2D> texture = Texture2D::createWithRGBA(white, 2, 2, "scroll bar");
     _verticalBar = createScrollBar(texture.get());
     _horizontalBar = createScrollBar(texture.get());
@@ -155,9 +153,7 @@ void ScrollView::setScrollBarEnabled(bool enabled) {
     updateScrollBars(0);
 }
 
-bool ScrollView::isScrollBarShown() const {
-    return _verticalBar->getOpacity() > 0 || _horizontalBar->getOpacity() > 0;
-}
+bool ScrollView::isScrollBarShown() const { return _verticalBar->getOpacity() > 0 || _horizontalBar->getOpacity() > 0; }
 
 Vec2 ScrollView::lowestPosition() const {
     Size inner = _inner->getContentSize();

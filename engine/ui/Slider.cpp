@@ -26,9 +26,8 @@ Slider* Slider::create(const std::string& bar, const std::string& thumbNormal, c
 
 Slider::~Slider() = default;
 
-bool Slider::initWithPictures(const std::string& bar, const std::string& thumbNormal,
-                              const std::string& thumbPressed, const std::string& thumbDisabled,
-                              const std::string& progress) {
+bool Slider::initWithPictures(const std::string& bar, const std::string& thumbNormal, const std::string& thumbPressed,
+                              const std::string& thumbDisabled, const std::string& progress) {
     if (!Widget::init()) return false;
     _bar = Sprite::createWithTexture(loadPicture(bar));
     _progress = Sprite::createWithTexture(progress == bar ? _bar->getTexture() : loadPicture(progress));

@@ -51,7 +51,7 @@ private:
     void followFinger(const Touch* touch);
     void send(EventType type);
 
-    Sprite* _bar = nullptr;       // children
+    Sprite* _bar = nullptr;  // children
     Sprite* _progress = nullptr;
     Sprite* _thumb = nullptr;
     RefPtr<Texture2D> _thumbNormal, _thumbPressed, _thumbDisabled;

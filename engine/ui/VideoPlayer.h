@@ -79,7 +79,7 @@ private:
     State _state = State::Idle;
     double _clock = 0;
     std::unique_ptr<VideoDecoder> _decoder;
-    unsigned _soundStream = 0;  // the audio engine's stream; 0: none
+    unsigned _soundStream = 0;   // the audio engine's stream; 0: none
     Sprite* _picture = nullptr;  // child
     RefPtr<Texture2D> _texture;
     std::vector<EventType> _pendingEvents;

@@ -10,7 +10,7 @@ namespace desktop {
 
 // One entry as the archive's directory describes it.
 struct ArchiveEntryFacts {
-    std::string name;  // a folder's ends in '/'
+    std::string name;   // a folder's ends in '/'
     uint64_t size = 0;  // uncompressed
     bool isSymbolicLink = false;
 

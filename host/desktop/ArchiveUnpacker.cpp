@@ -133,8 +133,8 @@ bool readDirectory(zip_t* archive, std::vector<ArchiveEntry>& entries, std::stri
             reason = engine::stringFormat("entry %" PRIu64 " has no name or size in the directory", index);
             return false;
         }
-        ArchiveEntry entry{index, {stat.name, stat.size, isSymbolicLink(archive, index)}, stat.comp_size,
-                           std::nullopt, 0};
+        ArchiveEntry entry{
+            index, {stat.name, stat.size, isSymbolicLink(archive, index)}, stat.comp_size, std::nullopt, 0};
         if (stat.valid & ZIP_STAT_CRC) entry.crc = stat.crc;
         entries.push_back(std::move(entry));
         if (entries.size() > kMaxEntries) break;  // the check below refuses so many
@@ -164,8 +164,8 @@ std::vector<ArchiveEntry> filesOf(const std::vector<ArchiveEntry>& entries) {
 bool writeMarker(const std::string& destination, const std::vector<RecordedFile>& files, std::string& reason) {
     std::string text = std::string(kMarkerHeader) + "\n";
     for (const RecordedFile& file : files)
-        text += engine::stringFormat("%08" PRIx32 " %08" PRIx32 " %" PRIu64 " %s\n", file.crc, file.identity,
-                                     file.size, file.name.c_str());
+        text += engine::stringFormat("%08" PRIx32 " %08" PRIx32 " %" PRIu64 " %s\n", file.crc, file.identity, file.size,
+                                     file.name.c_str());
     AtomicFile marker(destination, kUnpackedMarkerName);
     if (marker.write(text.data(), text.size()) && marker.publish()) return true;
     reason = engine::stringFormat("cannot write %s in %s: %s", kUnpackedMarkerName, destination.c_str(),
@@ -300,8 +300,8 @@ std::vector<std::string> damageOfFiles(const std::string& destination, const std
 
 // Copies one entry's data into `out`, checking it against the directory on the way; `crc` is the
 // CRC-32 of what was copied.
-bool copyEntry(zip_file_t* file, const ArchiveEntry& entry, AtomicFile& out, std::vector<char>& buffer,
-               uint32_t& crc, std::string& reason) {
+bool copyEntry(zip_file_t* file, const ArchiveEntry& entry, AtomicFile& out, std::vector<char>& buffer, uint32_t& crc,
+               std::string& reason) {
     const std::string name = "entry \"" + entry.facts.name + "\"";
     uLong sum = crc32(0L, Z_NULL, 0);
     uint64_t copied = 0;
@@ -335,8 +335,8 @@ bool copyEntry(zip_file_t* file, const ArchiveEntry& entry, AtomicFile& out, std
     return true;
 }
 
-bool unpackEntry(zip_t* archive, const ArchiveEntry& entry, const std::string& destination,
-                 AtomicFile::Sync sync, std::vector<char>& buffer, uint32_t& crc, std::string& reason) {
+bool unpackEntry(zip_t* archive, const ArchiveEntry& entry, const std::string& destination, AtomicFile::Sync sync,
+                 std::vector<char>& buffer, uint32_t& crc, std::string& reason) {
     const char* name = zip_get_name(archive, entry.index, 0);
     if (!name || entry.facts.name != name) {
         reason = "the archive changed while it was being unpacked";
@@ -414,8 +414,8 @@ bool unpackEntries(const std::string& archivePath, const std::string& password, 
         std::vector<char> buffer(kChunkSize);
         for (size_t i = next++; i < order.size() && !failure.failed(); i = next++) {
             const size_t item = order[i];
-            if (!unpackEntry(archive.get(), entries[item], destination, AtomicFile::Sync::ByCaller, buffer,
-                             crcs[item], why))
+            if (!unpackEntry(archive.get(), entries[item], destination, AtomicFile::Sync::ByCaller, buffer, crcs[item],
+                             why))
                 return failure.set(why);
         }
     });
@@ -552,8 +552,8 @@ UnpackOutcome playFromCache(const std::string& destination, const std::string& w
     return fromCache(destination, recordedFiles(destination), why);
 }
 
-UnpackAgain unpackFileAgain(const std::string& archivePath, const std::string& password,
-                            const std::string& destination, const std::string& path, std::string& what) {
+UnpackAgain unpackFileAgain(const std::string& archivePath, const std::string& password, const std::string& destination,
+                            const std::string& path, std::string& what) {
     std::string name = entryNameOf(destination, path);
     if (name.empty()) return UnpackAgain::NotInCache;
     std::optional<std::vector<RecordedFile>> recorded = recordedFiles(destination);

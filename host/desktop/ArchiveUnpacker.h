@@ -44,8 +44,8 @@ UnpackOutcome playFromCache(const std::string& destination, const std::string& w
 // entry in the archive, unpacks it again. `what` says what was wrong with it (Unpacked) or why it
 // was not unpacked (Refused: not in the archive, the same as the archive, a failure).
 enum class UnpackAgain { Unpacked, NotInCache, Refused };
-UnpackAgain unpackFileAgain(const std::string& archivePath, const std::string& password,
-                            const std::string& destination, const std::string& path, std::string& what);
+UnpackAgain unpackFileAgain(const std::string& archivePath, const std::string& password, const std::string& destination,
+                            const std::string& path, std::string& what);
 
 // The name of the marker file inside the destination folder.
 extern const char* const kUnpackedMarkerName;

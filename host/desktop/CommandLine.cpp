@@ -43,23 +43,28 @@ struct Flag {
 const std::vector<Flag>& flags() {
     static const std::vector<Flag> table = {
         {"--size", true, parseSize},
-        {"--offscreen", false, [](const std::string&, Options& o) {
+        {"--offscreen", false,
+         [](const std::string&, Options& o) {
              o.offscreen = true;
              return true;
          }},
-        {"--fast", false, [](const std::string&, Options& o) {
+        {"--fast", false,
+         [](const std::string&, Options& o) {
              o.fast = true;
              return true;
          }},
-        {"--fullscreen", false, [](const std::string&, Options& o) {
+        {"--fullscreen", false,
+         [](const std::string&, Options& o) {
              o.fullscreen = true;
              return true;
          }},
-        {"--windowed", false, [](const std::string&, Options& o) {
+        {"--windowed", false,
+         [](const std::string&, Options& o) {
              o.fullscreen = false;
              return true;
          }},
-        {"--lock", false, [](const std::string&, Options& o) {
+        {"--lock", false,
+         [](const std::string&, Options& o) {
              o.lock = true;
              return true;
          }},
@@ -114,8 +119,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             if (i + 1 >= arguments.size()) return failure("verdalo: " + argument + " needs a value");
             value = arguments[++i];
         }
-        if (!flag->apply(value, result.options))
-            return failure("verdalo: bad value '" + value + "' for " + argument);
+        if (!flag->apply(value, result.options)) return failure("verdalo: bad value '" + value + "' for " + argument);
     }
     return result;
 }

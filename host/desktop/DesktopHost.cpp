@@ -40,20 +40,20 @@ void logOutcome(const UnpackOutcome& outcome, const std::string& archive, const 
     for (const std::string& file : outcome.repaired)
         engine::log("unzipResources: %s; unpacked it again from %s", file.c_str(), archive.c_str());
     switch (outcome.work) {
-        case Work::Unpacked:
-            engine::log("unzipResources: unpacked %s into %s (%d files, %d workers)", archive.c_str(),
-                        destination.c_str(), outcome.files, outcome.workers);
-            break;
-        case Work::Checked:
-        case Work::Repaired:
-            engine::log("unzipResources: %s already unpacked in %s (%d files checked, %zu unpacked again)",
-                        archive.c_str(), destination.c_str(), outcome.files, outcome.repaired.size());
-            break;
-        case Work::PlayedFromCache:
-            engine::log("unzipResources: %s; playing from %s, whose %d files match the last good unpack",
-                        outcome.reason.c_str(), destination.c_str(), outcome.files);
-            break;
-        case Work::None: break;
+    case Work::Unpacked:
+        engine::log("unzipResources: unpacked %s into %s (%d files, %d workers)", archive.c_str(), destination.c_str(),
+                    outcome.files, outcome.workers);
+        break;
+    case Work::Checked:
+    case Work::Repaired:
+        engine::log("unzipResources: %s already unpacked in %s (%d files checked, %zu unpacked again)", archive.c_str(),
+                    destination.c_str(), outcome.files, outcome.repaired.size());
+        break;
+    case Work::PlayedFromCache:
+        engine::log("unzipResources: %s; playing from %s, whose %d files match the last good unpack",
+                    outcome.reason.c_str(), destination.c_str(), outcome.files);
+        break;
+    case Work::None: break;
     }
 }
 
@@ -116,14 +116,12 @@ public:
     DesktopHost& operator=(const DesktopHost&) = delete;
 
     void registerInto(engine::InProcessHostGlue& glue) {
-        glue.registerString("getCashPath", "()Ljava/lang/String;",
-                            [](const auto&) { return engine::cacheFolder(); });
+        glue.registerString("getCashPath", "()Ljava/lang/String;", [](const auto&) { return engine::cacheFolder(); });
         glue.registerVoid("unzipResources", "(Ljava/lang/String;)V",
                           [this](const auto& args) { unzipResources(firstOf(args)); });
         // The desktop window shows no overlay button of the host.
         glue.registerVoid("hideMoreButton", "()V", [](const auto&) {});
-        glue.registerVoid("OpenURL", "(Ljava/lang/String;)V",
-                          [this](const auto& args) { openLink(firstOf(args)); });
+        glue.registerVoid("OpenURL", "(Ljava/lang/String;)V", [this](const auto& args) { openLink(firstOf(args)); });
         glue.registerVoid("saveImageToLibrary", "()V", [this](const auto&) { savePicture(); });
     }
 
@@ -168,8 +166,8 @@ private:
             std::string path;
             bool recursive;
         };
-        const Folder folders[] = {{engine::cacheFolder(), true}, {writableFolder(), false},
-                                  {albumFolder(engine::picturesFolder()), false}};
+        const Folder folders[] = {
+            {engine::cacheFolder(), true}, {writableFolder(), false}, {albumFolder(engine::picturesFolder()), false}};
         for (const Folder& folder : folders) {
             int removed = engine::removeStaleTemporaryFiles(folder.path, folder.recursive);
             if (removed > 0)

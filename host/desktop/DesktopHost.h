@@ -11,8 +11,8 @@ namespace desktop {
 struct DesktopHostSettings {
     std::function<void(bool success)> unzipFinished;    // the game's nativeUnzipCallBack
     std::function<void(bool success)> imageDownloaded;  // the game's nativeImageDownloaded
-    std::string archivePath;     // "": resources.zip beside the binary, else in the share folder
-    std::string writableFolder;  // "": the engine's writable folder
+    std::string archivePath;                            // "": resources.zip beside the binary, else in the share folder
+    std::string writableFolder;                         // "": the engine's writable folder
 };
 
 // Installs a fresh in-process host glue holding every host method (a host installed before is

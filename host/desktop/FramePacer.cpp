@@ -77,8 +77,7 @@ void FramePacer::checkDisplayPaces(Clock::time_point frameStart, bool lastDrawn)
         _mode = Mode::Schedule;
         _anchor = frameStart;
         _framesSinceAnchor = 0;
-        engine::log("Frames: the display does not hold swaps back; frames are paced at %.0f a second",
-                    1 / _interval);
+        engine::log("Frames: the display does not hold swaps back; frames are paced at %.0f a second", 1 / _interval);
     }
     _drawnFrames = _quickSwaps = 0;
 }

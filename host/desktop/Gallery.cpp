@@ -35,14 +35,11 @@ std::string pictureName(const std::string& stem, int number) {
     return number == 1 ? stem + ".jpg" : engine::stringFormat("%s-%d.jpg", stem.c_str(), number);
 }
 
-PictureCopy failure(std::string reason) {
-    return {false, {}, std::move(reason)};
-}
+PictureCopy failure(std::string reason) { return {false, {}, std::move(reason)}; }
 
 }  // namespace
 
-PictureCopy copyPictureToFolder(const std::string& source, const std::string& picturesFolder,
-                                std::time_t when) {
+PictureCopy copyPictureToFolder(const std::string& source, const std::string& picturesFolder, std::time_t when) {
     std::vector<char> data;
     if (!readWholeFile(source, data)) return failure("cannot read " + source);
 
@@ -53,13 +50,11 @@ PictureCopy copyPictureToFolder(const std::string& source, const std::string& pi
 
     std::string stem = pictureStem(when);
     engine::AtomicFile picture(album, stem + ".jpg");
-    if (!picture.write(data.data(), data.size()))
-        return failure("cannot write in " + album + ": " + picture.error());
+    if (!picture.write(data.data(), data.size())) return failure("cannot write in " + album + ": " + picture.error());
     for (int number = 1; number <= kMaxPicturesPerSecond; ++number) {
         std::string name = pictureName(stem, number);
         if (picture.publishWithoutReplacing(name)) return {true, album + "/" + name, {}};
-        if (!picture.targetExisted())
-            return failure("cannot write " + album + "/" + name + ": " + picture.error());
+        if (!picture.targetExisted()) return failure("cannot write " + album + "/" + name + ": " + picture.error());
     }
     return failure("too many pictures named " + stem + " in " + album);
 }

@@ -15,8 +15,7 @@ struct PictureCopy {
 // Copies source into <picturesFolder>/Verdalo/verdalo-YYYYMMDD-HHMMSS.jpg, named after the local
 // time `when`. An earlier picture is never replaced: a second copy in the same second becomes
 // verdalo-YYYYMMDD-HHMMSS-2.jpg, and so on.
-PictureCopy copyPictureToFolder(const std::string& source, const std::string& picturesFolder,
-                                std::time_t when);
+PictureCopy copyPictureToFolder(const std::string& source, const std::string& picturesFolder, std::time_t when);
 
 // <picturesFolder>/Verdalo, where the game's pictures go.
 std::string albumFolder(const std::string& picturesFolder);

@@ -34,9 +34,7 @@ pid_t spawn(const std::vector<std::string>& argv, const posix_spawn_file_actions
 
 }  // namespace
 
-pid_t spawnProgram(const std::vector<std::string>& argv) {
-    return spawn(argv, nullptr);
-}
+pid_t spawnProgram(const std::vector<std::string>& argv) { return spawn(argv, nullptr); }
 
 int waitForProgram(pid_t pid) {
     int status = 0;

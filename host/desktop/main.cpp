@@ -103,11 +103,11 @@ void handleEvent(const engine::ViewEvent& event, engine::TouchInput& input, floa
     using Type = engine::ViewEvent::Type;
     engine::Vec2 at(event.x, height - event.y);
     switch (event.type) {
-        case Type::PointerDown: input.down(event.pointer, at); break;
-        case Type::PointerMove: input.move(event.pointer, at); break;
-        case Type::PointerUp: input.up(event.pointer, at); break;
-        case Type::Wheel: input.wheel(at, event.wheel); break;
-        default: break;
+    case Type::PointerDown: input.down(event.pointer, at); break;
+    case Type::PointerMove: input.move(event.pointer, at); break;
+    case Type::PointerUp: input.up(event.pointer, at); break;
+    case Type::Wheel: input.wheel(at, event.wheel); break;
+    default: break;
     }
 }
 
@@ -116,12 +116,12 @@ void handleEvent(const engine::ViewEvent& event, engine::TouchInput& input, floa
 int main(int argc, char** argv) {
     const desktop::CommandLine commandLine = desktop::parseCommandLine(argc, argv);
     switch (commandLine.action) {
-        case desktop::CommandLine::Action::Help: std::fputs(desktop::usageText().c_str(), stdout); return 0;
-        case desktop::CommandLine::Action::Version: std::fputs(desktop::versionText().c_str(), stdout); return 0;
-        case desktop::CommandLine::Action::Error:
-            std::fprintf(stderr, "%s\n%s", commandLine.error.c_str(), desktop::usageText().c_str());
-            return 2;
-        case desktop::CommandLine::Action::Run: break;
+    case desktop::CommandLine::Action::Help: std::fputs(desktop::usageText().c_str(), stdout); return 0;
+    case desktop::CommandLine::Action::Version: std::fputs(desktop::versionText().c_str(), stdout); return 0;
+    case desktop::CommandLine::Action::Error:
+        std::fprintf(stderr, "%s\n%s", commandLine.error.c_str(), desktop::usageText().c_str());
+        return 2;
+    case desktop::CommandLine::Action::Run: break;
     }
     const desktop::Options& options = commandLine.options;
     const bool offscreenAsked = offscreenAskedFor(options);
@@ -159,9 +159,10 @@ int main(int argc, char** argv) {
     if (!engine::startEngine("Verdalo", size, window.startsFullscreen())) return finish(1);
     auto* director = engine::Director::getInstance();
     if (director->getOpenGLView()->isOffscreen() && !offscreenAsked) {
-        std::fputs("verdalo: found no display to show the game on; start it from a desktop session, or with "
-                   "--offscreen to draw without one\n",
-                   stderr);
+        std::fputs(
+            "verdalo: found no display to show the game on; start it from a desktop session, or with "
+            "--offscreen to draw without one\n",
+            stderr);
         return finish(1);
     }
     showIcon(*director->getOpenGLView());
@@ -181,23 +182,24 @@ int main(int argc, char** argv) {
         while (view->pollEvent(event)) {
             using Type = engine::ViewEvent::Type;
             switch (event.type) {
-                case Type::Quit: running = false; break;
-                case Type::CloseRequested:
-                    if (app->applicationShouldClose()) running = false;
-                    break;
-                case Type::KeyDown:
-                    if (!window.answerKey(event.key)) app->applicationKeyPressed(event.key);
-                    break;
-                case Type::Minimized: app->applicationDidEnterBackground(); break;
-                case Type::Restored: app->applicationWillEnterForeground(); break;
-                case Type::Resized: director->windowResized(); break;
-                default: handleEvent(event, input, view->getFrameSize().height); break;
+            case Type::Quit: running = false; break;
+            case Type::CloseRequested:
+                if (app->applicationShouldClose()) running = false;
+                break;
+            case Type::KeyDown:
+                if (!window.answerKey(event.key)) app->applicationKeyPressed(event.key);
+                break;
+            case Type::Minimized: app->applicationDidEnterBackground(); break;
+            case Type::Restored: app->applicationWillEnterForeground(); break;
+            case Type::Resized: director->windowResized(); break;
+            default: handleEvent(event, input, view->getFrameSize().height); break;
             }
         }
         script.advance(dt, input, *view);
         for (const std::string& file : script.takePendingShots())
             director->performAfterFrame([file, view] {
-                if (!engine::savePng(view->readPixels(), file)) engine::log("Screenshot %s could not be written", file.c_str());
+                if (!engine::savePng(view->readPixels(), file))
+                    engine::log("Screenshot %s could not be written", file.c_str());
             });
         if (options.fast) engine::ui::VideoPlayer::waitForDecoders(dt);  // back-to-back frames outrun decoding
         director->mainLoop(dt);

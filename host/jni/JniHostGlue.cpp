@@ -30,9 +30,7 @@ public:
     ThreadEnv(const ThreadEnv&) = delete;
     ThreadEnv& operator=(const ThreadEnv&) = delete;
 
-    JNIEnv* get() const {
-        return _env;
-    }
+    JNIEnv* get() const { return _env; }
 
 private:
     JavaVM* _vm;
@@ -70,15 +68,8 @@ std::u16string utf8ToUtf16(const std::string& text) {
     size_t i = 0;
     while (i < text.size()) {
         auto lead = static_cast<unsigned char>(text[i]);
-        int length = lead < 0x80           ? 1
-                     : (lead >> 5) == 0x6  ? 2
-                     : (lead >> 4) == 0xE  ? 3
-                     : (lead >> 3) == 0x1E ? 4
-                                           : 0;
-        char32_t codePoint = length == 1   ? lead
-                             : length == 2 ? lead & 0x1F
-                             : length == 3 ? lead & 0x0F
-                                           : lead & 0x07;
+        int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        char32_t codePoint = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
         bool valid = length > 0 && i + length <= text.size();
         for (int k = 1; valid && k < length; ++k) {
             auto next = static_cast<unsigned char>(text[i + k]);
@@ -130,8 +121,7 @@ std::string utf16ToUtf8(const jchar* text, jsize length) {
 
 jstring newJavaString(JNIEnv* env, const std::string& text) {
     std::u16string units = utf8ToUtf16(text);
-    return env->NewString(reinterpret_cast<const jchar*>(units.data()),
-                          static_cast<jsize>(units.size()));
+    return env->NewString(reinterpret_cast<const jchar*>(units.data()), static_cast<jsize>(units.size()));
 }
 
 std::string fromJavaString(JNIEnv* env, jstring text) {
@@ -159,8 +149,7 @@ bool JniHostGlue::callStaticVoid(const std::string& method, const std::string& s
 }
 
 bool JniHostGlue::callStaticString(const std::string& method, const std::string& signature,
-                                   const std::vector<std::string>& stringArgs,
-                                   std::string& result) {
+                                   const std::vector<std::string>& stringArgs, std::string& result) {
     return call(method, signature, stringArgs, &result);
 }
 
@@ -187,8 +176,7 @@ bool JniHostGlue::call(const std::string& method, const std::string& signature,
     }
     if (argumentsMade) {
         if (result) {
-            auto returned =
-                static_cast<jstring>(env->CallStaticObjectMethodA(_hostClass, id, values.data()));
+            auto returned = static_cast<jstring>(env->CallStaticObjectMethodA(_hostClass, id, values.data()));
             *result = env->ExceptionCheck() ? std::string() : fromJavaString(env, returned);
             if (returned) env->DeleteLocalRef(returned);
         } else {

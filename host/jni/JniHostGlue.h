@@ -23,8 +23,8 @@ public:
                           const std::vector<std::string>& stringArgs, std::string& result) override;
 
 private:
-    bool call(const std::string& method, const std::string& signature,
-              const std::vector<std::string>& stringArgs, std::string* result);
+    bool call(const std::string& method, const std::string& signature, const std::vector<std::string>& stringArgs,
+              std::string* result);
 
     JavaVM* _vm;
     jclass _hostClass;

@@ -19,8 +19,7 @@ struct ExpectedAssets {
 };
 
 // Empty lists when the file cannot be read; the callers expect names, so that fails loudly.
-inline ExpectedAssets readExpectedAssets()
-{
+inline ExpectedAssets readExpectedAssets() {
     ExpectedAssets assets;
     std::ifstream list(VERDALO_SOURCE_DIR "/tests/assets/expected_assets.txt");
     std::vector<std::string>* section = nullptr;
@@ -28,15 +27,17 @@ inline ExpectedAssets readExpectedAssets()
         const size_t first = line.find_first_not_of(" \t\r");
         if (first == std::string::npos || line[first] == '#') continue;
         line = line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
-        if (line == "[bundle]") section = &assets.bundle;
-        else if (line == "[resources]") section = &assets.resources;
-        else if (section) section->push_back(line);
+        if (line == "[bundle]")
+            section = &assets.bundle;
+        else if (line == "[resources]")
+            section = &assets.resources;
+        else if (section)
+            section->push_back(line);
     }
     return assets;
 }
 
-inline bool endsWith(const std::string& text, const std::string& suffix)
-{
+inline bool endsWith(const std::string& text, const std::string& suffix) {
     return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 

@@ -27,8 +27,7 @@ const char* const kPassword = VERDALO_ARCHIVE_PASSWORD_FOR_TESTS;
 class Archive final {
 public:
     Archive() : archive_(zip_open(asset_files::archiveFile().c_str(), ZIP_RDONLY, &openError_)) {}
-    ~Archive()
-    {
+    ~Archive() {
         if (archive_) zip_discard(archive_);
     }
     Archive(const Archive&) = delete;
@@ -44,8 +43,7 @@ private:
 
 // Reads a whole entry; false when libzip refuses to open it or reading fails on the way (a
 // wrong AES key shows at the latest in the authentication code at the end).
-bool readEntry(zip_t* archive, zip_int64_t index, const char* password, std::string& content, int& error)
-{
+bool readEntry(zip_t* archive, zip_int64_t index, const char* password, std::string& content, int& error) {
     zip_file_t* file = zip_fopen_index_encrypted(archive, index, 0, password);
     if (!file) {
         error = zip_error_code_zip(zip_get_error(archive));
@@ -60,8 +58,7 @@ bool readEntry(zip_t* archive, zip_int64_t index, const char* password, std::str
     return count == 0;
 }
 
-std::set<std::string> looseFiles()
-{
+std::set<std::string> looseFiles() {
     std::set<std::string> names;
     const fs::path root = asset_files::resourcesDir();
     std::error_code error;
@@ -70,8 +67,7 @@ std::set<std::string> looseFiles()
     return names;
 }
 
-TEST(ResourceArchive, HoldsEveryLooseResourceEncryptedWithOneTimestamp)
-{
+TEST(ResourceArchive, HoldsEveryLooseResourceEncryptedWithOneTimestamp) {
     Archive archive;
     ASSERT_NE(archive.get(), nullptr) << asset_files::archiveFile() << ": libzip error " << archive.openError();
     std::set<std::string> packed;
@@ -108,19 +104,14 @@ struct Refusal {
     std::string (*wrongPassword)(std::string right);
 };
 
-void PrintTo(const Refusal& refusal, std::ostream* out)
-{
-    *out << refusal.label;
-}
+void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.label; }
 
 std::string emptied(std::string) { return ""; }
-std::string upperCased(std::string right)
-{
+std::string upperCased(std::string right) {
     for (char& c : right) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return right;
 }
-std::string lastCharacterChanged(std::string right)
-{
+std::string lastCharacterChanged(std::string right) {
     right.back() = right.back() == 'a' ? 'b' : 'a';
     return right;
 }
@@ -128,8 +119,7 @@ std::string shortened(std::string right) { return right.substr(0, right.size() -
 
 class ResourceArchiveRefusal : public testing::TestWithParam<Refusal> {};
 
-TEST_P(ResourceArchiveRefusal, NoEntryCanBeRead)
-{
+TEST_P(ResourceArchiveRefusal, NoEntryCanBeRead) {
     Archive archive;
     ASSERT_NE(archive.get(), nullptr) << asset_files::archiveFile();
     const std::string password = GetParam().passwordGiven ? GetParam().wrongPassword(kPassword) : "";
@@ -138,8 +128,8 @@ TEST_P(ResourceArchiveRefusal, NoEntryCanBeRead)
         ASSERT_GE(index, 0) << name;
         std::string content;
         int error = 0;
-        EXPECT_FALSE(readEntry(archive.get(), index, GetParam().passwordGiven ? password.c_str() : nullptr, content,
-                               error))
+        EXPECT_FALSE(
+            readEntry(archive.get(), index, GetParam().passwordGiven ? password.c_str() : nullptr, content, error))
             << name;
         if (!GetParam().passwordGiven) {
             EXPECT_EQ(error, ZIP_ER_NOPASSWD) << name;

@@ -13,8 +13,7 @@
 
 namespace {
 
-TEST(LabelFont, OpensAsAHeavySansAndRendersTheLoadingLabel)
-{
+TEST(LabelFont, OpensAsAHeavySansAndRendersTheLoadingLabel) {
     ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
     TTF_Font* font = TTF_OpenFont((asset_files::resourcesDir() + "/FRAHV.TTF").c_str(), 50);
     ASSERT_NE(font, nullptr) << TTF_GetError();
@@ -29,8 +28,7 @@ TEST(LabelFont, OpensAsAHeavySansAndRendersTheLoadingLabel)
     TTF_Quit();
 }
 
-TEST(LabelFont, LicenceShipsBesideIt)
-{
+TEST(LabelFont, LicenceShipsBesideIt) {
     std::ifstream licence(asset_files::resourcesDir() + "/FRAHV-LICENSE.txt");
     const std::string text(std::istreambuf_iterator<char>(licence), {});
     EXPECT_NE(text.find("OFL-1.1"), std::string::npos);

@@ -19,8 +19,7 @@ using asset_files::archiveEntry;
 using testing::IsEmpty;
 
 // Names of the archive's entries, read without the password (names are not encrypted).
-std::set<std::string> archiveNames()
-{
+std::set<std::string> archiveNames() {
     std::set<std::string> names;
     int error = 0;
     zip_t* archive = zip_open(asset_files::archiveFile().c_str(), ZIP_RDONLY, &error);
@@ -30,14 +29,10 @@ std::set<std::string> archiveNames()
     return names;
 }
 
-bool isFile(const std::string& path)
-{
-    return std::filesystem::is_regular_file(path);
-}
+bool isFile(const std::string& path) { return std::filesystem::is_regular_file(path); }
 
 // The park image of every piece and the thumbnail of every variant of every category.
-std::set<std::string> catalogueNames()
-{
+std::set<std::string> catalogueNames() {
     std::set<std::string> names;
     for (const catalogue::Category& category : catalogue::categories()) {
         for (int variant = 1; variant <= category.variantCount; ++variant) {
@@ -49,8 +44,7 @@ std::set<std::string> catalogueNames()
     return names;
 }
 
-TEST(Inventory, ListedResourcesAreGeneratedAndPacked)
-{
+TEST(Inventory, ListedResourcesAreGeneratedAndPacked) {
     const asset_files::ExpectedAssets expected = asset_files::readExpectedAssets();
     ASSERT_THAT(expected.resources, testing::Not(IsEmpty()));
     const std::set<std::string> packed = archiveNames();
@@ -64,8 +58,7 @@ TEST(Inventory, ListedResourcesAreGeneratedAndPacked)
     EXPECT_THAT(notPacked, IsEmpty());
 }
 
-TEST(Inventory, SplashPicturesShipBesideTheArchiveNotInIt)
-{
+TEST(Inventory, SplashPicturesShipBesideTheArchiveNotInIt) {
     const asset_files::ExpectedAssets expected = asset_files::readExpectedAssets();
     ASSERT_THAT(expected.bundle, testing::ElementsAre("SplashAndroid-01.png", "SplashAndroid-02.png"));
     const std::set<std::string> packed = archiveNames();
@@ -76,8 +69,7 @@ TEST(Inventory, SplashPicturesShipBesideTheArchiveNotInIt)
     }
 }
 
-TEST(Inventory, EveryCatalogueImageIsGeneratedAndPacked)
-{
+TEST(Inventory, EveryCatalogueImageIsGeneratedAndPacked) {
     const std::set<std::string> names = catalogueNames();
     // 33 categories of 9 or 10 variants: far more names than the one-variant minimum.
     ASSERT_GT(names.size(), 300u);

@@ -32,8 +32,7 @@ struct Decoded {
 
 class Decoder final {
 public:
-    Decoder(AVFormatContext* format, AVMediaType type, StreamDecode& result) : result_(result), type_(type)
-    {
+    Decoder(AVFormatContext* format, AVMediaType type, StreamDecode& result) : result_(result), type_(type) {
         index_ = av_find_best_stream(format, type, -1, -1, nullptr, 0);
         if (index_ < 0) return;
         const AVStream* stream = format->streams[index_];
@@ -49,8 +48,7 @@ public:
         result_.codec = stream->codecpar->codec_id;
         frame_ = av_frame_alloc();
     }
-    ~Decoder()
-    {
+    ~Decoder() {
         av_frame_free(&frame_);
         avcodec_free_context(&context_);
     }
@@ -60,8 +58,7 @@ public:
     int index() const { return result_.found ? index_ : -1; }
 
     // A packet of this stream, or nullptr at the end to drain the decoder.
-    void decode(const AVPacket* packet)
-    {
+    void decode(const AVPacket* packet) {
         if (avcodec_send_packet(context_, packet) < 0) {
             ++result_.errors;
             return;
@@ -84,8 +81,7 @@ private:
     AVFrame* frame_ = nullptr;
 };
 
-Decoded decodeFile(const std::string& path)
-{
+Decoded decodeFile(const std::string& path) {
     Decoded decoded;
     AVFormatContext* format = nullptr;
     if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) {
@@ -98,8 +94,10 @@ Decoded decodeFile(const std::string& path)
         Decoder video(format, AVMEDIA_TYPE_VIDEO, decoded.video);
         AVPacket* packet = av_packet_alloc();
         while (av_read_frame(format, packet) >= 0) {
-            if (packet->stream_index == audio.index()) audio.decode(packet);
-            else if (packet->stream_index == video.index()) video.decode(packet);
+            if (packet->stream_index == audio.index())
+                audio.decode(packet);
+            else if (packet->stream_index == video.index())
+                video.decode(packet);
             av_packet_unref(packet);
         }
         av_packet_free(&packet);
@@ -119,15 +117,13 @@ struct SoundLength {
 
 // Music loops run half a minute to a minute; the rain must end before the game's 2 s loop starts
 // it again; effects and voices are short.
-SoundLength lengthFor(const std::string& name)
-{
+SoundLength lengthFor(const std::string& name) {
     if (name == "title_bg.mp3" || name == "game_bg_1.mp3" || name == "game_bg_2.mp3") return {"music", 30, 60};
     if (name == "rain_cloud.mp3") return {"rain", 0.5, 2.0};
     return {"effect", 0.05, 4.0};
 }
 
-TEST(Media, EverySoundDecodesAsMp3OfItsLength)
-{
+TEST(Media, EverySoundDecodesAsMp3OfItsLength) {
     std::vector<std::string> sounds;
     for (const std::string& name : asset_files::readExpectedAssets().resources)
         if (asset_files::endsWith(name, ".mp3")) sounds.push_back(name);
@@ -146,8 +142,7 @@ TEST(Media, EverySoundDecodesAsMp3OfItsLength)
     }
 }
 
-TEST(Media, HelpVideoDecodesWithPictureAndNarration)
-{
+TEST(Media, HelpVideoDecodesWithPictureAndNarration) {
     const Decoded decoded = decodeFile(asset_files::resourcesDir() + "/help_video.mp4");
     ASSERT_EQ(decoded.error, "");
     EXPECT_GE(decoded.containerSeconds, 10);

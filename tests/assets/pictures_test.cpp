@@ -98,7 +98,8 @@ std::set<std::string> parkAndScenerySprites() {
     std::set<std::string> names;
     for (const catalogue::Category& c : catalogue::categories())
         for (int v = 1; v <= c.variantCount; ++v)
-            for (int p = 1; p <= static_cast<int>(c.pieces.size()); ++p) names.insert(catalogue::parkImageName(c.number, p, v));
+            for (int p = 1; p <= static_cast<int>(c.pieces.size()); ++p)
+                names.insert(catalogue::parkImageName(c.number, p, v));
     for (int i = 1; i <= 4; ++i) {
         names.insert("boat_" + std::to_string(i) + ".png");
         names.insert("car_" + std::to_string(i) + ".png");
@@ -118,8 +119,12 @@ TEST(Pictures, ReferenceAndScreenPicturesHaveTheirSizes) {
     // The backgrounds, the first splash picture and the dimming overlay are scaled by the
     // window's width: 1366 rows cover a portrait window of 768 x 1024 (the title screen scales
     // by 0.75, the settings screen centres its overlay 384 points above the bottom).
-    const Case cases[] = {{"white1.png", 3200, 2000}, {"bg.jpg", 3400, 2400}, {"white.png", 1024, 768},
-                          {"overlay.png", 1024, 1366}, {"title_bg.jpg", 1024, 1366}, {"loading_screen_bg.jpg", 1024, 1366},
+    const Case cases[] = {{"white1.png", 3200, 2000},
+                          {"bg.jpg", 3400, 2400},
+                          {"white.png", 1024, 768},
+                          {"overlay.png", 1024, 1366},
+                          {"title_bg.jpg", 1024, 1366},
+                          {"loading_screen_bg.jpg", 1024, 1366},
                           {"../Bundle/SplashAndroid-01.png", 1024, 1366}};
     for (const Case& c : cases) {
         const std::string path = kResources + "/" + c.file;
@@ -237,12 +242,12 @@ TEST(Pictures, GatePanelIsDarkUnderTheWhiteQuestionAndAnswer) {
     ASSERT_FALSE(panel.empty());
     struct Spot {
         const char* what;
-        double x, y;      // local point of the label's centre, y up
-        int halfWidth;    // half the text's width: one glyph, or the two typed digits
+        double x, y;    // local point of the label's centre, y up
+        int halfWidth;  // half the text's width: one glyph, or the two typed digits
     };
     const Spot spots[] = {{"first operand", 394.478, 503, 18}, {"operator", 445.479, 503, 18},
-                          {"star", 445.479, 493, 18}, {"second operand", 497.479, 503, 18},
-                          {"equals sign", 570, 503, 18}, {"answer", 640.492, 503, 36}};
+                          {"star", 445.479, 493, 18},          {"second operand", 497.479, 503, 18},
+                          {"equals sign", 570, 503, 18},       {"answer", 640.492, 503, 36}};
     const int halfHeight = 26;
     for (const Spot& s : spots) {
         const int cx = static_cast<int>(s.x - 512 + panel.width / 2.0);
@@ -313,14 +318,16 @@ TEST_P(Variants, DifferFromEachOther) {
 std::vector<VariantCase> variantCases() {
     std::vector<VariantCase> cases;
     for (int n = 1; n <= catalogue::kCategoryCount; ++n) {
-        if (n == 29 || n == 30) continue;  // the trees share tree 1's pictures
+        if (n == 29 || n == 30) continue;          // the trees share tree 1's pictures
         cases.push_back({n, n != 25 && n != 26});  // walkways change their paving
     }
     return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(Categories, Variants, testing::ValuesIn(variantCases()),
-                         [](const testing::TestParamInfo<VariantCase>& info) { return "Category" + std::to_string(info.param.category); });
+                         [](const testing::TestParamInfo<VariantCase>& info) {
+                             return "Category" + std::to_string(info.param.category);
+                         });
 
 // Every property list the game loads, read the way a loader reads it.
 std::map<std::string, std::string> plistValues(const std::string& path) {
@@ -337,13 +344,25 @@ TEST(Particles, FilesNameTheirTextureAndEndAsTheGameExpects) {
         const char* file;
         bool endless;
     };
-    const Case cases[] = {{"Sparkling.plist", false}, {"TapParticle.plist", false}, {"Leafs.plist", false},
-                          {"CloudBlast.plist", false}, {"CloudRain.plist", false}, {"Fountain1.plist", true},
+    const Case cases[] = {{"Sparkling.plist", false},  {"TapParticle.plist", false}, {"Leafs.plist", false},
+                          {"CloudBlast.plist", false}, {"CloudRain.plist", false},   {"Fountain1.plist", true},
                           {"WindBg.plist", true}};
-    const char* keys[] = {"maxParticles", "duration", "emitterType", "angle", "speed", "particleLifespan",
-                          "startParticleSize", "finishParticleSize", "startColorAlpha", "finishColorAlpha",
-                          "gravityx", "gravityy", "sourcePositionVariancex", "blendFuncSource",
-                          "blendFuncDestination", "textureFileName"};
+    const char* keys[] = {"maxParticles",
+                          "duration",
+                          "emitterType",
+                          "angle",
+                          "speed",
+                          "particleLifespan",
+                          "startParticleSize",
+                          "finishParticleSize",
+                          "startColorAlpha",
+                          "finishColorAlpha",
+                          "gravityx",
+                          "gravityy",
+                          "sourcePositionVariancex",
+                          "blendFuncSource",
+                          "blendFuncDestination",
+                          "textureFileName"};
     for (const Case& c : cases) {
         std::map<std::string, std::string> values = plistValues(kResources + "/" + c.file);
         for (const char* key : keys) EXPECT_EQ(values.count(key), 1u) << c.file << " " << key;
@@ -370,9 +389,12 @@ Atlas readAtlas(const std::string& path) {
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty()) continue;
-        if (atlas.page.empty()) atlas.page = line;
-        else if (line.rfind("size: ", 0) == 0 && atlas.width == 0) std::sscanf(line.c_str(), "size: %d,%d", &atlas.width, &atlas.height);
-        else if (line[0] != ' ' && line.find(':') == std::string::npos) atlas.regions.insert(line);
+        if (atlas.page.empty())
+            atlas.page = line;
+        else if (line.rfind("size: ", 0) == 0 && atlas.width == 0)
+            std::sscanf(line.c_str(), "size: %d,%d", &atlas.width, &atlas.height);
+        else if (line[0] != ' ' && line.find(':') == std::string::npos)
+            atlas.regions.insert(line);
     }
     return atlas;
 }
@@ -398,7 +420,8 @@ TEST(Skeletons, SkinsAnimationsAndAtlasRegionsAgree) {
     const Case cases[] = {{"butterfly", {"default", "b1", "b2", "b3"}, "animation1", 10, 120},
                           {"confeti", {"default"}, "bum", 2, 3}};
     for (const Case& c : cases) {
-        const nlohmann::json skeleton = nlohmann::json::parse(readFile(kResources + "/" + c.name + ".json"), nullptr, false);
+        const nlohmann::json skeleton =
+            nlohmann::json::parse(readFile(kResources + "/" + c.name + ".json"), nullptr, false);
         ASSERT_TRUE(skeleton.is_object()) << c.name;
         const Atlas atlas = readAtlas(kResources + "/" + c.name + ".atlas");
         const Picture page = readPng(kResources + "/" + atlas.page);

@@ -44,14 +44,16 @@ const std::string& sharedUnpackedCache() {
 
 // The test's own environment with the session's folders; the sanitizers stay as ctest set them.
 std::vector<std::string> sessionEnvironment(const SessionHome& home, const std::vector<std::string>& unset = {}) {
-    return testing_support::environmentWith({
-        {"HOME", home.path()},
-        {"XDG_CACHE_HOME", home.cacheHome()},
-        {"XDG_DATA_HOME", home.dataHome()},
-        {"XDG_CONFIG_HOME", home.file("config")},
-        {"SDL_VIDEODRIVER", "offscreen"},
-        {"SDL_AUDIODRIVER", "none"},
-    }, unset);
+    return testing_support::environmentWith(
+        {
+            {"HOME", home.path()},
+            {"XDG_CACHE_HOME", home.cacheHome()},
+            {"XDG_DATA_HOME", home.dataHome()},
+            {"XDG_CONFIG_HOME", home.file("config")},
+            {"SDL_VIDEODRIVER", "offscreen"},
+            {"SDL_AUDIODRIVER", "none"},
+        },
+        unset);
 }
 
 std::string number(float value) {
@@ -175,9 +177,14 @@ GameRun runGame(const SessionHome& home, const Script& script, const std::string
     // A bound on the frames, in case the script never reaches its quit: every frame is at least
     // 1/60 s long, so this is the script's length and half a minute more.
     const long frames = long((script.seconds() + 30) * 60);
-    std::vector<std::string> argv = {VERDALO_BUILD_DIR "/verdalo", "--offscreen", "--size",
-                                      number(kWindow.width) + "x" + number(kWindow.height), "--frames",
-                                      std::to_string(frames), "--script", scriptFile};
+    std::vector<std::string> argv = {VERDALO_BUILD_DIR "/verdalo",
+                                     "--offscreen",
+                                     "--size",
+                                     number(kWindow.width) + "x" + number(kWindow.height),
+                                     "--frames",
+                                     std::to_string(frames),
+                                     "--script",
+                                     scriptFile};
     argv.insert(argv.end(), options.begin(), options.end());
     GameRun run;
     run.exitStatus = testing_support::runProgram(argv, sessionEnvironment(home), logFile);

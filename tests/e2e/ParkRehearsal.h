@@ -51,7 +51,6 @@ inline constexpr int kTrees[] = {28, 29, 30};
 // How long the rehearsal's park has run when its constructor returns.
 constexpr float kRehearsalParkAge = 0.5f;
 
-
 inline Rect grown(const Rect& box, float by) {
     return Rect(box.origin.x - by, box.origin.y - by, box.size.width + 2 * by, box.size.height + 2 * by);
 }
@@ -119,9 +118,7 @@ public:
 
     // The clouds drift through the band at design heights 600 to 730, their pictures around it;
     // the band moves with the map.
-    bool inCloudBand(const Vec2& p) const {
-        return p.y > park->getLayerMap()->convertToWorldSpace(_cloudBandFloor).y;
-    }
+    bool inCloudBand(const Vec2& p) const { return p.y > park->getLayerMap()->convertToWorldSpace(_cloudBandFloor).y; }
 
     // Left of this window x no cloud can be when the park is `parkAge` seconds old: cloud i waits
     // 15 s * i at the right, beyond the window, then drifts 1200 design points to the left in 25 s

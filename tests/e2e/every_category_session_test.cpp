@@ -277,7 +277,7 @@ private:
     Progress& _progress;
     Rehearsal _rehearsal;
     Script _script;
-    float _clock = 0;  // since the end of the loading wait
+    float _clock = 0;                            // since the end of the loading wait
     std::optional<std::map<int, Reach>> _reach;  // by category
 };
 
@@ -394,8 +394,7 @@ TEST_P(EveryCategory, RestyledAndTintedOnceThenARestartShowsEachAsStored) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shares, EveryCategory,
-                         ::testing::Values(Share{1, 2}, Share{2, 2}),
+INSTANTIATE_TEST_SUITE_P(Shares, EveryCategory, ::testing::Values(Share{1, 2}, Share{2, 2}),
                          [](const auto& info) { return shareName(info.param); });
 
 }  // namespace

@@ -110,10 +110,12 @@ TEST(ResizedWindow, TheTitleAndTheParkWithItsPickerFillEveryNewSize) {
     const Size sizes[] = {{1200, 700}, {1270, 990}, {768, 1024}};
     Script script;
     script.waitForTitle();
-    for (const Size& size : sizes) script.resize(size).wait(0.3f).shot(home.file("title_" + std::to_string(int(size.width)) + ".png"));
+    for (const Size& size : sizes)
+        script.resize(size).wait(0.3f).shot(home.file("title_" + std::to_string(int(size.width)) + ".png"));
     script.resize(e2e::kWindow).wait(0.3f).tap(playButton).wait(e2e::kLoadingWait);
     script.tap(onTree2).wait(e2e::kPickerWait);
-    for (const Size& size : sizes) script.resize(size).wait(0.3f).shot(home.file("park_" + std::to_string(int(size.width)) + ".png"));
+    for (const Size& size : sizes)
+        script.resize(size).wait(0.3f).shot(home.file("park_" + std::to_string(int(size.width)) + ".png"));
     script.quit();
     const e2e::GameRun run = e2e::runGame(home, script, "resized");
     e2e::expectClean(run);
@@ -209,7 +211,12 @@ TEST(ChildLock, InTheParkTheCloseRequestShowsTheGateOverTheParkWhichStandsStill)
     e2e::writeStore(home.storeFile(), e2e::helpAlreadyShown());
     Script script;
     script.waitForTitle().tap(playButton).wait(e2e::kLoadingWait).shot(home.file("park.png"));
-    script.close().wait(0.5f).shot(home.file("gate.png")).tap(onTree2).wait(e2e::kPickerWait).shot(home.file("under.png"));
+    script.close()
+        .wait(0.5f)
+        .shot(home.file("gate.png"))
+        .tap(onTree2)
+        .wait(e2e::kPickerWait)
+        .shot(home.file("under.png"));
     addKeysFor(script, answer);
     script.wait(0.8f).shot(home.file("panel.png")).tap(kQuitButton).wait(3).shot(home.file("after.png"));
     const e2e::GameRun run = e2e::runGame(home, script, "locked_park", {"--lock", "--seed", std::to_string(kSeed)});
@@ -265,8 +272,8 @@ TEST(Window, CarriesTheGamesIcon) {
 
 TEST(Window, WithoutADisplayTheGameSaysSoAndEndsWithStatusOne) {
     e2e::SessionHome home;
-    const e2e::CommandRun run = e2e::runCommand(home, {"--frames", "120"}, "no_display",
-                                                {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"});
+    const e2e::CommandRun run =
+        e2e::runCommand(home, {"--frames", "120"}, "no_display", {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"});
     EXPECT_EQ(run.exitStatus, 1) << run.err;
     EXPECT_NE(run.err.find("verdalo: found no display"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("--offscreen"), std::string::npos) << run.err;

@@ -79,8 +79,7 @@ void checkAccepted(const std::vector<ArchiveEntryFacts>& entries) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::vector<ArchiveEntryFacts> entries =
-        parseEntries(std::string(reinterpret_cast<const char*>(data), size));
+    const std::vector<ArchiveEntryFacts> entries = parseEntries(std::string(reinterpret_cast<const char*>(data), size));
     const std::string refusal = desktop::refusalOfEntries(entries, kMarker);
     if (refusal.empty()) {
         checkAccepted(entries);

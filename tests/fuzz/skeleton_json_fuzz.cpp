@@ -21,7 +21,8 @@ const engine::Atlas& gameAtlas() {
         for (int skin = 1; skin <= 3; ++skin) region("wing_b" + std::to_string(skin), 30 * skin, 0);
         for (int shape = 0; shape < 3; ++shape)
             for (int colour = 0; colour < 6; ++colour)
-                region("confetti_" + std::to_string(shape) + "_" + std::to_string(colour), 30 * colour, 40 + 30 * shape);
+                region("confetti_" + std::to_string(shape) + "_" + std::to_string(colour), 30 * colour,
+                       40 + 30 * shape);
         text += "turned\n  rotate: true\n  xy: 300, 300\n  size: 20, 40\n";
         engine::Atlas parsed;
         engine::parseAtlas(text, "fuzz.atlas", parsed);

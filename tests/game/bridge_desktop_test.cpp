@@ -13,8 +13,7 @@ using desktop_testing::ArchiveEntry;
 using desktop_testing::ScopedEnvironment;
 using desktop_testing::writeArchive;
 
-const char* const kImageProblem =
-    "There is some problem in downloading the Image. Please try after some time.";
+const char* const kImageProblem = "There is some problem in downloading the Image. Please try after some time.";
 
 class GameOnDesktopHostTest : public ::testing::Test {
 protected:
@@ -35,8 +34,7 @@ protected:
     }
 
     void startHost(const std::string& archive = {}) {
-        desktop::installDesktopHost(
-            {nativeUnzipCallBack, nativeImageDownloaded, archive, root.file("writable")});
+        desktop::installDesktopHost({nativeUnzipCallBack, nativeImageDownloaded, archive, root.file("writable")});
     }
 
     testing_support::TempDir root;
@@ -72,8 +70,7 @@ TEST_F(GameOnDesktopHostTest, TheUnpackingReportSetsTheFlagTheSplashWatches) {
     }
     startHost();
     EXPECT_EQ(NativeInterface::getCashPath(), root.file("cache") + "/verdalo");
-    EXPECT_EQ(desktop_testing::readFile(NativeInterface::getCashPath() + "/Resources/title.png"),
-              "title picture");
+    EXPECT_EQ(desktop_testing::readFile(NativeInterface::getCashPath() + "/Resources/title.png"), "title picture");
 }
 
 TEST_F(GameOnDesktopHostTest, OnlyAFailedPictureCopyShowsTheMessageBox) {

@@ -49,8 +49,7 @@ TEST_F(GameServicesTest, TheScreenNameIsAlsoItsClass) {
     std::vector<std::string> calls;
     GameServices::setAnalytics(std::make_unique<RecordingAnalytics>(calls));
     NativeInterface::GASetScreen("VERDALO : MainScreen");
-    EXPECT_EQ(calls,
-              std::vector<std::string>{"screen VERDALO : MainScreen | VERDALO : MainScreen"});
+    EXPECT_EQ(calls, std::vector<std::string>{"screen VERDALO : MainScreen | VERDALO : MainScreen"});
 }
 
 TEST_F(GameServicesTest, TheDesktopAnalyticsOnlyWritesTheLog) {

@@ -55,7 +55,7 @@ int tapPositionOf(SpriteRef sprite) {
 }
 
 TEST(CatalogueCategories, NumberedInOrderWithTheirSpriteCounts) {
-    const int sprites[catalogue::kCategoryCount] = {1, 1, 1, 1, 1, 13, 1, 1, 1, 4, 1, 4, 1, 2, 2, 1, 1,
+    const int sprites[catalogue::kCategoryCount] = {1, 1, 1, 1, 1,  13, 1, 1, 1, 4, 1, 4, 1, 2, 2, 1, 1,
                                                     1, 1, 1, 4, 11, 13, 4, 1, 1, 7, 1, 1, 1, 1, 1, 1};
     ASSERT_EQ(catalogue::categories().size(), size_t(catalogue::kCategoryCount));
     for (int n = 1; n <= catalogue::kCategoryCount; ++n) {
@@ -82,21 +82,36 @@ TEST(CatalogueCategories, UnknownNumbersAreEmptyAndNameNothing) {
 }
 
 TEST(CatalogueImages, ParkImageNamesFillEachPatternWithItsNumbers) {
-    struct Case { int number, piece, variant; const char* expected; };
+    struct Case {
+        int number, piece, variant;
+        const char* expected;
+    };
     const Case cases[] = {
-        {24, 3, 5, "fence_5_3.png"},      {24, 1, 9, "fence_9_1.png"},
-        {27, 7, 2, "hedge_2_7.png"},      {27, 1, 10, "hedge_10_1.png"},
-        {25, 1, 3, "walk_way_3_1.png"},   {26, 1, 3, "walk_way_3_2.png"},
-        {22, 4, 2, "chair_front_2_1.png"}, {22, 5, 2, "chair_back_2_1.png"},
-        {22, 6, 2, "chair_back_2_1.png"}, {22, 11, 7, "chair_back_7_1.png"},
-        {10, 2, 4, "flower_4_4.png"},     {16, 1, 1, "flower_10_1.png"},
-        {17, 1, 6, "flower_11_6.png"},    {14, 2, 3, "flower_8_3.png"},
-        {28, 1, 4, "tree_4_1.png"},       {30, 1, 4, "tree_4_1.png"},
-        {6, 1, 3, "lamp_3_1_on.png"},     {6, 13, 10, "lamp_10_1_on.png"},
+        {24, 3, 5, "fence_5_3.png"},
+        {24, 1, 9, "fence_9_1.png"},
+        {27, 7, 2, "hedge_2_7.png"},
+        {27, 1, 10, "hedge_10_1.png"},
+        {25, 1, 3, "walk_way_3_1.png"},
+        {26, 1, 3, "walk_way_3_2.png"},
+        {22, 4, 2, "chair_front_2_1.png"},
+        {22, 5, 2, "chair_back_2_1.png"},
+        {22, 6, 2, "chair_back_2_1.png"},
+        {22, 11, 7, "chair_back_7_1.png"},
+        {10, 2, 4, "flower_4_4.png"},
+        {16, 1, 1, "flower_10_1.png"},
+        {17, 1, 6, "flower_11_6.png"},
+        {14, 2, 3, "flower_8_3.png"},
+        {28, 1, 4, "tree_4_1.png"},
+        {30, 1, 4, "tree_4_1.png"},
+        {6, 1, 3, "lamp_3_1_on.png"},
+        {6, 13, 10, "lamp_10_1_on.png"},
         {23, 9, 2, "street_light_2_1_on.png"},
-        {1, 1, 7, "playground_7_1.png"},  {5, 1, 2, "playground_2_5.png"},
-        {18, 1, 10, "fountain_10.png"},   {21, 3, 5, "gatekeeper_statue_5_1.png"},
-        {31, 1, 2, "garden_fence_2.png"}, {33, 1, 8, "bridge_8.png"},
+        {1, 1, 7, "playground_7_1.png"},
+        {5, 1, 2, "playground_2_5.png"},
+        {18, 1, 10, "fountain_10.png"},
+        {21, 3, 5, "gatekeeper_statue_5_1.png"},
+        {31, 1, 2, "garden_fence_2.png"},
+        {33, 1, 8, "bridge_8.png"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(catalogue::parkImageName(c.number, c.piece, c.variant), c.expected)
@@ -118,13 +133,15 @@ TEST(CatalogueImages, EveryPieceAndThumbnailHasAFullyFilledNameForEveryVariant) 
 }
 
 TEST(CatalogueImages, ThumbnailsOfLinkedCategoriesAreTheirPickers) {
-    struct Case { int number, variant; const char* expected; };
+    struct Case {
+        int number, variant;
+        const char* expected;
+    };
     const Case cases[] = {
-        {26, 4, "thumb_walk_way_4_2.png"}, {25, 4, "thumb_walk_way_4_2.png"},
-        {29, 3, "thumb_tree_3_1.png"},     {30, 3, "thumb_tree_3_1.png"},
-        {28, 3, "thumb_tree_3_1.png"},     {27, 5, "thumb_hedge_5_2.png"},
-        {24, 9, "thumb_fence_9_1.png"},    {7, 2, "thumb_flower_1_2.png"},
-        {22, 6, "thumb_chair_front_6_1.png"}, {6, 1, "thumb_lamp_1_1_on.png"},
+        {26, 4, "thumb_walk_way_4_2.png"}, {25, 4, "thumb_walk_way_4_2.png"}, {29, 3, "thumb_tree_3_1.png"},
+        {30, 3, "thumb_tree_3_1.png"},     {28, 3, "thumb_tree_3_1.png"},     {27, 5, "thumb_hedge_5_2.png"},
+        {24, 9, "thumb_fence_9_1.png"},    {7, 2, "thumb_flower_1_2.png"},    {22, 6, "thumb_chair_front_6_1.png"},
+        {6, 1, "thumb_lamp_1_1_on.png"},
     };
     for (const Case& c : cases) EXPECT_EQ(catalogue::thumbnailName(c.number, c.variant), c.expected);
 }
@@ -132,8 +149,9 @@ TEST(CatalogueImages, ThumbnailsOfLinkedCategoriesAreTheirPickers) {
 TEST(CatalogueImages, ThumbnailsShowTheFirstSpriteButForTheWalkwaysAndTheHedges) {
     for (const catalogue::Category& c : catalogue::categories()) {
         if (!catalogue::hasOwnThumbnails(c.number)) continue;
-        const SpriteRef expected = c.number == 25 ? SpriteRef{26, 1} : c.number == 27 ? SpriteRef{27, 2}
-                                                                                      : SpriteRef{c.number, 1};
+        const SpriteRef expected = c.number == 25   ? SpriteRef{26, 1}
+                                   : c.number == 27 ? SpriteRef{27, 2}
+                                                    : SpriteRef{c.number, 1};
         EXPECT_EQ(c.thumbnailPicture, expected) << c.number;
     }
 }
@@ -180,13 +198,11 @@ TEST(CatalogueChoices, FlowerBeds3And11ChangeBothWithTheChangedBedFirstAndItsVal
 TEST(CatalogueChoices, TreesAndWalkwaysChangeTogetherEachWithItsOwnValue) {
     for (int tree : {28, 29, 30}) {
         EXPECT_EQ(numbersOf(catalogue::category(tree).changedSprites), (std::vector<int>{28, 29, 30}));
-        for (const auto& use : catalogue::category(tree).changedSprites)
-            EXPECT_EQ(use.valueOf, use.sprite.category);
+        for (const auto& use : catalogue::category(tree).changedSprites) EXPECT_EQ(use.valueOf, use.sprite.category);
     }
     for (int walkway : {25, 26}) {
         EXPECT_EQ(numbersOf(catalogue::category(walkway).changedSprites), (std::vector<int>{25, 26}));
-        for (const auto& use : catalogue::category(walkway).changedSprites)
-            EXPECT_EQ(use.valueOf, use.sprite.category);
+        for (const auto& use : catalogue::category(walkway).changedSprites) EXPECT_EQ(use.valueOf, use.sprite.category);
     }
 }
 
@@ -210,8 +226,8 @@ TEST(CatalogueChoices, EffectsAndSoundStep) {
     const std::set<int> popping = {1, 2, 3, 4, 5, 6, 19, 20, 21, 22, 23, 28, 29, 30, 32};
     for (const catalogue::Category& c : catalogue::categories()) {
         EXPECT_EQ(c.endsWithSoundStep, !silent.count(c.number)) << c.number;
-        EXPECT_EQ(c.variantEffect, popping.count(c.number) ? catalogue::VariantEffect::PopAndSparkle
-                                                            : catalogue::VariantEffect::Sparkle)
+        EXPECT_EQ(c.variantEffect,
+                  popping.count(c.number) ? catalogue::VariantEffect::PopAndSparkle : catalogue::VariantEffect::Sparkle)
             << c.number;
         EXPECT_EQ(c.hasFountainWater, c.number == 18);
     }
@@ -219,11 +235,13 @@ TEST(CatalogueChoices, EffectsAndSoundStep) {
 }
 
 TEST(CatalogueTints, SliderSavesAndSavesAgainForTheLinkedCategories) {
-    struct Case { int number; std::vector<int> savedFor, savedAgain; };
+    struct Case {
+        int number;
+        std::vector<int> savedFor, savedAgain;
+    };
     const Case cases[] = {
-        {9, {9, 17}, {}},        {17, {9, 17}, {}},         {10, {10}, {}},
-        {6, {6}, {6}},           {22, {22}, {22}},          {24, {24}, {24}},
-        {26, {26}, {25, 26}},    {29, {29}, {28, 29, 30}},  {18, {18}, {}},
+        {9, {9, 17}, {}}, {17, {9, 17}, {}},    {10, {10}, {}},           {6, {6}, {6}},  {22, {22}, {22}},
+        {24, {24}, {24}}, {26, {26}, {25, 26}}, {29, {29}, {28, 29, 30}}, {18, {18}, {}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(toVector(catalogue::category(c.number).tintSavedFor), c.savedFor) << c.number;
@@ -265,8 +283,7 @@ TEST(CataloguePlacement, MirroredPieces) {
     std::set<std::pair<int, int>> mirrored;
     for (SpriteRef s : allPieces())
         if (catalogue::piece(s).mirrored) mirrored.insert({s.category, s.piece});
-    const std::set<std::pair<int, int>> expected = {{21, 3}, {21, 4}, {22, 3}, {22, 4},
-                                                    {22, 7}, {22, 10}, {22, 11}};
+    const std::set<std::pair<int, int>> expected = {{21, 3}, {21, 4}, {22, 3}, {22, 4}, {22, 7}, {22, 10}, {22, 11}};
     EXPECT_EQ(mirrored, expected);
 }
 
@@ -338,10 +355,9 @@ TEST(CatalogueTaps, OrderSettlesOverlaps) {
     // One sprite of each row of the item table, and more from the rows of several categories, in
     // the order a tap tries them.
     const SpriteRef inOrder[] = {
-        {1, 1},  {3, 1},  {5, 1},  {15, 2}, {14, 2}, {18, 1}, {19, 1}, {20, 1}, {31, 1}, {32, 1}, {33, 1},
-        {22, 5}, {22, 11}, {6, 2}, {6, 13}, {23, 1}, {23, 13}, {12, 2}, {10, 4}, {7, 1}, {9, 1}, {15, 1},
-        {17, 1}, {21, 1}, {21, 4}, {28, 1}, {29, 1}, {30, 1}, {25, 1}, {26, 1}, {22, 1}, {22, 4}, {24, 1},
-        {24, 4}, {27, 1}, {27, 7},
+        {1, 1},   {3, 1},  {5, 1},  {15, 2}, {14, 2},  {18, 1}, {19, 1}, {20, 1}, {31, 1}, {32, 1}, {33, 1}, {22, 5},
+        {22, 11}, {6, 2},  {6, 13}, {23, 1}, {23, 13}, {12, 2}, {10, 4}, {7, 1},  {9, 1},  {15, 1}, {17, 1}, {21, 1},
+        {21, 4},  {28, 1}, {29, 1}, {30, 1}, {25, 1},  {26, 1}, {22, 1}, {22, 4}, {24, 1}, {24, 4}, {27, 1}, {27, 7},
     };
     int before = -1;
     for (SpriteRef sprite : inOrder) {
@@ -359,8 +375,9 @@ TEST(CatalogueTaps, EachCategoryAnswersWithItsBounceAndParticle) {
         const catalogue::TapReaction& tap = c.tap;
         EXPECT_EQ(tap.bounces, !still.count(c.number)) << c.number;
         const std::string particle = tap.particle ? tap.particle : "";
-        const std::string expected = plain.count(c.number) ? "" : leaves.count(c.number) ? "Leafs.plist"
-                                                                                         : "TapParticle.plist";
+        const std::string expected = plain.count(c.number)    ? ""
+                                     : leaves.count(c.number) ? "Leafs.plist"
+                                                              : "TapParticle.plist";
         EXPECT_EQ(particle, expected) << c.number;
         const bool crown = c.number >= 28 && c.number <= 30;
         EXPECT_EQ(tap.particleSpot, crown ? catalogue::ParticleSpot::TopMiddle : catalogue::ParticleSpot::Centre)
@@ -384,11 +401,21 @@ TEST(CatalogueScenery, OnlyTheTreesSway) {
 }
 
 TEST(CatalogueStoredValues, VariantsTheCatalogueCannotShowFallBackToVariant1) {
-    struct Case { int number, stored, shown; bool fellBack; };
+    struct Case {
+        int number, stored, shown;
+        bool fellBack;
+    };
     const Case cases[] = {
-        {1, 0, 1, false},  {1, 1, 1, false},   {1, 2, 2, false},  {1, 10, 10, false},
-        {1, 11, 1, true},  {1, -1, 1, true},   {24, 9, 9, false}, {24, 10, 1, true},
-        {29, 10, 10, false}, {33, std::numeric_limits<int>::max(), 1, true},
+        {1, 0, 1, false},
+        {1, 1, 1, false},
+        {1, 2, 2, false},
+        {1, 10, 10, false},
+        {1, 11, 1, true},
+        {1, -1, 1, true},
+        {24, 9, 9, false},
+        {24, 10, 1, true},
+        {29, 10, 10, false},
+        {33, std::numeric_limits<int>::max(), 1, true},
         {33, std::numeric_limits<int>::min(), 1, true},
     };
     for (const Case& c : cases) {
@@ -401,11 +428,13 @@ TEST(CatalogueStoredValues, VariantsTheCatalogueCannotShowFallBackToVariant1) {
 
 TEST(CatalogueStoredValues, TintsOutside0To100ApplyNoTint) {
     const float inf = std::numeric_limits<float>::infinity();
-    struct Case { float stored, applied; bool fellBack; };
+    struct Case {
+        float stored, applied;
+        bool fellBack;
+    };
     const Case cases[] = {
-        {0, 0, false},   {50, 50, false},  {100, 100, false}, {37.5f, 37.5f, false},
-        {-1, 0, true},   {101, 0, true},   {-0.01f, 0, true}, {inf, 0, true}, {-inf, 0, true},
-        {std::nanf(""), 0, true},
+        {0, 0, false},  {50, 50, false},   {100, 100, false}, {37.5f, 37.5f, false}, {-1, 0, true},
+        {101, 0, true}, {-0.01f, 0, true}, {inf, 0, true},    {-inf, 0, true},       {std::nanf(""), 0, true},
     };
     for (const Case& c : cases) {
         bool fellBack = !c.fellBack;
@@ -421,8 +450,7 @@ TEST(CatalogueScenery, FountainSpoutOfEachStoredVariant) {
     EXPECT_FLOAT_EQ(fountainSpout(7).x, 1718.86f);
     EXPECT_FLOAT_EQ(fountainSpout(7).y, 952.61f);
     EXPECT_FLOAT_EQ(fountainSpout(10).y, 889.33f);
-    for (int variant : {0, 1, -3, 11})
-        EXPECT_FLOAT_EQ(fountainSpout(variant).y, 847.14f) << variant;
+    for (int variant : {0, 1, -3, 11}) EXPECT_FLOAT_EQ(fountainSpout(variant).y, 847.14f) << variant;
 }
 
 TEST(CatalogueScenery, BoatsCarsAndRoutes) {

@@ -161,8 +161,8 @@ TEST_F(CrashSafety, EveryAcknowledgedSliderChangeSurvivesAKill) {
             const bool landedUnacknowledged =
                 inFlight < kWrites && category == categoryOf(inFlight) && stored == valueOf(inFlight);
             if (!landedUnacknowledged) {
-                EXPECT_EQ(stored, acknowledged[category]) << "category " << category << ", last acknowledged write "
-                                                          << run->lastAcknowledged;
+                EXPECT_EQ(stored, acknowledged[category])
+                    << "category " << category << ", last acknowledged write " << run->lastAcknowledged;
             }
         }
         engine::UserDefault::destroyInstance();

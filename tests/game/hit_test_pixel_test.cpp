@@ -60,9 +60,7 @@ protected:
     }
 
     // The window point above the sprite's local point.
-    engine::Touch* touchOn(engine::Node* node, const Vec2& local) {
-        return touchAt(node->convertToWorldSpace(local));
-    }
+    engine::Touch* touchOn(engine::Node* node, const Vec2& local) { return touchAt(node->convertToWorldSpace(local)); }
 };
 
 }  // namespace

@@ -82,7 +82,7 @@ protected:
 
 TEST_F(HueShader, KnownAnglesGiveTheirRotations) {
     constexpr float a = 0.910684f, b = 0.333333f, c = -0.244017f;  // hue 30
-    constexpr float third = -1.0f / 3, twoThirds = 2.0f / 3;      // hue 180
+    constexpr float third = -1.0f / 3, twoThirds = 2.0f / 3;       // hue 180
     struct Case {
         float hue;
         float expected[3][3];

@@ -102,10 +102,16 @@ TEST_F(PanZoom, PositionAndScaleStayWithinTheBounds) {
     } cases[] = {
         {"no bounds", {}, 1, {5000, -7000}, {5000, -7000}},
         {"right and top edge at scale 1", {-kMapW / 2, -kMapH / 2, kMapW, kMapH}, 1, {300, 200}, {0, 0}},
-        {"left and bottom edge at scale 1", {-kMapW / 2, -kMapH / 2, kMapW, kMapH}, 1, {-5000, -5000},
+        {"left and bottom edge at scale 1",
+         {-kMapW / 2, -kMapH / 2, kMapW, kMapH},
+         1,
+         {-5000, -5000},
          {kWindowW - kMapW, kWindowH - kMapH}},
         {"inside at scale 1", {-kMapW / 2, -kMapH / 2, kMapW, kMapH}, 1, {-500, -300}, {-500, -300}},
-        {"left and bottom edge at scale 2", {-kMapW / 2, -kMapH / 2, kMapW, kMapH}, 2, {-10000, -10000},
+        {"left and bottom edge at scale 2",
+         {-kMapW / 2, -kMapH / 2, kMapW, kMapH},
+         2,
+         {-10000, -10000},
          {kWindowW - 2 * kMapW, kWindowH - 2 * kMapH}},
         {"bounds origin does not count", {300, 400, kMapW, kMapH}, 1, {-5000, 50}, {kWindowW - kMapW, 0}},
         // Both checks of an axis fire: the later one wins (right over left, bottom over top).
@@ -194,7 +200,14 @@ TEST_F(PanZoom, PinchZoomsOnlyStrictlyInsideTheScaleRange) {
         {"onto the minimum", 2.0f, {-600, -400}, {400, 384}, {600, 384}, {450, 384}, {550, 384}, 2.0f, {-600, -400}},
         {"onto the maximum", 1.5f, {-600, -400}, {400, 384}, {600, 384}, {300, 384}, {700, 384}, 1.5f, {-600, -400}},
         // Zoom about the midpoint (512, 384): p = (512, 384) / 1.5 in the layer, moved by −p × 0.5.
-        {"inside the range", 1.0f, {0, 0}, {412, 384}, {612, 384}, {362, 384}, {662, 384}, 1.5f,
+        {"inside the range",
+         1.0f,
+         {0, 0},
+         {412, 384},
+         {612, 384},
+         {362, 384},
+         {662, 384},
+         1.5f,
          {-512.0f / 3, -128.0f}},
         // Same spread: no zoom, both fingers pan the layer.
         {"two-finger pan", 1.5f, {-500, -300}, {400, 400}, {600, 400}, {430, 380}, {630, 380}, 1.5f, {-470, -320}},
@@ -357,16 +370,20 @@ TEST_F(PanZoom, PopupsAndHoldingStopAllTouchHandling) {
     for (const Case& c : cases) {
         layer->setPosition(Vec2(-500, -300));
         engine::Node* popup = engine::Node::create();
-        if (c.popupParent) c.popupParent->addChild(popup, 10, kParkPopupTag);
-        else layer->Holding();
+        if (c.popupParent)
+            c.popupParent->addChild(popup, 10, kParkPopupTag);
+        else
+            layer->Holding();
         harness.touchDown({500, 400});
         harness.touchMove({400, 350});
         harness.input().wheel({500, 400}, 2);
         harness.step();
         EXPECT_EQ(layer->getScale(), 1.0f) << c.name;
         // The touch that began under the popup was never tracked.
-        if (c.popupParent) popup->removeFromParent();
-        else layer->UnHolding();
+        if (c.popupParent)
+            popup->removeFromParent();
+        else
+            layer->UnHolding();
         harness.touchMove({300, 300});
         harness.touchUp({300, 300});
         harness.step(5);

@@ -168,23 +168,21 @@ protected:
 
 struct SavedDesignCase {
     int category;
-    int variant;      // stored under ItemNo%d
-    float hue;        // stored under ItemNoHUE%d
-    int shows;        // variant of the images the category shows
+    int variant;  // stored under ItemNo%d
+    float hue;    // stored under ItemNoHUE%d
+    int shows;    // variant of the images the category shows
     bool tinted;
 };
 
 TEST_F(ParkBuild, RestoresTheSavedVariantAndTintOfEveryCategorySprite) {
     const SavedDesignCase cases[] = {
-        {24, 5, 30, 5, true},    // fence: every piece its own picture
-        {6, 3, 0, 3, true},      // 13 lamps; untouched hue still draws through the category's manager
+        {24, 5, 30, 5, true},     // fence: every piece its own picture
+        {6, 3, 0, 3, true},       // 13 lamps; untouched hue still draws through the category's manager
         {10, 10, 100, 10, true},  // flower bed 4 and its extra sprites
-        {22, 4, 50, 4, true},    // bench fronts and backs
-        {29, 6, 20, 6, true},    // tree 2 keeps its own keys at load
-        {5, 1, 40, 1, false},    // playground part 5: a tint is restored only with variant 2 or more
-        {5, 0, 40, 1, false},
-        {5, 2, 40, 2, true},
-        {18, 7, 75, 7, true},
+        {22, 4, 50, 4, true},     // bench fronts and backs
+        {29, 6, 20, 6, true},     // tree 2 keeps its own keys at load
+        {5, 1, 40, 1, false},     // playground part 5: a tint is restored only with variant 2 or more
+        {5, 0, 40, 1, false},    {5, 2, 40, 2, true}, {18, 7, 75, 7, true},
     };
     for (const SavedDesignCase& c : cases) {
         NativeInterface::SetItemNumber(c.category, c.variant);
@@ -244,8 +242,8 @@ TEST_F(ParkBuild, UnusableStoredValuesShowTheDefaultWithOneLogLineAndStayStored)
     };
     const BadHue hues[] = {
         {28, nan, "ItemNoHUE28 holds"},
-        {27, inf, "ItemNoHUE27 holds"},    // seven hedges
-        {1, 100.5f, "ItemNoHUE1 holds"},   // the picker reads it again for its first column
+        {27, inf, "ItemNoHUE27 holds"},   // seven hedges
+        {1, 100.5f, "ItemNoHUE1 holds"},  // the picker reads it again for its first column
         {23, -0.5f, "ItemNoHUE23 holds"},
     };
     for (const BadVariant& v : variants) NativeInterface::SetItemNumber(v.category, v.stored);
@@ -273,10 +271,10 @@ TEST_F(ParkBuild, UnusableStoredValuesShowTheDefaultWithOneLogLineAndStayStored)
 
 struct ToolbarCase {
     int ageGroup;
-    float slotX[4];           // design x of slots 1..4
-    engine::Vec2 back;        // design point
+    float slotX[4];     // design x of slots 1..4
+    engine::Vec2 back;  // design point
     bool backShown;
-    engine::Vec2 reset;       // design point
+    engine::Vec2 reset;  // design point
 };
 
 TEST_F(ParkBuild, ToolbarSlotsFollowTheAgeGroup) {
@@ -375,18 +373,18 @@ TEST_F(ParkScenery, CarsDriveTheirRoutesInTurnOverMinutes) {
     auto between = [](const engine::Vec2& p, const engine::Vec2& q) { return (p + q) * 0.5f; };
     struct Sample {
         float time;
-        int car;             // 1..4
+        int car;  // 1..4
         engine::Vec2 where;
         bool visible;
     };
     const std::vector<Sample> samples = {
-        {2.5f, 1, between(a[0], a[1]), true},    // car 1 starts at once
-        {2.5f, 2, a[0], true},                   // car 2 waits 5 s
+        {2.5f, 1, between(a[0], a[1]), true},  // car 1 starts at once
+        {2.5f, 2, a[0], true},                 // car 2 waits 5 s
         {7.5f, 2, between(a[0], a[1]), true},
         {17.5f, 1, between(a[3], a[4]), true},
-        {22.5f, 1, a[0], false},                 // parked for 5 s after its drive
-        {12.5f, 3, between(b[0], b[1]), true},   // car 3 waits 10 s
-        {17.5f, 4, between(b[0], b[1]), true},   // car 4 waits 15 s
+        {22.5f, 1, a[0], false},                // parked for 5 s after its drive
+        {12.5f, 3, between(b[0], b[1]), true},  // car 3 waits 10 s
+        {17.5f, 4, between(b[0], b[1]), true},  // car 4 waits 15 s
         {32.5f, 4, between(b[3], b[4]), true},
         {37.5f, 3, b[0], false},                 // car 3's second cycle: waiting again
         {182.5f, 1, between(a[1], a[2]), true},  // 3 minutes: 7 cycles of 25 s and 7.5 s
@@ -441,15 +439,14 @@ TEST_F(ParkScenery, CloudsTakeTheirPicturesAndTimingsFromTheSharedGeneratorAndDr
         const Draw& d = draws[i - 1];
         const std::string what = "cloud " + std::to_string(i);
         const std::string picture = std::string(i <= 3 ? "cloud_1_" : "cloud_2_") + std::to_string(d.picture) + ".png";
-        EXPECT_TRUE(showsImage(cloud, picture))
-            << what << " shows " << imageOf(cloud);
+        EXPECT_TRUE(showsImage(cloud, picture)) << what << " shows " << imageOf(cloud);
         EXPECT_EQ(cloud->getPosition(), designPoint(1100, float(d.height))) << what;
         EXPECT_EQ(cloud->getTag(), i <= 3 ? 1 : 2) << what;
         EXPECT_EQ(cloud->getLocalZOrder(), 100) << what;
         const float wait = 15.0f * i, cycle = wait + d.seconds;
         samples.push_back({wait - 1, i, 0});
         samples.push_back({wait + d.seconds / 2.0f, i, -600});
-        samples.push_back({cycle + 1, i, 0});                          // back at the start, waiting
+        samples.push_back({cycle + 1, i, 0});                            // back at the start, waiting
         samples.push_back({cycle + wait + d.seconds * 0.75f, i, -900});  // its second pass
     }
     std::stable_sort(samples.begin(), samples.end(), [](const Sample& x, const Sample& y) { return x.time < y.time; });
@@ -469,7 +466,7 @@ TEST_F(ParkScenery, BoatsBobAndTreesSway) {
     for (const engine::Sprite* boat : park->getBoats()) boatY.push_back(boat->getPositionY());
     struct Sample {
         float time;
-        float boatDrop;   // design units below the start
+        float boatDrop;  // design units below the start
         float treeAngles[3];
     };
     const Sample samples[] = {

@@ -31,8 +31,8 @@ engine::Image frameNow() {
 }
 
 struct Difference {
-    double mean = 0;        // per channel, in levels of 255
-    double within10 = 0;    // share of pixels no channel of which is more than 10 levels off
+    double mean = 0;      // per channel, in levels of 255
+    double within10 = 0;  // share of pixels no channel of which is more than 10 levels off
 };
 
 Difference compare(const engine::Image& a, const engine::Image& b) {

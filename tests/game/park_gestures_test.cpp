@@ -75,9 +75,9 @@ TEST_F(ParkGestures, TheWheelOnlyZoomsAboutTheCursor) {
         }
         const auto cursorNow = [&] {
             switch (c.over) {
-                case Over::Tree: return onTree();
-                case Over::Ground: return onGround();
-                case Over::CloseButton: return onScreen(park->getCloseButton());
+            case Over::Tree: return onTree();
+            case Over::Ground: return onGround();
+            case Over::CloseButton: return onScreen(park->getCloseButton());
             }
             return engine::Vec2();
         };
@@ -129,17 +129,23 @@ TEST_F(ParkGestures, OnlyAFingerAloneTaps) {
         {"a finger alone", {{Kind::Down, 0}, {Kind::Up, 0}}, true},
         {"a finger after another has lifted", {{Kind::Down, 2}, {Kind::Up, 2}, {Kind::Down, 0}, {Kind::Up, 0}}, true},
         {"a finger alone that strayed 10 points and came back",
-         {{Kind::Down, 0}, {Kind::StrayAndBack, 0}, {Kind::Up, 0}}, false},
+         {{Kind::Down, 0}, {Kind::StrayAndBack, 0}, {Kind::Up, 0}},
+         false},
         {"a pinch on the tree, lifted together",
-         {{Kind::Down, 0}, {Kind::Down, 1}, {Kind::Spread, 0}, {Kind::UpTogether, 0}}, false},
+         {{Kind::Down, 0}, {Kind::Down, 1}, {Kind::Spread, 0}, {Kind::UpTogether, 0}},
+         false},
         {"a pinch on the tree, the last finger down lifted first",
-         {{Kind::Down, 0}, {Kind::Down, 1}, {Kind::Spread, 0}, {Kind::Up, 1}, {Kind::Up, 0}}, false},
+         {{Kind::Down, 0}, {Kind::Down, 1}, {Kind::Spread, 0}, {Kind::Up, 1}, {Kind::Up, 0}},
+         false},
         {"a pinch on the tree, the first finger down lifted first",
-         {{Kind::Down, 0}, {Kind::Down, 1}, {Kind::Spread, 0}, {Kind::Up, 0}, {Kind::Up, 1}}, false},
+         {{Kind::Down, 0}, {Kind::Down, 1}, {Kind::Spread, 0}, {Kind::Up, 0}, {Kind::Up, 1}},
+         false},
         {"a finger on the tree while another rests on the ground",
-         {{Kind::Down, 2}, {Kind::Down, 0}, {Kind::Up, 0}, {Kind::Up, 2}}, false},
+         {{Kind::Down, 2}, {Kind::Down, 0}, {Kind::Up, 0}, {Kind::Up, 2}},
+         false},
         {"another finger comes and goes during the touch",
-         {{Kind::Down, 0}, {Kind::Down, 2}, {Kind::Up, 2}, {Kind::Up, 0}}, false},
+         {{Kind::Down, 0}, {Kind::Down, 2}, {Kind::Up, 2}, {Kind::Up, 0}},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -163,22 +169,21 @@ TEST_F(ParkGestures, OnlyAFingerAloneTaps) {
         const engine::Vec2 middle = (*first + *second) * 0.5f;
         for (const Step& step : c.steps) {
             switch (step.kind) {
-                case Kind::Down: harness.touchDown(at[step.finger], step.finger); break;
-                case Kind::Up: harness.touchUp(at[step.finger], step.finger); break;
-                case Kind::Spread:
-                    // Apart by a twentieth about their middle: a zoom by 1.05.
-                    harness.input().move(
-                        {{0, middle + (at[0] - middle) * 1.05f}, {1, middle + (at[1] - middle) * 1.05f}});
-                    break;
-                case Kind::UpTogether:
-                    harness.touchUp(at[0], 0);
-                    harness.touchUp(at[1], 1);
-                    break;
-                case Kind::StrayAndBack:
-                    harness.touchMove(at[step.finger] + engine::Vec2(0, 10), step.finger);
-                    harness.step();
-                    harness.touchMove(at[step.finger], step.finger);
-                    break;
+            case Kind::Down: harness.touchDown(at[step.finger], step.finger); break;
+            case Kind::Up: harness.touchUp(at[step.finger], step.finger); break;
+            case Kind::Spread:
+                // Apart by a twentieth about their middle: a zoom by 1.05.
+                harness.input().move({{0, middle + (at[0] - middle) * 1.05f}, {1, middle + (at[1] - middle) * 1.05f}});
+                break;
+            case Kind::UpTogether:
+                harness.touchUp(at[0], 0);
+                harness.touchUp(at[1], 1);
+                break;
+            case Kind::StrayAndBack:
+                harness.touchMove(at[step.finger] + engine::Vec2(0, 10), step.finger);
+                harness.step();
+                harness.touchMove(at[step.finger], step.finger);
+                break;
             }
             harness.step();
             if (step.kind == Kind::Spread) {

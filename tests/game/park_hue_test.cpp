@@ -32,7 +32,9 @@ protected:
         park->openPicker(category);
         harness.advance(0.6f);  // the slider is in
     }
-    void slideTo(int percent) { dragSlider(harness, park->getHueSlider(), park->getHueSlider()->getPercent(), percent); }
+    void slideTo(int percent) {
+        dragSlider(harness, park->getHueSlider(), park->getHueSlider()->getPercent(), percent);
+    }
     // The sprites' program states, held: a state the sprite drops stays alive, so that no new one
     // can take its address and pass for it.
     using HeldStates = std::vector<engine::RefPtr<engine::GLProgramState>>;
@@ -127,8 +129,8 @@ TEST_F(HueSlider, OnlyPercentChangesAndNoGuardLetTheSliderTint) {
     const Case cases[] = {
         {"press and release without a change", true, [](PlayArea*) {}, -1},
         {"popup open", true, [](PlayArea* p) { p->addChild(engine::Layer::create(), 1111, kParkPopupTag); }, 45},
-        {"toolbar animating", true,
-         [](PlayArea* p) { p->getSettingsItem()->runAction(engine::DelayTime::create(5)); }, 45},
+        {"toolbar animating", true, [](PlayArea* p) { p->getSettingsItem()->runAction(engine::DelayTime::create(5)); },
+         45},
         {"help video showing", false, [](PlayArea*) {}, 45},
     };
     for (const Case& c : cases) {

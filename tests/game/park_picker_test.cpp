@@ -103,7 +103,7 @@ TEST_F(Picker, BuildsEveryThumbnailOfTheThirtyCategoriesInOneColumnAndShowsCateg
 
 struct OpenCase {
     int tapped;
-    int picker;     // whose thumbnails show
+    int picker;  // whose thumbnails show
     int thumbnails;
 };
 
@@ -160,11 +160,18 @@ TEST_F(Picker, TheCloseButtonDoesNothingWhileItsGuardsHold) {
     };
     const Guard guards[] = {
         {"panel closed", true, [] {}, 0},
-        {"panel moving", true, [this] { park->openPicker(20); harness.advance(0.45f); }, 20},
-        {"popup open", true, [this] {
+        {"panel moving", true,
+         [this] {
+             park->openPicker(20);
+             harness.advance(0.45f);
+         },
+         20},
+        {"popup open", true,
+         [this] {
              openAndSettle(20);
              park->addChild(engine::Layer::create(), 1111, kParkPopupTag);
-         }, 20},
+         },
+         20},
         {"help video showing", false, [this] { openAndSettle(20); }, 20},
     };
     for (const Guard& guard : guards) {

@@ -99,15 +99,15 @@ std::vector<Spot> telltaleSpots(const Overlay& overlay, const engine::Image& par
 // "title.png" with its top-left corner at the window's top-left corner, at half the width factor.
 Overlay titleOverlay() {
     const float scale = 0.5f * Xfactor();
-    return {"title.png", [=](float x, float y) { return engine::Vec2(x * scale, 768 * Yfactor() - y * scale); },
-            scale};
+    return {"title.png", [=](float x, float y) { return engine::Vec2(x * scale, 768 * Yfactor() - y * scale); }, scale};
 }
 
 Overlay bottomOverlay() {
     // "share_bg_bottom.png" is 1024 x 96, its bottom centre at the window's bottom centre.
-    return {"share_bg_bottom.png",
-            [](float x, float y) { return engine::Vec2(512 * Xfactor() + (x - 512) * Xfactor(), (96 - y) * Yfactor()); },
-            std::min(Xfactor(), Yfactor())};
+    return {
+        "share_bg_bottom.png",
+        [](float x, float y) { return engine::Vec2(512 * Xfactor() + (x - 512) * Xfactor(), (96 - y) * Yfactor()); },
+        std::min(Xfactor(), Yfactor())};
 }
 
 // Share of the points of the park's middle (clear of the toolbar, the overlays and the open
@@ -368,8 +368,7 @@ TEST_F(ParkSave, TheCelebrationWaitsForTheGallerysAnswerAndASecondSaveWaitsForTh
             finish();
             continue;
         }
-        EXPECT_EQ(dynamic_cast<SavePopup*>(park->getChildByTag(kParkPopupTag)) != nullptr, c.celebrates)
-            << c.name;
+        EXPECT_EQ(dynamic_cast<SavePopup*>(park->getChildByTag(kParkPopupTag)) != nullptr, c.celebrates) << c.name;
         if (c.celebrates) closePopup();
         // The answer ends the wait: the next save is taken.
         save();

@@ -25,9 +25,7 @@ protected:
         ParkTest::SetUp();
         harness.drawOneFrameIn(1);  // what is drawn is what these tests are about
     }
-    const engine::StillCache& cache() const {
-        return engine::Director::getInstance()->getRenderer()->getStillCache();
-    }
+    const engine::StillCache& cache() const { return engine::Director::getInstance()->getRenderer()->getStillCache(); }
     void expectFromCacheAndSame(const std::string& name) {
         FrameBothWays frame = drawFrameBothWays();
         EXPECT_TRUE(frame.fromCache) << name;

@@ -24,7 +24,7 @@ const Search kMoving{2, {}, true};
 // The generated emitters' art, by plist.
 std::string particleArtOf(const char* plist) {
     static const std::map<std::string, std::string> art = {{"TapParticle.plist", "particle_star.png"},
-                                                          {"Leafs.plist", "particle_leaf.png"}};
+                                                           {"Leafs.plist", "particle_leaf.png"}};
     return art.at(plist);
 }
 
@@ -94,8 +94,7 @@ TEST_F(ParkTaps, EveryRowOfTheItemTableSelectsOpensBouncesAndDropsItsParticle) {
                 ASSERT_EQ(particles.size(), 1u) << what;
                 const catalogue::Anchor spot = catalogue::contentFraction(tap.particleSpot);
                 const engine::Size size = target->getContentSize();
-                EXPECT_EQ(particles[0]->getPosition(), engine::Vec2(size.width * spot.x, size.height * spot.y))
-                    << what;
+                EXPECT_EQ(particles[0]->getPosition(), engine::Vec2(size.width * spot.x, size.height * spot.y)) << what;
                 EXPECT_EQ(particles[0]->getLocalZOrder(), 99) << what;
                 EXPECT_TRUE(particles[0]->isAutoRemoveOnFinish()) << what;
             } else {
@@ -165,14 +164,21 @@ TEST_F(ParkTaps, GuardsDropTapsSilently) {
     const Guard guards[] = {
         {"popup open", true, [this] { park->addChild(engine::Layer::create(), 1111, kParkPopupTag); }, 0},
         {"help video showing", false, [] {}, 0},
-        {"panel sliding", true, [this] { park->openPicker(20); harness.step(); }, 20},
-        {"preview on", true, [this] {
+        {"panel sliding", true,
+         [this] {
+             park->openPicker(20);
+             harness.step();
+         },
+         20},
+        {"preview on", true,
+         [this] {
              park->getViewToggle()->setEnabled(true);  // folded away until the toolbar opens
              park->getViewToggle()->activate();
              harness.step();
              ASSERT_TRUE(park->isPreviewMode());
              harness.audio().clear();
-         }, 0},
+         },
+         0},
     };
     for (const Guard& guard : guards) {
         park = enterPark(harness, guard.helpAlreadyShown);
@@ -240,8 +246,8 @@ TEST_F(ParkTaps, AWhiteCloudBurstsAndStaysHiddenUntilItsNextPass) {
     ASSERT_EQ(cloud->getTag(), 1);
     // Clouds wait 15 s per number before their first drift; bring cloud 1 over the park meanwhile.
     cloud->setPosition(park->getLayerMap()->convertToNodeSpace(designPoint(300, 600)));
-    const engine::Vec2 centre = cloud->convertToWorldSpace(
-        engine::Vec2(cloud->getContentSize().width / 2, cloud->getContentSize().height / 2));
+    const engine::Vec2 centre =
+        cloud->convertToWorldSpace(engine::Vec2(cloud->getContentSize().width / 2, cloud->getContentSize().height / 2));
     ASSERT_TRUE(lands({cloud, false}, centre));
 
     harness.tap(centre);
@@ -265,8 +271,8 @@ TEST_F(ParkTaps, ARainCloudRainsForTwoSecondsAndCannotBeTappedMeanwhile) {
     engine::Sprite* cloud = park->getClouds()[3];
     ASSERT_EQ(cloud->getTag(), 2);
     cloud->setPosition(park->getLayerMap()->convertToNodeSpace(designPoint(300, 600)));
-    const engine::Vec2 centre = cloud->convertToWorldSpace(
-        engine::Vec2(cloud->getContentSize().width / 2, cloud->getContentSize().height / 2));
+    const engine::Vec2 centre =
+        cloud->convertToWorldSpace(engine::Vec2(cloud->getContentSize().width / 2, cloud->getContentSize().height / 2));
     ASSERT_TRUE(lands({cloud, false}, centre));
 
     harness.tap(centre);

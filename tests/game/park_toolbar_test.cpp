@@ -266,16 +266,22 @@ TEST_F(Toolbar, EveryItemDoesNothingWhileTheGuardHoldsAndAnswersAtOnceWhenItLift
         std::function<bool()> answered;
     };
     const Guard guards[] = {
-        {"toggle turning", 5, true,
+        {"toggle turning",
+         5,
+         true,
          [this] {
              press(Item::Settings);
              harness.advance(0.75f);  // every item is on its way; the toggle turns until 1 s
          },
          {Item::Save, Item::Back, Item::Preview, Item::Settings},
-         [this] { harness.advance(0.5f); }, Item::Settings, [this] { return !park->isToolbarOpen(); }},
+         [this] { harness.advance(0.5f); },
+         Item::Settings,
+         [this] { return !park->isToolbarOpen(); }},
         // The dropped preview tap still switches the toggle to "on"; the next accepted tap
         // switches it back and acts on "off".
-        {"save popup open", 5, true,
+        {"save popup open",
+         5,
+         true,
          [this] {
              // The celebration opens once the desktop gallery has the picture.
              desktop::installDesktopHost({nullptr, nativeImageDownloaded, "", ""});
@@ -292,10 +298,21 @@ TEST_F(Toolbar, EveryItemDoesNothingWhileTheGuardHoldsAndAnswersAtOnceWhenItLift
          },
          Item::Preview,
          [this] { return !park->isPreviewMode() && park->getViewToggle()->getSelectedIndex() == 0; }},
-        {"help video showing", 5, false, [] {}, {Item::Settings}, [this] { playHelpVideoToTheEnd(); },
-         Item::Settings, [this] { return park->isToolbarOpen(); }},
-        {"help video showing, younger layout", 2, false, [] {}, {Item::Back, Item::Reset},
-         [this] { playHelpVideoToTheEnd(); }, Item::Reset,
+        {"help video showing",
+         5,
+         false,
+         [] {},
+         {Item::Settings},
+         [this] { playHelpVideoToTheEnd(); },
+         Item::Settings,
+         [this] { return park->isToolbarOpen(); }},
+        {"help video showing, younger layout",
+         2,
+         false,
+         [] {},
+         {Item::Back, Item::Reset},
+         [this] { playHelpVideoToTheEnd(); },
+         Item::Reset,
          [] { return NativeInterface::GetItemNumber(7) == 1; }},
     };
     for (const Guard& guard : guards) {

@@ -106,7 +106,7 @@ inline bool lands(const Target& target, const engine::Vec2& window) {
 // Where the park's own controls stand now and take touches before the park does: the panel, the
 // slider, the toolbar and the reset button.
 inline std::vector<engine::Rect> controlAreas(const PlayArea* park) {
-    const engine::Node* controls[] = {park->getSidePanel(),   park->getCloseButton(), park->getHueSlider(),
+    const engine::Node* controls[] = {park->getSidePanel(),   park->getCloseButton(),  park->getHueSlider(),
                                       park->getResetButton(), park->getSettingsItem(), park->getBackItem(),
                                       park->getSaveItem(),    park->getViewToggle()};
     std::vector<engine::Rect> areas;
@@ -142,8 +142,7 @@ struct Search {
 // and so do four points `margin` away (the park sways and drives on while a finger taps), off
 // the park's controls. Points near the centre of `area` come first.
 inline std::optional<engine::Vec2> findPoint(const PlayArea* park, const engine::Sprite* area,
-                                             const std::vector<engine::Sprite*>& expected,
-                                             const Search& search = {}) {
+                                             const std::vector<engine::Sprite*>& expected, const Search& search = {}) {
     std::vector<Target> targets = tapTargets(park);
     if (search.ignoreBelow)
         targets.erase(std::remove_if(targets.begin(), targets.end(),
@@ -171,7 +170,8 @@ inline std::optional<engine::Vec2> findPoint(const PlayArea* park, const engine:
         return !search.onScreen || (p.x > m && p.y > m && p.x < window.width - m && p.y < window.height - m);
     };
     const auto offControls = [&](const engine::Vec2& p) {
-        return std::none_of(controls.begin(), controls.end(), [&](const engine::Rect& r) { return r.containsPoint(p); });
+        return std::none_of(controls.begin(), controls.end(),
+                            [&](const engine::Rect& r) { return r.containsPoint(p); });
     };
     for (const engine::Vec2& candidate : candidates) {
         const bool placed = std::all_of(std::begin(around), std::end(around), [&](const engine::Vec2& offset) {
@@ -288,8 +288,8 @@ inline void expectDrawnTurnedBy(Harness& harness, const PlayArea* park, const st
         const engine::Color4B expected = hueTurned(texelUnder(sprites[i], art, points[i]), degrees);
         EXPECT_LE(colourDistance(drawn, expected), 8)
             << what << ", " << imageOf(sprites[i]) << ": drawn (" << int(drawn.r) << ", " << int(drawn.g) << ", "
-            << int(drawn.b) << ") expected (" << int(expected.r) << ", " << int(expected.g) << ", "
-            << int(expected.b) << ")";
+            << int(drawn.b) << ") expected (" << int(expected.r) << ", " << int(expected.g) << ", " << int(expected.b)
+            << ")";
     }
     if (::testing::Test::HasFailure()) harness.saveForInspection(shot, "park_turned_" + std::to_string(int(degrees)));
 }

@@ -65,7 +65,7 @@ TEST_F(TypicalEvent, TreeTwoThenThumbnailFourThenSliderFiftyAndTheSameAfterARest
     }
     EXPECT_EQ(NativeInterface::GetItemNumber(27), 0);
     EXPECT_TRUE(harness.audio().effectFiles().empty());  // the trees end without the sound step
-    harness.advance(2.5f);  // pops and sparkles are over
+    harness.advance(2.5f);                               // pops and sparkles are over
     for (int tree : kTrees) EXPECT_FLOAT_EQ(park->parkSprite({tree, 1})->getScale(), k) << tree;
 
     // The slider to 50: three tint keys, and the trees drawn turned by 180 degrees.

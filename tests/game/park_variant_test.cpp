@@ -18,9 +18,9 @@ using namespace park_touching;
 
 namespace {
 
-const char* const kVoices[] = {"Awesome.mp3",    "Excellent.mp3",  "Fantabulous.mp3", "Great.mp3",
-                               "Incredible.mp3", "Keep it up.mp3", "Lovely.mp3",      "Marvellous.mp3",
-                               "Outstanding.mp3", "Superb.mp3",    "Very Good.mp3",   "Wonderful.mp3"};
+const char* const kVoices[] = {"Awesome.mp3",     "Excellent.mp3",  "Fantabulous.mp3", "Great.mp3",
+                               "Incredible.mp3",  "Keep it up.mp3", "Lovely.mp3",      "Marvellous.mp3",
+                               "Outstanding.mp3", "Superb.mp3",     "Very Good.mp3",   "Wonderful.mp3"};
 
 std::array<int, catalogue::kCategoryCount + 1> storedVariants() {
     std::array<int, catalogue::kCategoryCount + 1> stored{};
@@ -84,8 +84,8 @@ TEST_F(Variants, AChoiceIsStoredForItsWholeGroupAndReskinsEverySpriteItReaches) 
             EXPECT_TRUE(showsImage(reskinned, image)) << what << ": " << imageOf(reskinned);
             const auto sparkles = particlesWithArt(reskinned, "particle_sparkle.png");
             ASSERT_EQ(sparkles.size(), 1u) << what;
-            EXPECT_EQ(sparkles[0]->getPosition(), engine::Vec2(reskinned->getContentSize().width / 2,
-                                                               reskinned->getContentSize().height / 2))
+            EXPECT_EQ(sparkles[0]->getPosition(),
+                      engine::Vec2(reskinned->getContentSize().width / 2, reskinned->getContentSize().height / 2))
                 << what;
             EXPECT_EQ(sparkles[0]->getLocalZOrder(), 99) << what;
         }
@@ -93,7 +93,8 @@ TEST_F(Variants, AChoiceIsStoredForItsWholeGroupAndReskinsEverySpriteItReaches) 
         for (const auto& [ref, image] : c.images)
             EXPECT_EQ(sprite(ref.category, ref.piece)->getScale() < k, c.pops) << what;
         harness.advance(0.6f);  // the pop bounces back to the park's scale
-        for (const auto& [ref, image] : c.images) EXPECT_FLOAT_EQ(sprite(ref.category, ref.piece)->getScale(), k) << what;
+        for (const auto& [ref, image] : c.images)
+            EXPECT_FLOAT_EQ(sprite(ref.category, ref.piece)->getScale(), k) << what;
     }
 }
 

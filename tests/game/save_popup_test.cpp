@@ -75,8 +75,7 @@ protected:
             ++touchesBelow;
             return true;
         };
-        engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(below,
-                                                                                                      playArea);
+        engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(below, playArea);
         harness.run(scene);
         harness.audio().clear();
     }

@@ -206,7 +206,8 @@ TEST_P(DesignFactors, FollowTheWindowShape) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, DesignFactors,
                          ::testing::Values(WindowCase{{1024, 768}, 1, 1}, WindowCase{{1280, 800}, 1.25f, 800.f / 768},
-                                           WindowCase{{768, 1024}, 1, 1}, WindowCase{{600, 800}, 600.f / 768, 800.f / 1024},
+                                           WindowCase{{768, 1024}, 1, 1},
+                                           WindowCase{{600, 800}, 600.f / 768, 800.f / 1024},
                                            WindowCase{{800, 800}, 800.f / 1024, 800.f / 1024}),
                          [](const auto& info) { return testing_support::windowName(info.param.window); });
 

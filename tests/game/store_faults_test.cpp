@@ -137,8 +137,7 @@ TEST(StoreHeldWhilePanelOpen, TheLineGoesTheFrameTheStoreIsFree) {
     NativeInterface::SetItemNumber(31, 6);
     harness.run(MainScreen::createScene());
     SettingScreen* panel = SettingScreen::create();
-    engine::Director::getInstance()->getRunningScene()->getChildren().front()->addChild(
-        panel, kPopupZOrder, kPopupTag);
+    engine::Director::getInstance()->getRunningScene()->getChildren().front()->addChild(panel, kPopupZOrder, kPopupTag);
     harness.step(30);
     EXPECT_NE(panel->saveProblemLine()->getString(), "");
     EXPECT_EQ(engine::UserDefault::getInstance()->pendingWrites(), 1u);

@@ -44,8 +44,8 @@ TEST(ToolkitBitmapFontLabel, PlacesTintsTagsAndAddsTheLabel) {
     harness.run(scene);
 
     const Color3B orange(255, 128, 0);
-    engine::Label* label = createLabelWithBMFont(layer, "WW\nW", harness.home().file("white.fnt"), Vec2(300, 200),
-                                                 99.0f, orange, 42, 7);
+    engine::Label* label =
+        createLabelWithBMFont(layer, "WW\nW", harness.home().file("white.fnt"), Vec2(300, 200), 99.0f, orange, 42, 7);
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getParent(), layer);
     EXPECT_EQ(layer->getChildByTag(42), label);

@@ -60,8 +60,10 @@ struct Placement {
 };
 
 Placement placementOf(const engine::Node* node) {
-    const engine::Mat4 parent = node->getParent() ? node->getParent()->getNodeToWorldTransform() : engine::Mat4::identity();
-    return {parent.transformPoint(node->getPosition()), node->getScaleX() * parent.m[0], node->getScaleY() * parent.m[5]};
+    const engine::Mat4 parent =
+        node->getParent() ? node->getParent()->getNodeToWorldTransform() : engine::Mat4::identity();
+    return {parent.transformPoint(node->getPosition()), node->getScaleX() * parent.m[0],
+            node->getScaleY() * parent.m[5]};
 }
 
 void expectSamePlace(const engine::Node* relaid, const engine::Node* fresh, const std::string& what) {
@@ -120,12 +122,13 @@ void expectParkLikeAFreshOne(const PlayArea* relaid, const std::string& what) {
                             what + " category " + std::to_string(category.number) + " piece " + std::to_string(i + 1));
     expectSamePlace(relaid->getBackground(), fresh->getBackground(), what + " ground");
     expectSamePlace(relaid->getFountainWater(), fresh->getFountainWater(), what + " water");
-    const engine::Node* relaidControls[] = {relaid->getSidePanel(),   relaid->getCloseButton(), relaid->getThumbScroll(),
-                                            relaid->getHueSlider(),   relaid->getSettingsItem(), relaid->getBackItem(),
-                                            relaid->getSaveItem(),    relaid->getViewToggle(),  relaid->getResetButton()};
-    const engine::Node* freshControls[] = {fresh->getSidePanel(),   fresh->getCloseButton(), fresh->getThumbScroll(),
-                                           fresh->getHueSlider(),   fresh->getSettingsItem(), fresh->getBackItem(),
-                                           fresh->getSaveItem(),    fresh->getViewToggle(),  fresh->getResetButton()};
+    const engine::Node* relaidControls[] = {
+        relaid->getSidePanel(), relaid->getCloseButton(),  relaid->getThumbScroll(),
+        relaid->getHueSlider(), relaid->getSettingsItem(), relaid->getBackItem(),
+        relaid->getSaveItem(),  relaid->getViewToggle(),   relaid->getResetButton()};
+    const engine::Node* freshControls[] = {fresh->getSidePanel(), fresh->getCloseButton(),  fresh->getThumbScroll(),
+                                           fresh->getHueSlider(), fresh->getSettingsItem(), fresh->getBackItem(),
+                                           fresh->getSaveItem(),  fresh->getViewToggle(),   fresh->getResetButton()};
     for (size_t i = 0; i < std::size(relaidControls); ++i)
         expectSamePlace(relaidControls[i], freshControls[i], what + " control " + std::to_string(i));
     // In the column, which a new park has not scrolled yet.
@@ -171,7 +174,8 @@ TEST_F(Resize, TheParkKeepsItsOpenPickerItsZoomTheViewCentreAndTheUnfoldedToolba
     const engine::Size size(1270, 990);
     resizeWindow(harness, size);
     EXPECT_FLOAT_EQ(zoom->getScale(), 2.0f);
-    const engine::Vec2 nowAtCentre = park->getLayerMap()->convertToNodeSpace(engine::Vec2(size.width / 2, size.height / 2));
+    const engine::Vec2 nowAtCentre =
+        park->getLayerMap()->convertToNodeSpace(engine::Vec2(size.width / 2, size.height / 2));
     EXPECT_NEAR(nowAtCentre.x, shownAtCentre.x, 0.5f);
     EXPECT_NEAR(nowAtCentre.y, shownAtCentre.y, 0.5f);
 
@@ -225,9 +229,9 @@ TEST_F(Resize, AnUnfoldingUnderWayEndsWhereItWasGoing) {
     harness.tap(onScreen(park->getSettingsItem()));
     harness.advance(0.35f);  // preview and reset are on their way out
     resizeWindow(harness, engine::Size(1200, 700));
-    for (const engine::Node* item : {static_cast<const engine::Node*>(park->getViewToggle()),
-                                     static_cast<const engine::Node*>(park->getSaveItem()),
-                                     static_cast<const engine::Node*>(park->getBackItem())})
+    for (const engine::Node* item :
+         {static_cast<const engine::Node*>(park->getViewToggle()),
+          static_cast<const engine::Node*>(park->getSaveItem()), static_cast<const engine::Node*>(park->getBackItem())})
         EXPECT_EQ(item->getNumberOfRunningActions(), 0u);
     EXPECT_EQ(park->getViewToggle()->getPosition(), park->toolbarSlot(3));
     EXPECT_EQ(park->getResetButton()->getPosition(), designPoint(45.5f, 640));
@@ -268,9 +272,12 @@ TEST_F(Resize, TheTitleSettlesItsPicturesAtTheNewSizeAndStillAnswersTaps) {
             const engine::Sprite* sprite;
             engine::Vec2 design;
         };
-        const Expected expected[] = {{title->title(), {512, 571}},       {title->playButton(), {671, 229}},
-                                     {title->musicButton(), {978.5f, 721}}, {title->soundButton(), {897.5f, 721}},
-                                     {title->parentsButton(), {119.96f, 719.86f}}, {title->ageButton(), {82.07f, 624.5f}}};
+        const Expected expected[] = {{title->title(), {512, 571}},
+                                     {title->playButton(), {671, 229}},
+                                     {title->musicButton(), {978.5f, 721}},
+                                     {title->soundButton(), {897.5f, 721}},
+                                     {title->parentsButton(), {119.96f, 719.86f}},
+                                     {title->ageButton(), {82.07f, 624.5f}}};
         for (const Expected& e : expected) {
             EXPECT_NEAR(e.sprite->getPositionX(), e.design.x * sx, 0.01f);
             EXPECT_NEAR(e.sprite->getPositionY(), e.design.y * sy, 0.01f);

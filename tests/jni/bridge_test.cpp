@@ -22,8 +22,7 @@
 namespace {
 
 const char* const kBareHostClass = "verdalo/test/BareHost";
-const char* const kImageProblem =
-    "There is some problem in downloading the Image. Please try after some time.";
+const char* const kImageProblem = "There is some problem in downloading the Image. Please try after some time.";
 
 // One JVM per process, started on first use; the test's thread stays attached to it.
 JNIEnv* javaEnv() {
@@ -31,14 +30,11 @@ JNIEnv* javaEnv() {
         std::string classPath = std::string("-Djava.class.path=") + VERDALO_JNI_CLASS_PATH;
         std::string glue = std::string("-Dverdalo.glue.library=") + VERDALO_JNI_GLUE_LIBRARY;
         std::string checks = "-Xcheck:jni";
-        JavaVMOption options[] = {
-            {classPath.data(), nullptr}, {glue.data(), nullptr}, {checks.data(), nullptr}};
+        JavaVMOption options[] = {{classPath.data(), nullptr}, {glue.data(), nullptr}, {checks.data(), nullptr}};
         JavaVMInitArgs arguments{JNI_VERSION_10, 3, options, JNI_FALSE};
         JavaVM* vm = nullptr;
         JNIEnv* created = nullptr;
-        return JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&created), &arguments) == JNI_OK
-                   ? created
-                   : nullptr;
+        return JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&created), &arguments) == JNI_OK ? created : nullptr;
     }();
     return env;
 }
@@ -51,8 +47,7 @@ public:
         _class = static_cast<jclass>(_env->FindClass(classPath));
         JavaVM* vm = nullptr;
         _env->GetJavaVM(&vm);
-        if (_class)
-            engine::HostGlue::setInstance(std::make_unique<engine::JniHostGlue>(vm, _env, _class));
+        if (_class) engine::HostGlue::setInstance(std::make_unique<engine::JniHostGlue>(vm, _env, _class));
     }
     ~JavaHost() {
         engine::HostGlue::setInstance(nullptr);
@@ -69,8 +64,7 @@ public:
         auto bytes = static_cast<jbyteArray>(_env->CallStaticObjectMethod(_class, method));
         if (pendingException() || !bytes) return "(failed)";
         std::string text(static_cast<size_t>(_env->GetArrayLength(bytes)), '\0');
-        _env->GetByteArrayRegion(bytes, 0, static_cast<jsize>(text.size()),
-                                 reinterpret_cast<jbyte*>(text.data()));
+        _env->GetByteArrayRegion(bytes, 0, static_cast<jsize>(text.size()), reinterpret_cast<jbyte*>(text.data()));
         _env->DeleteLocalRef(bytes);
         return text;
     }
@@ -79,15 +73,13 @@ public:
         jbyteArray bytes = _env->NewByteArray(static_cast<jsize>(utf8.size()));
         _env->SetByteArrayRegion(bytes, 0, static_cast<jsize>(utf8.size()),
                                  reinterpret_cast<const jbyte*>(utf8.data()));
-        _env->CallStaticVoidMethod(_class, _env->GetStaticMethodID(_class, "setCashPath", "([B)V"),
-                                   bytes);
+        _env->CallStaticVoidMethod(_class, _env->GetStaticMethodID(_class, "setCashPath", "([B)V"), bytes);
         _env->DeleteLocalRef(bytes);
         pendingException();
     }
 
     void setOutcome(const char* field, bool success) {
-        _env->SetStaticBooleanField(_class, _env->GetStaticFieldID(_class, field, "Z"),
-                                    success ? JNI_TRUE : JNI_FALSE);
+        _env->SetStaticBooleanField(_class, _env->GetStaticFieldID(_class, field, "Z"), success ? JNI_TRUE : JNI_FALSE);
         pendingException();
     }
 
@@ -153,8 +145,9 @@ TEST_F(JniBridgeTest, MalformedTextReachesJavaWithReplacementCharacters) {
     ASSERT_TRUE(host.ready());
     // A stray byte, a cut three-byte sequence, an encoded surrogate, an overlong slash.
     NativeInterface::OpenURL("https://example.org/\xff|\xe2\x82|\xed\xa0\x80|\xc0\xaf");
-    EXPECT_EQ(host.takeCalls(), "OpenURL https://example.org/\uFFFD|\uFFFD\uFFFD|"
-                                "\uFFFD\uFFFD\uFFFD|\uFFFD\uFFFD");
+    EXPECT_EQ(host.takeCalls(),
+              "OpenURL https://example.org/\uFFFD|\uFFFD\uFFFD|"
+              "\uFFFD\uFFFD\uFFFD|\uFFFD\uFFFD");
 }
 
 TEST_F(JniBridgeTest, JavaReportsTheUnpackingFromItsWorkerThread) {

@@ -76,8 +76,8 @@ TEST(DebianPackage, BuildsFromExactlyTheBootstrapsBuildSet) {
 // Asks apt what installing a set would bring onto a machine that has nothing yet (an empty
 // package status), as scripts/bootstrap installs it: without the recommended packages.
 std::set<std::string> packagesPulledBy(const std::set<std::string>& set, std::string& failure) {
-    std::vector<std::string> argv = {"apt-get", "-s", "-o", "Dir::State::status=/dev/null", "install",
-                                     "--no-install-recommends"};
+    std::vector<std::string> argv = {
+        "apt-get", "-s", "-o", "Dir::State::status=/dev/null", "install", "--no-install-recommends"};
     argv.insert(argv.end(), set.begin(), set.end());
     std::string output;
     std::set<std::string> pulled;
@@ -97,9 +97,9 @@ std::set<std::string> packagesPulledBy(const std::set<std::string>& set, std::st
 TEST(DebianPackage, BuildSetPullsInNoTestOrBenchmarkPackage) {
     // Each of these only the tests or the benchmarks use; none may come with a plain build, also
     // not through another package's dependencies.
-    const char* const testOnly[] = {"love", "openjdk-", "default-jdk", "default-jre", "libgtest-dev", "libgmock-dev",
-                                    "googletest", "libbenchmark", "clang", "libclang-rt", "appstream",
-                                    "desktop-file-utils", "debhelper", "lintian"};
+    const char* const testOnly[] = {"love",         "openjdk-",           "default-jdk",  "default-jre", "libgtest-dev",
+                                    "libgmock-dev", "googletest",         "libbenchmark", "clang",       "libclang-rt",
+                                    "appstream",    "desktop-file-utils", "debhelper",    "lintian"};
     auto isTestOnly = [&](const std::string& name) {
         return std::any_of(std::begin(testOnly), std::end(testOnly),
                            [&](const char* start) { return name.rfind(start, 0) == 0; });
@@ -115,8 +115,7 @@ TEST(DebianPackage, BuildSetPullsInNoTestOrBenchmarkPackage) {
         if (!failure.empty()) GTEST_SKIP() << failure;
         ASSERT_GT(pulled.size(), 100u) << "an empty machine needs the compiler and the libraries too";
         std::vector<std::string> found;
-        std::copy_if(pulled.begin(), pulled.end(), std::back_inserter(found),
-                     isTestOnly);
+        std::copy_if(pulled.begin(), pulled.end(), std::back_inserter(found), isTestOnly);
         EXPECT_EQ(!found.empty(), c.pullsTestPackages) << (found.empty() ? std::string() : found.front());
     }
     const std::set<std::string> bench = bootstrapSet("bench"), test = bootstrapSet("test");

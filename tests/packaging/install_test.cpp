@@ -78,15 +78,15 @@ TEST_F(Installed, PutsEveryFileWhereADistributionLooks) {
 
     const std::string entry = readFile((prefix() / kEntry).string());
     EXPECT_EQ(entry.rfind("[Desktop Entry]\n", 0), 0u);
-    for (const std::string& line : std::vector<std::string>{"\nType=Application\n", "\nName=Verdalo\n", "\nExec=verdalo\n",
-                                                            "\nIcon=" + kId + "\n", "\nCategories=Game;KidsGame;\n",
-                                                            "\nComment=", "\nStartupWMClass=verdalo\n"})
+    for (const std::string& line : std::vector<std::string>{
+             "\nType=Application\n", "\nName=Verdalo\n", "\nExec=verdalo\n", "\nIcon=" + kId + "\n",
+             "\nCategories=Game;KidsGame;\n", "\nComment=", "\nStartupWMClass=verdalo\n"})
         EXPECT_NE(entry.find(line), std::string::npos) << line;
 
     for (int size : {48, 128, 256}) {
         const std::string side = std::to_string(size);
-        const engine::Image icon =
-            engine::loadImageFile((prefix() / ("share/icons/hicolor/" + side + "x" + side + "/apps/" + kId + ".png")).string());
+        const engine::Image icon = engine::loadImageFile(
+            (prefix() / ("share/icons/hicolor/" + side + "x" + side + "/apps/" + kId + ".png")).string());
         EXPECT_EQ(icon.width, size);
         EXPECT_EQ(icon.height, size);
     }
@@ -102,7 +102,8 @@ TEST_F(Installed, MenuEntryAndMetainfoPassTheirValidators) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.validator);
-        if (!onPath(c.validator)) GTEST_SKIP() << c.validator << " is not installed (scripts/bootstrap test installs it)";
+        if (!onPath(c.validator))
+            GTEST_SKIP() << c.validator << " is not installed (scripts/bootstrap test installs it)";
         std::string output;
         EXPECT_TRUE(runJoined(c.argv, output)) << output;
         // appstreamcli closes with a line of praise; any other line is an error, a warning or a hint.
@@ -112,9 +113,10 @@ TEST_F(Installed, MenuEntryAndMetainfoPassTheirValidators) {
         }
     }
     const std::string metainfo = readFile((prefix() / kMetainfo).string());
-    for (const std::string& part : std::vector<std::string>{"<id>" + kId + "</id>", "<launchable type=\"desktop-id\">" + kId + ".desktop</launchable>",
-                                   std::string("<binary>verdalo</binary>"), std::string("<content_rating type=\"oars-1.1\">"),
-                                   std::string("<release version=\"") + VERDALO_VERSION_FOR_TESTS + "\""})
+    for (const std::string& part : std::vector<std::string>{
+             "<id>" + kId + "</id>", "<launchable type=\"desktop-id\">" + kId + ".desktop</launchable>",
+             std::string("<binary>verdalo</binary>"), std::string("<content_rating type=\"oars-1.1\">"),
+             std::string("<release version=\"") + VERDALO_VERSION_FOR_TESTS + "\""})
         EXPECT_NE(metainfo.find(part), std::string::npos) << part;
 }
 
@@ -176,8 +178,8 @@ TEST_F(Installed, RunsFromThePrefixToTheTitleScreen) {
     const fs::path shot = work / "title.png", script = work / "title.txt", log = work / "game.log";
     // Real-time frames, as a player's start: the archive is unpacked on the host's thread while
     // the splash shows, then the title is built and its buttons drop in.
-    writeFile(script.string(), "until 600 Analytics: screen \"VERDALO : MainScreen\"\nwait 2.5\nshot " +
-                                   shot.string() + "\nquit\n");
+    writeFile(script.string(),
+              "until 600 Analytics: screen \"VERDALO : MainScreen\"\nwait 2.5\nshot " + shot.string() + "\nquit\n");
     // Under the address sanitizer the game's exit unloads Mesa's driver before the leak check, so
     // what the driver keeps can no longer be told from our own allocations; the in-process suites
     // check our leaks, this run checks the installed layout.
@@ -187,9 +189,10 @@ TEST_F(Installed, RunsFromThePrefixToTheTitleScreen) {
     const int status = testing_support::runProgram(
         {(prefix() / kBinary).string(), "--offscreen", "--frames", std::to_string(60 * 700), "--script",
          script.string()},
-        testing_support::environmentWith({{"HOME", home.string()},
-                                          {"XDG_CACHE_HOME", (home / ".cache").string()},
-                                          {"ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0"}}),
+        testing_support::environmentWith(
+            {{"HOME", home.string()},
+             {"XDG_CACHE_HOME", (home / ".cache").string()},
+             {"ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0"}}),
         log.string());
     fs::current_path(previous);
     const std::string output = readFile(log.string());

@@ -21,7 +21,8 @@ TEST(LeakCheck, AProgramThatLosesMemoryFailsWithLeakSanitizersReport) {
 #endif
     testing_support::TempDir folder;
     const std::string output = folder.file("leak.log");
-    const int status = testing_support::runProgram({VERDALO_DELIBERATE_LEAK}, testing_support::environmentWith({}), output);
+    const int status =
+        testing_support::runProgram({VERDALO_DELIBERATE_LEAK}, testing_support::environmentWith({}), output);
     const std::string report = readFile(output);
     EXPECT_NE(status, 0) << report;
     EXPECT_NE(status, -1) << "the program did not start";

@@ -13,12 +13,12 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <deque>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -89,7 +89,8 @@ struct Host {
     int unpackRequests = 0, links = 0, pictures = 0;
     void install() {
         auto glue = std::make_unique<engine::InProcessHostGlue>();
-        glue->registerString("getCashPath", "()Ljava/lang/String;", [](auto&) { return std::string(VERDALO_BUILD_DIR); });
+        glue->registerString("getCashPath", "()Ljava/lang/String;",
+                             [](auto&) { return std::string(VERDALO_BUILD_DIR); });
         glue->registerVoid("unzipResources", "(Ljava/lang/String;)V", [this](auto&) {
             ++unpackRequests;
             nativeUnzipCallBack(true);
@@ -189,10 +190,10 @@ private:
 
     long dwell(Screen screen) const {
         switch (screen) {
-            case Screen::Park: return _parkDwell;
-            case Screen::Popup: return 90;
-            case Screen::Settings: return 150;
-            default: return 120;
+        case Screen::Park: return _parkDwell;
+        case Screen::Popup: return 90;
+        case Screen::Settings: return 150;
+        default: return 120;
         }
     }
 
@@ -238,34 +239,33 @@ private:
         ++_pushes;
         _framesOnScreen = dwell(screen) - 60;  // try again a second later if nothing changed
         switch (screen) {
-            case Screen::Title: {
-                // Every third visit the gate; otherwise the park, every other time after a switch of
-                // the age group (the older children's toolbar saves pictures).
-                auto* title = &runningScreen<MainScreen>();
-                const int visit = ++_titleVisits % 3;
-                if (visit == 0) {
-                    _planned.push_back(onScreen(title->parentsButton()));
-                    break;
-                }
-                if (visit == 1) _planned.push_back(onScreen(title->ageButton()));
-                _planned.push_back(onScreen(title->playButton()));
+        case Screen::Title: {
+            // Every third visit the gate; otherwise the park, every other time after a switch of
+            // the age group (the older children's toolbar saves pictures).
+            auto* title = &runningScreen<MainScreen>();
+            const int visit = ++_titleVisits % 3;
+            if (visit == 0) {
+                _planned.push_back(onScreen(title->parentsButton()));
                 break;
             }
-            case Screen::Gate: answerGate(); break;
-            case Screen::Settings: {
-                auto* settings = dynamic_cast<SettingScreen*>(
-                    runningScreen<MainScreen>().getChildByTag(kPopupTag));
-                if (chance(0.3)) _planned.push_back(onScreen(settings->howToPlayButton()));
-                _planned.push_back(onScreen(settings->closeButton()));
-                break;
-            }
-            case Screen::Park: leavePark(); break;
-            case Screen::Popup: {
-                auto* popup = dynamic_cast<SavePopup*>(runningScreen<PlayArea>().getChildByTag(kParkPopupTag));
-                _planned.push_back(onScreen(popup->closeItem()));
-                break;
-            }
-            default: break;
+            if (visit == 1) _planned.push_back(onScreen(title->ageButton()));
+            _planned.push_back(onScreen(title->playButton()));
+            break;
+        }
+        case Screen::Gate: answerGate(); break;
+        case Screen::Settings: {
+            auto* settings = dynamic_cast<SettingScreen*>(runningScreen<MainScreen>().getChildByTag(kPopupTag));
+            if (chance(0.3)) _planned.push_back(onScreen(settings->howToPlayButton()));
+            _planned.push_back(onScreen(settings->closeButton()));
+            break;
+        }
+        case Screen::Park: leavePark(); break;
+        case Screen::Popup: {
+            auto* popup = dynamic_cast<SavePopup*>(runningScreen<PlayArea>().getChildByTag(kParkPopupTag));
+            _planned.push_back(onScreen(popup->closeItem()));
+            break;
+        }
+        default: break;
         }
     }
 
@@ -367,8 +367,8 @@ TEST(MonkeySoak, RandomTouchesOnEveryScreenNoCrashNoAssertionNoLeakFlatMemory) {
     const std::vector<long>& objects = monkey.loadingObjects();
     ASSERT_GE(objects.size(), 2u) << "too few loading screens after the hit test's first use to compare";
     for (size_t entry = 1; entry < objects.size(); ++entry)
-        EXPECT_EQ(objects[entry], objects[0]) << "live objects at compared loading screen " << entry + 1
-                                              << ": something is kept per visit";
+        EXPECT_EQ(objects[entry], objects[0])
+            << "live objects at compared loading screen " << entry + 1 << ": something is kept per visit";
     // Memory is judged over a full soak's entries; a short run only reports it.
     const std::vector<long>& memory = monkey.parkMemory();
     if (memory.size() < size_t(kFullSoakParkEntries)) return;

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include "engine/render/GLView.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
@@ -50,8 +49,8 @@ void expectSamePicture(const Harness& harness, const FrameBothWays& frame, const
     const uint8_t* q = &b.rgba[first * 4];
     ADD_FAILURE() << name << ": " << differing << " pixels differ; the first at (" << x << ", " << y
                   << ") from the top left: cached (" << int(p[0]) << ", " << int(p[1]) << ", " << int(p[2])
-                  << "), in full (" << int(q[0]) << ", " << int(q[1]) << ", " << int(q[2]) << "); pictures: "
-                  << harness.saveForInspection(a, name + "_cached") << ", "
+                  << "), in full (" << int(q[0]) << ", " << int(q[1]) << ", " << int(q[2])
+                  << "); pictures: " << harness.saveForInspection(a, name + "_cached") << ", "
                   << harness.saveForInspection(b, name + "_full");
 }
 

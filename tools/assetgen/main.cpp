@@ -31,8 +31,7 @@ namespace fs = std::filesystem;
 
 const char* const kPasswordVariable = "VERDALO_ARCHIVE_PASSWORD";
 
-int usage()
-{
+int usage() {
     std::cerr << "usage: assetgen --out DIR [--threads N]\n"
                  "       assetgen --contact-sheet FILE.png\n"
                  "       assetgen --park-preview FILE.png\n"
@@ -41,16 +40,14 @@ int usage()
 }
 
 // Takes the password out of the environment, so that no program started later can see it.
-std::string takePassword()
-{
+std::string takePassword() {
     const char* value = std::getenv(kPasswordVariable);
     std::string password = value ? value : "";
     unsetenv(kPasswordVariable);
     return password;
 }
 
-bool makeFreshDirectory(const fs::path& directory)
-{
+bool makeFreshDirectory(const fs::path& directory) {
     std::error_code error;
     fs::remove_all(directory, error);
     if (!error) fs::create_directories(directory, error);
@@ -61,8 +58,7 @@ bool makeFreshDirectory(const fs::path& directory)
 
 class Stopwatch final {
 public:
-    double lap()
-    {
+    double lap() {
         const auto now = std::chrono::steady_clock::now();
         const double seconds = std::chrono::duration<double>(now - start_).count();
         start_ = now;
@@ -73,8 +69,7 @@ private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
-int generate(const fs::path& out, int threads)
-{
+int generate(const fs::path& out, int threads) {
     const std::string password = takePassword();
     if (password.empty()) {
         std::cerr << "assetgen: " << kPasswordVariable << " is not set\n";
@@ -102,15 +97,13 @@ int generate(const fs::path& out, int threads)
     fs::remove_all(work, error);
     std::cout << std::fixed << std::setprecision(1) << "assetgen: pictures " << pictureSeconds
               << " s, sounds and video " << mediaSeconds << " s, archive " << archiveSeconds << " s ("
-              << fs::file_size(archive, error) / 1024
-              << " KiB), " << threads << " threads\n";
+              << fs::file_size(archive, error) / 1024 << " KiB), " << threads << " threads\n";
     return 0;
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     // A failed encoder closes its pipe; the write then reports it instead of killing the tool.
     std::signal(SIGPIPE, SIG_IGN);
     std::string out;

@@ -56,8 +56,7 @@ void RecordingAudioEngine::setBackgroundMusicVolume(float volume) {
     _musicVolume = volume;
 }
 
-unsigned RecordingAudioEngine::playEffect(const std::string& file, bool loop, float pitch,
-                                          float pan, float gain) {
+unsigned RecordingAudioEngine::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
     auto& call = record(AudioCallKind::effect);
     call.file = file;
     call.loop = loop;
@@ -103,8 +102,6 @@ void RecordingAudioEngine::queueStream(unsigned stream, const int16_t*, size_t f
 
 double RecordingAudioEngine::streamQueuedSeconds(unsigned) const { return 0.0; }
 
-void RecordingAudioEngine::closeStream(unsigned stream) {
-    record(AudioCallKind::closeStream).id = stream;
-}
+void RecordingAudioEngine::closeStream(unsigned stream) { record(AudioCallKind::closeStream).id = stream; }
 
 }  // namespace engine

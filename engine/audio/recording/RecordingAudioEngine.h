@@ -12,11 +12,11 @@
 namespace engine {
 
 enum class AudioCallKind {
-    music,          // playBackgroundMusic: file, loop
+    music,  // playBackgroundMusic: file, loop
     stopMusic,
-    musicVolume,    // value
-    effect,         // playEffect: file, loop, pitch, pan, gain; id is the one returned
-    stopEffect,     // id
+    musicVolume,  // value
+    effect,       // playEffect: file, loop, pitch, pan, gain; id is the one returned
+    stopEffect,   // id
     stopAll,
     effectsVolume,  // value
     openStream,     // id returned, value = sample rate, count = channels
@@ -62,8 +62,8 @@ public:
     void setBackgroundMusicVolume(float volume) override;
     float getBackgroundMusicVolume() const override { return _musicVolume; }
 
-    unsigned playEffect(const std::string& file, bool loop = false, float pitch = 1.0f,
-                        float pan = 0.0f, float gain = 1.0f) override;
+    unsigned playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
+                        float gain = 1.0f) override;
     void stopEffect(unsigned id) override;
     void stopAllEffects() override;
     void setEffectsVolume(float volume) override;

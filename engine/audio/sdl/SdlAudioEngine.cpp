@@ -65,8 +65,7 @@ SdlAudioEngine::SdlAudioEngine(int deviceRate, Uint16 deviceFormat, int deviceCh
     _channels.resize(static_cast<size_t>(Mix_AllocateChannels(initialChannels)));
     Mix_VolumeMusic(mixerVolume(_musicVolume));
     // Room for a few mixer chunks, so that the mixer thread need not allocate.
-    _mixBuffer.resize(static_cast<size_t>(4 * chunkFrames * deviceChannels *
-                                          SDL_AUDIO_BITSIZE(deviceFormat) / 8));
+    _mixBuffer.resize(static_cast<size_t>(4 * chunkFrames * deviceChannels * SDL_AUDIO_BITSIZE(deviceFormat) / 8));
     Mix_SetPostMix(&SdlAudioEngine::mixStreams, this);
 }
 
@@ -147,8 +146,7 @@ void SdlAudioEngine::applyVolume(int channel) {
     Mix_Volume(channel, mixerVolume(_effectsVolume * _channels[static_cast<size_t>(channel)].gain));
 }
 
-unsigned SdlAudioEngine::playEffect(const std::string& file, bool loop, float pitch, float pan,
-                                    float gain) {
+unsigned SdlAudioEngine::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
     unsigned id = ++_lastEffectId;
     if (pitch != 1.0f && !_pitchLogged) {
         log("AudioEngine: SDL_mixer cannot change the pitch; effects play at pitch 1");
@@ -195,12 +193,10 @@ unsigned SdlAudioEngine::openStream(int sampleRate, int channels) {
         log("AudioEngine: cannot open a stream of %d Hz, %d channels", sampleRate, channels);
         return 0;
     }
-    SDL_AudioStream* audio = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(channels),
-                                                sampleRate, _deviceFormat,
+    SDL_AudioStream* audio = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(channels), sampleRate, _deviceFormat,
                                                 static_cast<Uint8>(_deviceChannels), _deviceRate);
     if (!audio) {
-        log("AudioEngine: cannot open a stream of %d Hz, %d channels (%s)", sampleRate, channels,
-            SDL_GetError());
+        log("AudioEngine: cannot open a stream of %d Hz, %d channels (%s)", sampleRate, channels, SDL_GetError());
         return 0;
     }
     std::lock_guard<std::mutex> lock(_streamMutex);
@@ -249,8 +245,7 @@ void SdlAudioEngine::mixStreamsInto(Uint8* output, int bytes) {
     for (auto& entry : _streams) {
         int got = SDL_AudioStreamGet(entry.second.audio, _mixBuffer.data(), bytes);
         if (got > 0) {
-            SDL_MixAudioFormat(output, _mixBuffer.data(), _deviceFormat, static_cast<Uint32>(got),
-                               SDL_MIX_MAXVOLUME);
+            SDL_MixAudioFormat(output, _mixBuffer.data(), _deviceFormat, static_cast<Uint32>(got), SDL_MIX_MAXVOLUME);
         }
     }
 }

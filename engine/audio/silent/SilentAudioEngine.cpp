@@ -6,9 +6,7 @@ void SilentAudioEngine::playBackgroundMusic(const std::string&, bool) {}
 
 void SilentAudioEngine::stopBackgroundMusic() {}
 
-unsigned SilentAudioEngine::playEffect(const std::string&, bool, float, float, float) {
-    return ++_lastEffectId;
-}
+unsigned SilentAudioEngine::playEffect(const std::string&, bool, float, float, float) { return ++_lastEffectId; }
 
 void SilentAudioEngine::stopEffect(unsigned) {}
 

@@ -71,7 +71,7 @@ struct VideoDecoder::Impl {
     SwrContext* resampler = nullptr;
     int videoStream = -1, audioStream = -1;
     int width = 0, height = 0;
-    double origin = 0;        // the file's start time, seconds
+    double origin = 0;          // the file's start time, seconds
     double pictureSeconds = 0;  // how long one picture shows
     double nextPictureTime = 0, nextSoundTime = 0;
 
@@ -175,8 +175,8 @@ struct VideoDecoder::Impl {
     }
 
     void addPicture(const AVFrame* frame) {
-        scaler = sws_getCachedContext(scaler, frame->width, frame->height, AVPixelFormat(frame->format), width,
-                                      height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        scaler = sws_getCachedContext(scaler, frame->width, frame->height, AVPixelFormat(frame->format), width, height,
+                                      AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!scaler) return;
         std::vector<uint8_t> rgba;
         {
@@ -204,8 +204,8 @@ struct VideoDecoder::Impl {
         if (capacity <= 0) return;
         std::vector<int16_t> samples(size_t(capacity) * kSoundChannels);
         uint8_t* out[1] = {reinterpret_cast<uint8_t*>(samples.data())};
-        int frames = swr_convert(resampler, out, capacity, const_cast<const uint8_t**>(frame->extended_data),
-                                 frame->nb_samples);
+        int frames =
+            swr_convert(resampler, out, capacity, const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
         if (frames <= 0) return;
         samples.resize(size_t(frames) * kSoundChannels);
         double time = secondsOf(frame->best_effort_timestamp, audioStream, nextSoundTime);

@@ -62,10 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"removed_with_cleanup",
                 [](Node*, Node* node, Action*) { inFrame3(node, [node] { node->removeFromParent(); }); }},
         // Paused while out of the tree, stopped when the node is destroyed.
-        EndCase{"node_destroyed",
-                [](Node*, Node* node, Action*) {
-                    inFrame3(node, [node] { node->removeFromParentAndCleanup(false); });
-                }},
+        EndCase{"node_destroyed", [](Node*, Node* node,
+                                     Action*) { inFrame3(node, [node] { node->removeFromParentAndCleanup(false); }); }},
         EndCase{"manager_cleared",
                 [](Node*, Node* node, Action*) {
                     inFrame3(node, [] { Director::getInstance()->getActionManager()->removeAllActions(); });
@@ -90,11 +88,11 @@ TEST_F(ActionTest, AnActionThatRemovesItsOwnNodeIsStoppedOnceAfterItsStep) {
         log.clear();
         Node* node = addNode();
         // The remover comes first: the parts after it still touch the node in that step.
-        auto* remover = Sequence::create(DelayTime::create(2 * kFrame), CallFunc::create([node, cleanup] {
-                                             node->removeFromParentAndCleanup(cleanup);
-                                         }));
-        node->runAction(Spawn::create(remover, LoggingAction::create("a", 1.0f, &log),
-                                      MoveBy::create(1.0f, Vec2(60, 0))));
+        auto* remover =
+            Sequence::create(DelayTime::create(2 * kFrame),
+                             CallFunc::create([node, cleanup] { node->removeFromParentAndCleanup(cleanup); }));
+        node->runAction(
+            Spawn::create(remover, LoggingAction::create("a", 1.0f, &log), MoveBy::create(1.0f, Vec2(60, 0))));
         frames(10);
         EXPECT_EQ(root->getChildrenCount(), 0u);
         EXPECT_EQ(std::count(log.begin(), log.end(), "a.stop"), 1) << "cleanup " << cleanup;
@@ -152,13 +150,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RemoveSelfCase{"bare", [] { return RemoveSelf::create(); }, 1},
                       RemoveSelfCase{"alone_in_a_sequence", [] { return Sequence::create(RemoveSelf::create()); }, 1},
                       RemoveSelfCase{"after_0_3_s",
-                                     [] { return Sequence::create(DelayTime::create(0.3f), RemoveSelf::create()); }, 19}),
+                                     [] { return Sequence::create(DelayTime::create(0.3f), RemoveSelf::create()); },
+                                     19}),
     [](const ::testing::TestParamInfo<RemoveSelfCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ActionTest, RunningActionCountsDropFinishedActions) {
     Node* boat = addNode();
-    boat->runAction(RepeatForever::create(
-        Sequence::create(MoveBy::create(3.0f, Vec2(0, -10)), MoveBy::create(3.0f, Vec2(0, 10)))));
+    boat->runAction(
+        RepeatForever::create(Sequence::create(MoveBy::create(3.0f, Vec2(0, -10)), MoveBy::create(3.0f, Vec2(0, 10)))));
     frame();
     EXPECT_EQ(boat->getNumberOfRunningActions(), 1u);
     // The boat reaction: two moves of 0.2 s that undo each other, on top of the bob.

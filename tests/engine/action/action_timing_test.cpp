@@ -25,8 +25,7 @@ bool contains(const Log& log, const std::string& entry) {
 Log milestones(const Log& log) {
     Log kept;
     for (const std::string& entry : log)
-        if (entry.find(".update") == std::string::npos || entry.substr(entry.size() - 2) == " 1")
-            kept.push_back(entry);
+        if (entry.find(".update") == std::string::npos || entry.substr(entry.size() - 2) == " 1") kept.push_back(entry);
     return kept;
 }
 
@@ -60,17 +59,16 @@ TEST_P(FinishFrame, StartTickThenElapsedTimeUntilTheDurationIsReached) {
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Durations, FinishFrame,
-    ::testing::Values(FinishCase{"one_second_at_60_fps", 1.0f, kFrame, 61},
-                      FinishCase{"a_fifth_of_a_second", 0.2f, kFrame, 13},
-                      FinishCase{"six_seconds", 6.0f, kFrame, 361},
-                      // 1/50 as a float is a little under 0.02: 50 frames still make a second.
-                      FinishCase{"one_second_at_50_fps", 1.0f, 1.0f / 50, 51},
-                      FinishCase{"shorter_than_a_frame", 0.01f, kFrame, 2},
-                      FinishCase{"zero_length", 0.0f, kFrame, 1},
-                      FinishCase{"one_long_frame", 1.0f, 5.0f, 2}),
-    [](const ::testing::TestParamInfo<FinishCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Durations, FinishFrame,
+                         ::testing::Values(FinishCase{"one_second_at_60_fps", 1.0f, kFrame, 61},
+                                           FinishCase{"a_fifth_of_a_second", 0.2f, kFrame, 13},
+                                           FinishCase{"six_seconds", 6.0f, kFrame, 361},
+                                           // 1/50 as a float is a little under 0.02: 50 frames still make a second.
+                                           FinishCase{"one_second_at_50_fps", 1.0f, 1.0f / 50, 51},
+                                           FinishCase{"shorter_than_a_frame", 0.01f, kFrame, 2},
+                                           FinishCase{"zero_length", 0.0f, kFrame, 1},
+                                           FinishCase{"one_long_frame", 1.0f, 5.0f, 2}),
+                         [](const ::testing::TestParamInfo<FinishCase>& info) { return std::string(info.param.name); });
 
 struct StartCase {
     const char* name;
@@ -94,28 +92,26 @@ TEST_P(StartTick, FallsInTheFirstActionStepAfterTheActionRuns) {
     }
     auto firstUpdate = std::find(log.begin(), log.end(), "a.update 0");
     ASSERT_NE(firstUpdate, log.end());
-    auto frameOfFirstUpdate = std::count_if(log.begin(), firstUpdate, [](const std::string& entry) {
-        return entry.rfind("frame ", 0) == 0;
-    });
+    auto frameOfFirstUpdate =
+        std::count_if(log.begin(), firstUpdate, [](const std::string& entry) { return entry.rfind("frame ", 0) == 0; });
     EXPECT_EQ(frameOfFirstUpdate, c.firstUpdateFrame) << ::testing::PrintToString(log);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Sources, StartTick,
-    ::testing::Values(
-        StartCase{"before_the_frame", [](Node* node, Action* action) { node->runAction(action); }, 1},
-        StartCase{"from_a_scheduler_callback",
-                  [](Node* node, Action* action) {
-                      RefPtr<Action> held = action;
-                      node->scheduleOnce([node, held](float) { node->runAction(held.get()); }, 0, "run");
-                  },
-                  1},
-        StartCase{"from_an_action_callback",
-                  [](Node* node, Action* action) {
-                      RefPtr<Action> held = action;
-                      node->runAction(CallFunc::create([node, held] { node->runAction(held.get()); }));
-                  },
-                  2}),
+    ::testing::Values(StartCase{"before_the_frame", [](Node* node, Action* action) { node->runAction(action); }, 1},
+                      StartCase{"from_a_scheduler_callback",
+                                [](Node* node, Action* action) {
+                                    RefPtr<Action> held = action;
+                                    node->scheduleOnce([node, held](float) { node->runAction(held.get()); }, 0, "run");
+                                },
+                                1},
+                      StartCase{"from_an_action_callback",
+                                [](Node* node, Action* action) {
+                                    RefPtr<Action> held = action;
+                                    node->runAction(CallFunc::create([node, held] { node->runAction(held.get()); }));
+                                },
+                                2}),
     [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
 
 class SequenceBoundaries : public ActionTest, public ::testing::WithParamInterface<float> {};
@@ -123,15 +119,13 @@ class SequenceBoundaries : public ActionTest, public ::testing::WithParamInterfa
 TEST_P(SequenceBoundaries, EveryPartEndsAtOneAndInstantsRunOnceInOrder) {
     const float dt = GetParam();
     Node* node = addNode();
-    node->runAction(Sequence::create(LoggingAction::create("a", 0.5f, &log),
-                                     CallFunc::create([this] { log.push_back("x"); }),
-                                     LoggingAction::create("b", 0.5f, &log),
-                                     CallFunc::create([this] { log.push_back("y"); })));
+    node->runAction(
+        Sequence::create(LoggingAction::create("a", 0.5f, &log), CallFunc::create([this] { log.push_back("x"); }),
+                         LoggingAction::create("b", 0.5f, &log), CallFunc::create([this] { log.push_back("y"); })));
     for (int frame = 0; frame < 1000 && node->getNumberOfRunningActions() > 0; ++frame) ActionTest::frame(dt);
     ASSERT_EQ(node->getNumberOfRunningActions(), 0u);
     EXPECT_EQ(log[1], "a.update 0");
-    EXPECT_EQ(milestones(log),
-              (Log{"a.start", "a.update 1", "a.stop", "x", "b.start", "b.update 1", "b.stop", "y"}));
+    EXPECT_EQ(milestones(log), (Log{"a.start", "a.update 1", "a.stop", "x", "b.start", "b.update 1", "b.stop", "y"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameTimes, SequenceBoundaries, ::testing::Values(kFrame, 0.3f, 0.5f, 2.0f));
@@ -160,14 +154,13 @@ TEST_P(RepeatBoundaries, AnInstantInsideRunsOncePerCycle) {
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cycles, RepeatBoundaries,
-    ::testing::Values(RepeatCase{"closing_instant", false, kFrame, {7, 13, 19}},
-                      RepeatCase{"closing_instant_long_frames", false, 0.25f, {2, 2, 3}},
-                      RepeatCase{"closing_instant_one_huge_frame", false, 10.0f, {2, 2, 2}},
-                      RepeatCase{"opening_instant", true, kFrame, {1, 7, 13}},
-                      RepeatCase{"opening_instant_one_huge_frame", true, 10.0f, {1, 2, 2}}),
-    [](const ::testing::TestParamInfo<RepeatCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cycles, RepeatBoundaries,
+                         ::testing::Values(RepeatCase{"closing_instant", false, kFrame, {7, 13, 19}},
+                                           RepeatCase{"closing_instant_long_frames", false, 0.25f, {2, 2, 3}},
+                                           RepeatCase{"closing_instant_one_huge_frame", false, 10.0f, {2, 2, 2}},
+                                           RepeatCase{"opening_instant", true, kFrame, {1, 7, 13}},
+                                           RepeatCase{"opening_instant_one_huge_frame", true, 10.0f, {1, 2, 2}}),
+                         [](const ::testing::TestParamInfo<RepeatCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ActionTest, RepeatStopsAndRestartsItsActionEveryCycle) {
     for (float dt : {kFrame, 10.0f}) {
@@ -175,8 +168,8 @@ TEST_F(ActionTest, RepeatStopsAndRestartsItsActionEveryCycle) {
         Node* node = addNode();
         node->runAction(Repeat::create(LoggingAction::create("a", 0.1f, &log), 3));
         frames(30, dt);
-        EXPECT_EQ(milestones(log), (Log{"a.start", "a.update 1", "a.stop", "a.start", "a.update 1", "a.stop",
-                                        "a.start", "a.update 1", "a.stop"}))
+        EXPECT_EQ(milestones(log), (Log{"a.start", "a.update 1", "a.stop", "a.start", "a.update 1", "a.stop", "a.start",
+                                        "a.update 1", "a.stop"}))
             << "dt " << dt;
     }
 }
@@ -199,8 +192,8 @@ TEST_P(LongLoops, RepeatForeverKeepsItsPhaseOver10000Frames) {
     const Vec2 start(2886.67f, 333.02f);
     Node* boat = addNode();
     boat->setPosition(start);
-    boat->runAction(RepeatForever::create(
-        Sequence::create(MoveBy::create(3.0f, Vec2(0, -10)), MoveBy::create(3.0f, Vec2(0, 10)))));
+    boat->runAction(
+        RepeatForever::create(Sequence::create(MoveBy::create(3.0f, Vec2(0, -10)), MoveBy::create(3.0f, Vec2(0, 10)))));
     for (int frame = 1; frame <= 10000; ++frame) {
         ActionTest::frame(dt);
         if (frame % 500 != 0) continue;

@@ -81,7 +81,6 @@ struct PointCase {
     float t, value;
 };
 
-
 TEST_F(ActionTest, EaseCurvesPassThroughTheirPoints) {
     const PointCase points[] = {
         {"in_2", 0.5f, 0.25f},
@@ -111,7 +110,6 @@ struct RangeCase {
     const char* ease;
     float lowest, highest;  // over t in [0, 1]
 };
-
 
 TEST_F(ActionTest, EaseOvershootStaysInItsBand) {
     const RangeCase ranges[] = {

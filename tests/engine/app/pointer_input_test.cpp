@@ -83,12 +83,15 @@ TEST_F(Listening, FingersThatSharedTheScreenAreOneGestureAlsoWhenTheyLiftOneByOn
     const Case cases[] = {
         {"one finger", {{true, 0}, {false, 0}}, {"ended 0 alone"}},
         {"one after the other", {{true, 0}, {false, 0}, {true, 1}, {false, 1}}, {"ended 0 alone", "ended 1 alone"}},
-        {"a second finger comes and goes", {{true, 0}, {true, 1}, {false, 1}, {false, 0}},
+        {"a second finger comes and goes",
+         {{true, 0}, {true, 1}, {false, 1}, {false, 0}},
          {"ended 1 shared", "ended 0 shared"}},
-        {"lifted in the order they went down", {{true, 0}, {true, 1}, {false, 0}, {false, 1}},
+        {"lifted in the order they went down",
+         {{true, 0}, {true, 1}, {false, 0}, {false, 1}},
          {"ended 0 shared", "ended 1 shared"}},
         // The third finger came after the first had gone: only the second was down with it.
-        {"three fingers, never all at once", {{true, 0}, {false, 0}, {true, 1}, {true, 2}, {false, 2}, {false, 1}},
+        {"three fingers, never all at once",
+         {{true, 0}, {false, 0}, {true, 1}, {true, 2}, {false, 2}, {false, 1}},
          {"ended 0 alone", "ended 2 shared", "ended 1 shared"}},
     };
     for (const Case& c : cases) {
@@ -134,10 +137,8 @@ TEST(ScriptWheel, TakesExactlyThreeNumbers) {
         const char* text;
         bool loads;
     } cases[] = {
-        {"wheel 1 2 3", true},
-        {"wheel 1 2 -0.5  # out by half a click", true},
-        {"wheel 1 2", false},
-        {"wheel 1 2 3 4", false},
+        {"wheel 1 2 3", true},   {"wheel 1 2 -0.5  # out by half a click", true},
+        {"wheel 1 2", false},    {"wheel 1 2 3 4", false},
         {"wheel 1 2 in", false},
     };
     for (const Case& c : cases) {

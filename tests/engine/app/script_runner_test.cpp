@@ -10,11 +10,11 @@
 #include <thread>
 #include <vector>
 
-#include "engine/render/GLView.h"
 #include "engine/app/ScriptRunner.h"
 #include "engine/app/TouchInput.h"
-#include "engine/scene/Director.h"
 #include "engine/base/Log.h"
+#include "engine/render/GLView.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "support/Harness.h"
 #include "support/common/LogCapture.h"
@@ -141,15 +141,23 @@ int frameOfShot(engine::ScriptRunner& runner, const UntilCase& c, int frames) {
 
 TEST(ScriptUntil, EachUntilTakesOneLoggedLineWithItsText) {
     const UntilCase cases[] = {
-        {"waits for the line", "until 5 unzipResources: unpacked\nshot a.png\n",
-         {{3, "unzipResources: unpacked /x into /y"}}, 3, false},
-        {"a line logged during the wait before counts", "wait 0.5\nuntil 5 ready now\nshot a.png\n",
-         {{2, "the game is ready now"}}, 30, false},
-        {"other lines do not count", "until 5 ready\nshot a.png\n", {{1, "rea dy"}, {2, "Ready"}}, -1, false},
-        {"two waits take two lines", "until 5 tick\nuntil 5 tick\nshot a.png\n", {{1, "tick"}, {10, "tick"}}, 10,
+        {"waits for the line",
+         "until 5 unzipResources: unpacked\nshot a.png\n",
+         {{3, "unzipResources: unpacked /x into /y"}},
+         3,
          false},
-        {"one line for two waits is not enough", "until 5 tick\nuntil 1 tick\nshot a.png\n", {{1, "tick"}}, -1,
-         true},
+        {"a line logged during the wait before counts",
+         "wait 0.5\nuntil 5 ready now\nshot a.png\n",
+         {{2, "the game is ready now"}},
+         30,
+         false},
+        {"other lines do not count", "until 5 ready\nshot a.png\n", {{1, "rea dy"}, {2, "Ready"}}, -1, false},
+        {"two waits take two lines",
+         "until 5 tick\nuntil 5 tick\nshot a.png\n",
+         {{1, "tick"}, {10, "tick"}},
+         10,
+         false},
+        {"one line for two waits is not enough", "until 5 tick\nuntil 1 tick\nshot a.png\n", {{1, "tick"}}, -1, true},
         {"nothing within the time quits", "until 0.5 never\nshot a.png\n", {}, -1, true},
     };
     for (const UntilCase& c : cases) {

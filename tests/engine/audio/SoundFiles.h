@@ -24,9 +24,9 @@ inline void writeToneWav(const std::string& path, double seconds) {
     out.write("RIFF", 4);
     putLittleEndian(out, 36 + dataBytes, 4);
     out.write("WAVEfmt ", 8);
-    putLittleEndian(out, 16, 4);        // format chunk size
-    putLittleEndian(out, 1, 2);         // PCM
-    putLittleEndian(out, 1, 2);         // mono
+    putLittleEndian(out, 16, 4);  // format chunk size
+    putLittleEndian(out, 1, 2);   // PCM
+    putLittleEndian(out, 1, 2);   // mono
     putLittleEndian(out, rate, 4);
     putLittleEndian(out, rate * 2, 4);  // bytes per second
     putLittleEndian(out, 2, 2);         // bytes per frame

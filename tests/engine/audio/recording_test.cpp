@@ -24,11 +24,10 @@ TEST(RecordingAudioEngine, RecordsEveryCallInOrderWithItsParameters) {
     const auto& calls = audio.calls();
     std::vector<AudioCallKind> kinds;
     for (const auto& call : calls) kinds.push_back(call.kind);
-    EXPECT_EQ(kinds, (std::vector<AudioCallKind>{
-                         AudioCallKind::music, AudioCallKind::effect, AudioCallKind::effect,
-                         AudioCallKind::stopEffect, AudioCallKind::musicVolume,
-                         AudioCallKind::effectsVolume, AudioCallKind::stopAll,
-                         AudioCallKind::stopMusic}));
+    EXPECT_EQ(kinds, (std::vector<AudioCallKind>{AudioCallKind::music, AudioCallKind::effect, AudioCallKind::effect,
+                                                 AudioCallKind::stopEffect, AudioCallKind::musicVolume,
+                                                 AudioCallKind::effectsVolume, AudioCallKind::stopAll,
+                                                 AudioCallKind::stopMusic}));
 
     EXPECT_EQ(calls[0].file, "title_bg.mp3");
     EXPECT_TRUE(calls[0].loop);
@@ -84,9 +83,7 @@ TEST(RecordingAudioEngine, AnEffectPlaysUntilStopped) {
 }
 
 TEST(RecordingAudioEngine, AnEffectOfKnownLengthEndsWhenItsTimeHasPassed) {
-    RecordingAudioEngine audio([](const std::string& file) {
-        return file == "horn.mp3" ? 1.0f : 0.0f;
-    });
+    RecordingAudioEngine audio([](const std::string& file) { return file == "horn.mp3" ? 1.0f : 0.0f; });
     unsigned horn = audio.playEffect("horn.mp3");
     unsigned loopingHorn = audio.playEffect("horn.mp3", true);
     unsigned unknown = audio.playEffect("other.mp3");

@@ -1,10 +1,10 @@
 // The SDL_mixer backend on SDL's dummy driver: a real device that plays into nothing, with
 // sound files the tests write themselves.
 
+#include "SoundFiles.h"
 #include "engine/audio/recording/RecordingAudioEngine.h"
 #include "engine/audio/sdl/SdlAudioEngine.h"
 #include "engine/audio/silent/SilentAudioEngine.h"
-#include "SoundFiles.h"
 #include "support/common/LogCapture.h"
 #include "support/common/TempDir.h"
 
@@ -39,8 +39,7 @@ protected:
     static void TearDownTestSuite() { sounds.reset(); }
 
     void SetUp() override {
-        AudioEngine::setFileResolver(
-            [](const std::string& name) { return sounds->file(name); });
+        AudioEngine::setFileResolver([](const std::string& name) { return sounds->file(name); });
         audio = openDummyDevice();
         ASSERT_NE(audio, nullptr);
     }
@@ -211,9 +210,7 @@ TEST_P(EveryBackend, GivesANewNonZeroIdForEveryEffectEvenOneThatCannotPlay) {
 
 std::unique_ptr<AudioEngine> makeSdl() { return openDummyDevice(); }
 std::unique_ptr<AudioEngine> makeSilent() { return std::make_unique<engine::SilentAudioEngine>(); }
-std::unique_ptr<AudioEngine> makeRecording() {
-    return std::make_unique<engine::RecordingAudioEngine>();
-}
+std::unique_ptr<AudioEngine> makeRecording() { return std::make_unique<engine::RecordingAudioEngine>(); }
 
 INSTANTIATE_TEST_SUITE_P(Backends, EveryBackend,
                          ::testing::Values(Backend{"sdl", makeSdl}, Backend{"silent", makeSilent},

@@ -24,7 +24,8 @@ public:
         return engine::createWith(new Counted(), &Counted::initNamed, succeed);
     }
     static Counted* createByCallable(bool succeed) {
-        return engine::createWith(new Counted(), [](Counted* made, bool ok) { return made->initNamed(ok); }, succeed);
+        return engine::createWith(
+            new Counted(), [](Counted* made, bool ok) { return made->initNamed(ok); }, succeed);
     }
     static Counted* createComplete() { return engine::autoreleased(new Counted()); }
 

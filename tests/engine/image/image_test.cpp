@@ -46,7 +46,7 @@ Image fourBlocks() {
 // A PNG written by libpng straight from the rows given, in the file's own pixel layout.
 struct PngFixture {
     int width = 0, height = 0, colorType = 0, bitDepth = 8;
-    std::vector<uint8_t> rows;   // packed rows, top to bottom
+    std::vector<uint8_t> rows;  // packed rows, top to bottom
     std::vector<png_color> palette;
     std::vector<png_byte> paletteAlpha;
     bool colourKey = false;
@@ -112,7 +112,7 @@ TEST(ImageDecode, EveryPngLayoutBecomesStraightRgba) {
         PngFixture fixture;
         std::vector<uint8_t> expected;
     };
-    PngFixture palette = fixture(4, 1, PNG_COLOR_TYPE_PALETTE, 2, {0x18});   // indices 0 1 2 0
+    PngFixture palette = fixture(4, 1, PNG_COLOR_TYPE_PALETTE, 2, {0x18});  // indices 0 1 2 0
     palette.palette = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
     palette.paletteAlpha = {255, 0};
     PngFixture keyed = fixture(2, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 4, 5, 6});
@@ -122,15 +122,17 @@ TEST(ImageDecode, EveryPngLayoutBecomesStraightRgba) {
     interlaced.interlaced = true;
 
     const Case cases[] = {
-        {"2-bit palette with transparency", palette,
-         {255, 0, 0, 255, 0, 255, 0, 0, 0, 0, 255, 255, 255, 0, 0, 255}},
-        {"1-bit grey", fixture(4, 2, PNG_COLOR_TYPE_GRAY, 1, {0xA0, 0x50}),
-         {255, 255, 255, 255, 0, 0, 0, 255, 255, 255, 255, 255, 0, 0, 0, 255,
-          0, 0, 0, 255, 255, 255, 255, 255, 0, 0, 0, 255, 255, 255, 255, 255}},
-        {"8-bit grey with alpha", fixture(2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {10, 200, 250, 0}),
+        {"2-bit palette with transparency", palette, {255, 0, 0, 255, 0, 255, 0, 0, 0, 0, 255, 255, 255, 0, 0, 255}},
+        {"1-bit grey",
+         fixture(4, 2, PNG_COLOR_TYPE_GRAY, 1, {0xA0, 0x50}),
+         {255, 255, 255, 255, 0,   0,   0,   255, 255, 255, 255, 255, 0,   0,   0,   255,
+          0,   0,   0,   255, 255, 255, 255, 255, 0,   0,   0,   255, 255, 255, 255, 255}},
+        {"8-bit grey with alpha",
+         fixture(2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {10, 200, 250, 0}),
          {10, 10, 10, 200, 250, 250, 250, 0}},
         {"16-bit RGB", fixture(1, 1, PNG_COLOR_TYPE_RGB, 16, {0xFF, 0xFF, 0x80, 0x80, 0x01, 0x01}), {255, 128, 1, 255}},
-        {"16-bit grey with alpha", fixture(1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 16, {0x40, 0x40, 0x80, 0x80}),
+        {"16-bit grey with alpha",
+         fixture(1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 16, {0x40, 0x40, 0x80, 0x80}),
          {64, 64, 64, 128}},
         {"RGB with a transparent colour key", keyed, {1, 2, 3, 255, 4, 5, 6, 0}},
         {"interlaced RGBA", interlaced, gradientPixels()},
@@ -147,8 +149,8 @@ TEST(ImageDecode, EveryPngLayoutBecomesStraightRgba) {
 TEST(ImageFiles, PngRoundTripKeepsEveryPixelAndAlpha) {
     testing_support::TempDir temp;
     const std::string path = temp.file("picture.png");
-    Image original = makeImage(3, 2, {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0,   // alpha 0 keeps its colour
-                                      1, 2, 3, 4, 250, 251, 252, 253, 90, 80, 70, 60});
+    Image original = makeImage(3, 2, {255, 0, 0, 255, 0,   255, 0,   128, 0,  0,  255, 0,  // alpha 0 keeps its colour
+                                      1,   2, 3, 4,   250, 251, 252, 253, 90, 80, 70,  60});
     ASSERT_TRUE(engine::savePng(original, path));
     Image loaded = engine::loadImageFile(path);
     EXPECT_EQ(loaded.width, 3);
@@ -167,8 +169,7 @@ TEST(ImageFiles, JpegRoundTripStaysCloseAndOpaque) {
     ASSERT_EQ(loaded.width, 32);
     ASSERT_EQ(loaded.height, 32);
     ASSERT_EQ(loaded.rgba.size(), original.rgba.size());
-    for (size_t i = 0; i < original.rgba.size(); ++i)
-        EXPECT_NEAR(loaded.rgba[i], original.rgba[i], 12) << "byte " << i;
+    for (size_t i = 0; i < original.rgba.size(); ++i) EXPECT_NEAR(loaded.rgba[i], original.rgba[i], 12) << "byte " << i;
     EXPECT_EQ(folderEntries(temp.path()), std::vector<std::string>{"my_image.jpg"});
 }
 
@@ -245,7 +246,7 @@ std::string pngChunk(const std::string& type, const std::string& data) {
 // A well-formed RGBA PNG that claims the given size but carries only a few bytes of pixels.
 std::string pngClaiming(uint32_t width, uint32_t height) {
     const std::string header = bigEndian(width) + bigEndian(height) + std::string("\x08\x06\x00\x00\x00", 5);
-    const std::string pixels("\x78\x9c\x63\x00\x00\x00\x01\x00\x01", 9);   // zlib stream of one zero byte
+    const std::string pixels("\x78\x9c\x63\x00\x00\x00\x01\x00\x01", 9);  // zlib stream of one zero byte
     return "\x89PNG\r\n\x1a\n" + pngChunk("IHDR", header) + pngChunk("IDAT", pixels) + pngChunk("IEND", "");
 }
 

@@ -32,12 +32,24 @@ using Keys = std::map<std::string, std::string>;
 // A plist in the particle-designer layout; `keys` override the defaults (a value starting with
 // '<' is written as it stands, anything else as a <real>).
 std::string plistText(const Keys& keys) {
-    Keys all = {{"maxParticles", "1"}, {"duration", "-1"}, {"emitterType", "0"}, {"particleLifespan", "100"},
-                {"startParticleSize", "40"}, {"finishParticleSize", "-1"}, {"emissionRate", "1000"},
-                {"startColorRed", "1"}, {"startColorGreen", "0"}, {"startColorBlue", "0"},
-                {"startColorAlpha", "1"}, {"finishColorRed", "1"}, {"finishColorGreen", "0"},
-                {"finishColorBlue", "0"}, {"finishColorAlpha", "1"}, {"blendFuncSource", "770"},
-                {"blendFuncDestination", "771"}, {"textureFileName", "<string>white.png</string>"}};
+    Keys all = {{"maxParticles", "1"},
+                {"duration", "-1"},
+                {"emitterType", "0"},
+                {"particleLifespan", "100"},
+                {"startParticleSize", "40"},
+                {"finishParticleSize", "-1"},
+                {"emissionRate", "1000"},
+                {"startColorRed", "1"},
+                {"startColorGreen", "0"},
+                {"startColorBlue", "0"},
+                {"startColorAlpha", "1"},
+                {"finishColorRed", "1"},
+                {"finishColorGreen", "0"},
+                {"finishColorBlue", "0"},
+                {"finishColorAlpha", "1"},
+                {"blendFuncSource", "770"},
+                {"blendFuncDestination", "771"},
+                {"textureFileName", "<string>white.png</string>"}};
     for (const auto& [key, value] : keys) all[key] = value;
     std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
     for (const auto& [key, value] : all) {
@@ -125,8 +137,8 @@ TEST_F(Particles, GeneratedEffectsLoadWithTheirTextures) {
     struct Case {
         const char* file;
         bool endless;
-    } cases[] = {{"Sparkling.plist", false}, {"TapParticle.plist", false}, {"Leafs.plist", false},
-                 {"CloudBlast.plist", false}, {"CloudRain.plist", false}, {"Fountain1.plist", true},
+    } cases[] = {{"Sparkling.plist", false},  {"TapParticle.plist", false}, {"Leafs.plist", false},
+                 {"CloudBlast.plist", false}, {"CloudRain.plist", false},   {"Fountain1.plist", true},
                  {"WindBg.plist", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -207,10 +219,13 @@ TEST_F(Particles, ColoursAndBlendingOverABackground) {
 
 TEST_F(Particles, EmbeddedTextureIsDecoded) {
     std::string data = gzipBase64(pngBytes(solid(8, Color4B(0, 0, 255, 255)), dir));
-    ParticleSystem* system = ParticleSystem::create(writePlist(
-        "embedded.plist", {{"textureFileName", "-"}, {"textureImageData", "<string>" + data + "</string>"},
-                           {"startColorGreen", "1"}, {"startColorBlue", "1"}, {"finishColorGreen", "1"},
-                           {"finishColorBlue", "1"}}));
+    ParticleSystem* system =
+        ParticleSystem::create(writePlist("embedded.plist", {{"textureFileName", "-"},
+                                                             {"textureImageData", "<string>" + data + "</string>"},
+                                                             {"startColorGreen", "1"},
+                                                             {"startColorBlue", "1"},
+                                                             {"finishColorGreen", "1"},
+                                                             {"finishColorBlue", "1"}}));
     ASSERT_TRUE(system->isLoaded());
     system->setPosition(200, 200);
     scene->addChild(system);

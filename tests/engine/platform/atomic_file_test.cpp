@@ -18,9 +18,9 @@
 #include <fstream>
 #include <functional>
 
-#include "support/common/ChildProcess.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "support/common/ChildProcess.h"
 #include "support/common/LogCapture.h"
 #include "support/common/TempDir.h"
 

@@ -17,7 +17,7 @@ using engine::Device;
 struct Recorder {
     std::mutex mutex;
     std::vector<float> vibrations;
-    std::vector<std::pair<std::string, std::string>> boxes;   // (message, title)
+    std::vector<std::pair<std::string, std::string>> boxes;  // (message, title)
 
     Device::Observer observer() {
         return {[this](float seconds) {

@@ -46,7 +46,7 @@ TEST_F(FileUtilsTest, FindsTheFirstMatchInSearchOrderThenTheBundle) {
         {"bundled.png", bundle + "/bundled.png"},
         {"sub/deep.png", bundle + "/sub/deep.png"},
         {"nowhere.png", ""},
-        {"sub", ""},   // a folder is not a file
+        {"sub", ""},  // a folder is not a file
         {"", ""},
     };
     for (const auto& c : cases) {

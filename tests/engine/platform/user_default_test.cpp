@@ -79,8 +79,15 @@ TEST_F(UserDefaultTest, AbsentKeysReadTheDefault) {
 
 TEST_F(UserDefaultTest, ValuesComeBackExactlyAfterARestart) {
     const int integers[] = {0, 1, 3, -1, -250, INT_MAX, INT_MIN};
-    const float floats[] = {0.f,  -0.f, 50.f, 33.333332f, -123.456f, 1e-38f, std::numeric_limits<float>::denorm_min(),
-                            std::numeric_limits<float>::max(), std::numeric_limits<float>::infinity(),
+    const float floats[] = {0.f,
+                            -0.f,
+                            50.f,
+                            33.333332f,
+                            -123.456f,
+                            1e-38f,
+                            std::numeric_limits<float>::denorm_min(),
+                            std::numeric_limits<float>::max(),
+                            std::numeric_limits<float>::infinity(),
                             std::numeric_limits<float>::quiet_NaN()};
     for (int i = 0; i < static_cast<int>(std::size(integers)); ++i)
         store().setIntegerForKey(("int" + std::to_string(i)).c_str(), integers[i]);
@@ -121,8 +128,8 @@ TEST_F(UserDefaultTest, AValueOfAnotherTypeReadsAsTheDefault) {
 }
 
 TEST_F(UserDefaultTest, KeysThatLookLikeSqlAreJustKeys) {
-    const char* keys[] = {"it's", "\"quoted\"", "x'); DROP TABLE defaults; --", "ItemNoHUE%d", "", "Größe ?1 ;",
-                          "ItemNo5"};
+    const char* keys[] = {"it's",       "\"quoted\"", "x'); DROP TABLE defaults; --", "ItemNoHUE%d", "",
+                          "Größe ?1 ;", "ItemNo5"};
     int value = 100;
     for (const char* key : keys) store().setIntegerForKey(key, value++);
     restart();
@@ -231,18 +238,22 @@ TEST_F(UserDefaultTest, AStoreThatCannotBeWrittenShowsWhatWasSavedAndKeepsChange
     const Case cases[] = {
         {"a folder without a store", [](const std::string&) {}, false, false, 7},
         {"a saved store", saveAndClose, false, true, 3},
-        {"a saved store whose journal a killed game left", [](const std::string& folder) {
+        {"a saved store whose journal a killed game left",
+         [](const std::string& folder) {
              testing_support::runInChild([&] {
                  UserDefault::setStorePath(folder + "/UserDefault.sqlite");
                  UserDefault::getInstance()->setIntegerForKey("ItemNo5", 3);
                  ::kill(::getpid(), SIGKILL);
                  return std::string();
              });
-         }, false, true, 3},
-        {"a read-only store file in a writable folder", [&](const std::string& folder) {
+         },
+         false, true, 3},
+        {"a read-only store file in a writable folder",
+         [&](const std::string& folder) {
              saveAndClose(folder);
              ::chmod((folder + "/UserDefault.sqlite").c_str(), 0444);
-         }, true, true, 3},
+         },
+         true, true, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -39,10 +39,10 @@ TEST_F(UserFoldersTest, FollowHomeAndTheXdgBaseDirectories) {
         std::optional<std::string> home, cache, data, config;
         std::string expectedHome;
         const char *expectedCache, *expectedData;  // "~/…" below the expected home, "@/…" below the temporary folder
-        const char* logged;  // the one line about HOME, or nullptr for none
+        const char* logged;                        // the one line about HOME, or nullptr for none
     } cases[] = {
-        {"an absolute HOME and no XDG variables", home, std::nullopt, std::nullopt, std::nullopt, home, "~/.cache/verdalo",
-         "~/.local/share/verdalo", nullptr},
+        {"an absolute HOME and no XDG variables", home, std::nullopt, std::nullopt, std::nullopt, home,
+         "~/.cache/verdalo", "~/.local/share/verdalo", nullptr},
         {"a HOME with a trailing slash", home + "/", std::nullopt, std::nullopt, std::nullopt, home, "~/.cache/verdalo",
          "~/.local/share/verdalo", nullptr},
         {"absolute XDG folders", home, temp.file("cache"), temp.file("data"), temp.file("config"), home,
@@ -75,7 +75,8 @@ TEST_F(UserFoldersTest, FollowHomeAndTheXdgBaseDirectories) {
         EXPECT_EQ(engine::dataFolder(), expand(c.expectedData, c.expectedHome));
         EXPECT_EQ(engine::picturesFolder(), c.expectedHome + "/Pictures");
         if (c.logged) {
-            EXPECT_EQ(log.lines(), std::vector<std::string>{c.logged + passwdHome()}) << "one line, however often asked";
+            EXPECT_EQ(log.lines(), std::vector<std::string>{c.logged + passwdHome()})
+                << "one line, however often asked";
         } else {
             EXPECT_TRUE(log.lines().empty()) << log.lines().front();
         }
@@ -125,7 +126,8 @@ TEST_F(UserFoldersTest, PicturesFolderIsTheOneUserDirsNames) {
     std::ofstream(temp.file("config/user-dirs.dirs")) << "XDG_PICTURES_DIR=\"$HOME/Fotos\"\n";
     std::ofstream(home + "/.config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
     ScopedEnvironment homeVariable{"HOME", home};
-    for (auto [config, expected] : {std::pair{temp.file("config"), "/Fotos"}, std::pair{std::string("config"), "/Bilder"}}) {
+    for (auto [config, expected] :
+         {std::pair{temp.file("config"), "/Fotos"}, std::pair{std::string("config"), "/Bilder"}}) {
         SCOPED_TRACE(config);
         ScopedEnvironment configVariable{"XDG_CONFIG_HOME", config};
         EXPECT_EQ(engine::picturesFolder(), home + expected);

@@ -10,8 +10,8 @@
 #include <optional>
 #include <vector>
 
-#include "engine/render/GLView.h"
 #include "engine/image/Image.h"
+#include "engine/render/GLView.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
@@ -61,13 +61,19 @@ struct KeyCase {
 };
 
 const KeyCase kKeyCases[] = {
-    {"top row 1", SDL_SCANCODE_1, Key::Digit1},     {"top row 0", SDL_SCANCODE_0, Key::Digit0},
-    {"keypad 7", SDL_SCANCODE_KP_7, Key::Digit7},   {"keypad 0", SDL_SCANCODE_KP_0, Key::Digit0},
+    {"top row 1", SDL_SCANCODE_1, Key::Digit1},
+    {"top row 0", SDL_SCANCODE_0, Key::Digit0},
+    {"keypad 7", SDL_SCANCODE_KP_7, Key::Digit7},
+    {"keypad 0", SDL_SCANCODE_KP_0, Key::Digit0},
     {"backspace", SDL_SCANCODE_BACKSPACE, Key::Backspace},
-    {"return", SDL_SCANCODE_RETURN, Key::Enter},    {"keypad enter", SDL_SCANCODE_KP_ENTER, Key::Enter},
-    {"escape", SDL_SCANCODE_ESCAPE, Key::Escape},   {"F11", SDL_SCANCODE_F11, Key::F11},
-    {"a letter", SDL_SCANCODE_A, std::nullopt},     {"F4", SDL_SCANCODE_F4, std::nullopt},
-    {"left alt", SDL_SCANCODE_LALT, std::nullopt},  {"super", SDL_SCANCODE_LGUI, std::nullopt},
+    {"return", SDL_SCANCODE_RETURN, Key::Enter},
+    {"keypad enter", SDL_SCANCODE_KP_ENTER, Key::Enter},
+    {"escape", SDL_SCANCODE_ESCAPE, Key::Escape},
+    {"F11", SDL_SCANCODE_F11, Key::F11},
+    {"a letter", SDL_SCANCODE_A, std::nullopt},
+    {"F4", SDL_SCANCODE_F4, std::nullopt},
+    {"left alt", SDL_SCANCODE_LALT, std::nullopt},
+    {"super", SDL_SCANCODE_LGUI, std::nullopt},
     {"tab", SDL_SCANCODE_TAB, std::nullopt},
 };
 
@@ -136,8 +142,9 @@ TEST_F(View, DrawsAtANewSizeIntoEveryCorner) {
         const engine::Image shot = harness.screenshot();
         ASSERT_EQ(shot.width, int(size.width));
         ASSERT_EQ(shot.height, int(size.height));
-        for (const engine::Vec2 corner : {engine::Vec2(0, 0), engine::Vec2(size.width - 1, 0),
-                                          engine::Vec2(0, size.height - 1), engine::Vec2(size.width - 1, size.height - 1)}) {
+        for (const engine::Vec2 corner :
+             {engine::Vec2(0, 0), engine::Vec2(size.width - 1, 0), engine::Vec2(0, size.height - 1),
+              engine::Vec2(size.width - 1, size.height - 1)}) {
             const engine::Color4B pixel = Harness::pixelAt(shot, corner);
             EXPECT_EQ(pixel.g, 200) << "at " << corner.x << ", " << corner.y;
         }

@@ -77,7 +77,8 @@ TEST_F(StillFrames, AFrameLikeTheLastIsNotDrawnButAnyChangeIs) {
         {"opacity", [&] { sprite->setOpacity(100); }},
         {"colour", [&] { sprite->setColor(engine::Color3B(255, 0, 0)); }},
         {"picture", [&] { sprite->setTexture(other); }},
-        {"pixels of the picture", [&] {
+        {"pixels of the picture",
+         [&] {
              std::vector<uint8_t> red(32 * 32 * 4, 255);
              other->updatePixels(red.data());
          }},
@@ -100,8 +101,8 @@ TEST_F(StillFrames, AFrameLikeTheLastIsNotDrawnButAnyChangeIs) {
 
 TEST_F(StillFrames, WhileNothingIsDrawnTimeGoesOnForWhatWillMove) {
     engine::Sprite* sprite = addSprite(scene, pattern(32, 32, 1, false), Vec2(100, 200), 0);
-    sprite->runAction(engine::Sequence::create(engine::DelayTime::create(1),
-                                               engine::MoveBy::create(0.5f, Vec2(100, 0))));
+    sprite->runAction(
+        engine::Sequence::create(engine::DelayTime::create(1), engine::MoveBy::create(0.5f, Vec2(100, 0))));
     harness.step(2);
     const unsigned before = drawn();
     harness.advance(0.9f);
@@ -275,8 +276,8 @@ TEST_F(StillFrames, ACacheOfAnotherTargetSizeIsMadeAgain) {
         renderer->setCullRect(engine::Rect(Vec2(), size));
         const Color4B white(255, 255, 255, 255);
         auto quad = [&](float x0, float y0, float x1, float y1) {
-            return engine::Quad{{x0, y1, 0, white, 0, 0}, {x0, y0, 0, white, 0, 1}, {x1, y1, 0, white, 1, 0},
-                                {x1, y0, 0, white, 1, 1}};
+            return engine::Quad{
+                {x0, y1, 0, white, 0, 0}, {x0, y0, 0, white, 0, 1}, {x1, y1, 0, white, 1, 0}, {x1, y0, 0, white, 1, 1}};
         };
         engine::Quad back = quad(0, 0, window.width, window.height);
         engine::Quad moving = quad(moverX, 10, moverX + 30, 40);

@@ -40,9 +40,12 @@ engine::Image pagePicture() {
     for (int y = 0; y < 32; ++y) {
         for (int x = 0; x < 64; ++x) {
             Color4B c = kYellow;
-            if (x < 20 && y < 30) c = kRed;
-            else if (x < 40 && y < 30) c = kGreen;
-            else if (x >= 40 && x < 56 && y < 16) c = kBlue;
+            if (x < 20 && y < 30)
+                c = kRed;
+            else if (x < 40 && y < 30)
+                c = kGreen;
+            else if (x >= 40 && x < 56 && y < 16)
+                c = kBlue;
             uint8_t* p = &page.rgba[size_t(y * 64 + x) * 4];
             p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
         }
@@ -185,8 +188,9 @@ const DamagedCase kDamaged[] = {
     {"Missing", "-"},
     {"Empty", ""},
     {"Binary", std::string("BMF\x03\x01\x00\x00\x00", 8)},
-    {"NoCommonLine", "info face=\"x\"\npage id=0 file=\"blocks.png\"\nchar id=65 x=0 y=0 width=4 height=4 "
-                     "xoffset=0 yoffset=0 xadvance=4\n"},
+    {"NoCommonLine",
+     "info face=\"x\"\npage id=0 file=\"blocks.png\"\nchar id=65 x=0 y=0 width=4 height=4 "
+     "xoffset=0 yoffset=0 xadvance=4\n"},
     {"LineHeightNotANumber", "common lineHeight=abc pages=1\npage id=0 file=\"blocks.png\"\n"},
     {"LineHeightZero", "common lineHeight=0 pages=1\npage id=0 file=\"blocks.png\"\n"},
     {"LineHeightOverflows", "common lineHeight=99999999999999999999999 pages=1\npage id=0 file=\"blocks.png\"\n"},

@@ -23,10 +23,10 @@ using Lines = std::vector<std::string>;
 
 const char* phaseName(TouchPhase phase) {
     switch (phase) {
-        case TouchPhase::Began: return "began";
-        case TouchPhase::Moved: return "moved";
-        case TouchPhase::Ended: return "ended";
-        case TouchPhase::Cancelled: return "cancelled";
+    case TouchPhase::Began: return "began";
+    case TouchPhase::Moved: return "moved";
+    case TouchPhase::Ended: return "ended";
+    case TouchPhase::Cancelled: return "cancelled";
     }
     return "?";
 }
@@ -81,7 +81,7 @@ public:
 
     // On a node by name, or with a fixed priority when node is empty. claims decides each began.
     EventListenerTouchOneByOne* addOneByOne(const std::string& name, const std::string& node,
-                                             std::function<bool(Touch*)> claims = nullptr, int priority = 0) {
+                                            std::function<bool(Touch*)> claims = nullptr, int priority = 0) {
         auto* listener = EventListenerTouchOneByOne::create();
         if (!claims) claims = [](Touch*) { return true; };
         listener->onTouchBegan = [this, name, claims](Touch* touch, Event*) {
@@ -225,7 +225,10 @@ TEST(EventDispatcherOrder, FrontMostNodeFirstThenFixedPrioritiesLowestFirst) {
          {},
          {"front", "level", "parent", "behind"}},
         {"a front sibling's whole subtree is in front of a back sibling's",
-         {{"back", "scene", 0, 0}, {"backChild", "back", 5, 0}, {"front", "scene", 1, 0}, {"frontChild", "front", -3, 0}},
+         {{"back", "scene", 0, 0},
+          {"backChild", "back", 5, 0},
+          {"front", "scene", 1, 0},
+          {"frontChild", "front", -3, 0}},
          {},
          {"front", "frontChild", "backChild", "back"}},
         {"a higher global z is in front whatever the place in the tree",
@@ -234,7 +237,11 @@ TEST(EventDispatcherOrder, FrontMostNodeFirstThenFixedPrioritiesLowestFirst) {
          {"deep", "high", "low"}},
         {"the scene is behind its children, fixed priorities come after the scene graph",
          {{"a", "scene", 0, 0}},
-         {{"fixed5", "", 5}, {"sceneListener", "scene", 0}, {"fixedMinus1", "", -1}, {"onA", "a", 0}, {"fixed5b", "", 5}},
+         {{"fixed5", "", 5},
+          {"sceneListener", "scene", 0},
+          {"fixedMinus1", "", -1},
+          {"onA", "a", 0},
+          {"fixed5b", "", 5}},
          {"onA", "sceneListener", "fixedMinus1", "fixed5", "fixed5b"}},
         {"listeners of one node keep the order they were added",
          {{"a", "scene", 0, 0}, {"b", "scene", 1, 0}},
@@ -433,9 +440,13 @@ TEST(EventDispatcherWheel, GoesFrontMostFirstUntilTakenAndNeverToTouchListeners)
     const std::vector<Case> cases = {
         {"the front listener takes it", true, [](World&) {}, {"front wheel 12,34 -2"}},
         {"a declined turn goes on behind", false, [](World&) {}, {"front wheel 12,34 -2", "back wheel 12,34 -2"}},
-        {"a paused node's listener is passed over", true,
-         [](World& world) { world.node("front")->removeFromParentAndCleanup(false); }, {"back wheel 12,34 -2"}},
-        {"a disabled listener is passed over", true, [](World& world) { world.listener("front")->setEnabled(false); },
+        {"a paused node's listener is passed over",
+         true,
+         [](World& world) { world.node("front")->removeFromParentAndCleanup(false); },
+         {"back wheel 12,34 -2"}},
+        {"a disabled listener is passed over",
+         true,
+         [](World& world) { world.listener("front")->setEnabled(false); },
          {"back wheel 12,34 -2"}},
         {"dispatcher off", true, [](World& world) { world.dispatcher().setEnabled(false); }, {}},
     };

@@ -56,17 +56,16 @@ TEST_P(NodeTransform, PlacesLocalPointsInTheParent) {
 
 INSTANTIATE_TEST_SUITE_P(
     Poses, NodeTransform,
-    ::testing::Values(
-        Pose{"plain", {10, 20}, {0, 0}, 1, 1, 0, 0, 0, {0, 0}, {10, 20}},
-        Pose{"centre_anchor", {10, 20}, {0.5f, 0.5f}, 1, 1, 0, 0, 0, {50, 25}, {10, 20}},
-        Pose{"anchor_corner", {10, 20}, {0.5f, 0.5f}, 1, 1, 0, 0, 0, {0, 0}, {-40, -5}},
-        Pose{"scaled_about_anchor", {0, 0}, {0.5f, 0.5f}, 2, 3, 0, 0, 0, {100, 50}, {100, 75}},
-        // Rotation is clockwise: the local x axis points down after 90 degrees.
-        Pose{"rotated_clockwise", {0, 0}, {0, 0}, 1, 1, 90, 0, 0, {10, 0}, {0, -10}},
-        Pose{"rotated_about_anchor", {5, 5}, {0.5f, 0.5f}, 1, 1, 180, 0, 0, {100, 50}, {-45, -20}},
-        Pose{"skew_x_shears_by_height", {0, 0}, {0, 0}, 1, 1, 0, 45, 0, {0, 10}, {10, 10}},
-        Pose{"skew_y_shears_by_width", {0, 0}, {0, 0}, 1, 1, 0, 0, 45, {10, 0}, {10, 10}},
-        Pose{"mirrored", {50, 0}, {0.5f, 0}, -1, 1, 0, 0, 0, {0, 0}, {100, 0}}),
+    ::testing::Values(Pose{"plain", {10, 20}, {0, 0}, 1, 1, 0, 0, 0, {0, 0}, {10, 20}},
+                      Pose{"centre_anchor", {10, 20}, {0.5f, 0.5f}, 1, 1, 0, 0, 0, {50, 25}, {10, 20}},
+                      Pose{"anchor_corner", {10, 20}, {0.5f, 0.5f}, 1, 1, 0, 0, 0, {0, 0}, {-40, -5}},
+                      Pose{"scaled_about_anchor", {0, 0}, {0.5f, 0.5f}, 2, 3, 0, 0, 0, {100, 50}, {100, 75}},
+                      // Rotation is clockwise: the local x axis points down after 90 degrees.
+                      Pose{"rotated_clockwise", {0, 0}, {0, 0}, 1, 1, 90, 0, 0, {10, 0}, {0, -10}},
+                      Pose{"rotated_about_anchor", {5, 5}, {0.5f, 0.5f}, 1, 1, 180, 0, 0, {100, 50}, {-45, -20}},
+                      Pose{"skew_x_shears_by_height", {0, 0}, {0, 0}, 1, 1, 0, 45, 0, {0, 10}, {10, 10}},
+                      Pose{"skew_y_shears_by_width", {0, 0}, {0, 0}, 1, 1, 0, 0, 45, {10, 0}, {10, 10}},
+                      Pose{"mirrored", {50, 0}, {0.5f, 0}, -1, 1, 0, 0, 0, {0, 0}, {100, 0}}),
     [](const ::testing::TestParamInfo<Pose>& info) { return std::string(info.param.name); });
 
 TEST(NodeTransformTree, NestedScalesAndWorldRoundTrip) {

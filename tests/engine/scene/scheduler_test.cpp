@@ -154,13 +154,12 @@ TEST_P(RepeatingTimer, FiresOncePerIntervalCovered) {
 
 INSTANTIATE_TEST_SUITE_P(
     Timers, RepeatingTimer,
-    ::testing::Values(
-        RepeatCase{"half_seconds", 0.5f, kForever, 0, kFrame, 100, {30, 60, 90}},
-        RepeatCase{"every_frame", 0, kForever, 0, kFrame, 4, {1, 2, 3, 4}},
-        RepeatCase{"every_frame_after_a_delay", 0, kForever, 0.05f, kFrame, 5, {3, 4, 5}},
-        RepeatCase{"three_times_after_a_second", 0.25f, 2, 1.0f, kFrame, 200, {60, 75, 90}},
-        RepeatCase{"long_frames_catch_up", 0.1f, kForever, 0, 0.35f, 3, {1, 1, 1, 2, 2, 2, 2, 3, 3, 3}},
-        RepeatCase{"long_frame_stops_at_its_count", 0.1f, 4, 0, 10.0f, 3, {1, 1, 1, 1, 1}}),
+    ::testing::Values(RepeatCase{"half_seconds", 0.5f, kForever, 0, kFrame, 100, {30, 60, 90}},
+                      RepeatCase{"every_frame", 0, kForever, 0, kFrame, 4, {1, 2, 3, 4}},
+                      RepeatCase{"every_frame_after_a_delay", 0, kForever, 0.05f, kFrame, 5, {3, 4, 5}},
+                      RepeatCase{"three_times_after_a_second", 0.25f, 2, 1.0f, kFrame, 200, {60, 75, 90}},
+                      RepeatCase{"long_frames_catch_up", 0.1f, kForever, 0, 0.35f, 3, {1, 1, 1, 2, 2, 2, 2, 3, 3, 3}},
+                      RepeatCase{"long_frame_stops_at_its_count", 0.1f, 4, 0, 10.0f, 3, {1, 1, 1, 1, 1}}),
     [](const ::testing::TestParamInfo<RepeatCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SchedulerTest, UpdatesRunByPriorityThenOrderBeforeTimers) {
@@ -246,80 +245,79 @@ TEST_P(ChangesDuringUpdate, TakeEffectSafely) {
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, ChangesDuringUpdate,
-    ::testing::Values(
-        ChangeCase{"timer_unschedules_itself",
-                   [](Scheduler* s, Ticker* a, Ticker*, Log& log) {
-                       s->schedule(
-                           [&log, s, a](float) {
-                               log.push_back("self");
-                               s->unschedule("self", a);
-                           },
-                           a, 0, kForever, 0, false, "self");
-                   },
-                   {"frame 1", "self", "frame 2", "frame 3"}},
-        ChangeCase{"timer_unschedules_a_later_timer_of_another_target",
-                   [](Scheduler* s, Ticker* a, Ticker* b, Log& log) {
-                       s->schedule(
-                           [&log, s, b](float) {
-                               log.push_back("first");
-                               s->unschedule("second", b);
-                           },
-                           a, 0, kForever, 0, false, "first");
-                       s->schedule(logTo(log, "second"), b, 0, kForever, 0, false, "second");
-                   },
-                   {"frame 1", "first", "frame 2", "first", "frame 3", "first"}},
-        ChangeCase{"timer_schedules_a_new_one_that_starts_next_frame",
-                   [](Scheduler* s, Ticker* a, Ticker* b, Log& log) {
-                       s->scheduleOnce(
-                           [&log, s, b](float) {
-                               log.push_back("parent");
-                               s->schedule(logTo(log, "child"), b, 0, kForever, 0, false, "child");
-                           },
-                           a, 0, false, "parent");
-                   },
-                   {"frame 1", "parent", "frame 2", "child", "frame 3", "child"}},
-        ChangeCase{"update_unschedules_itself_and_schedules_another",
-                   [](Scheduler* s, Ticker* a, Ticker* b, Log&) {
-                       s->scheduleUpdate(a, 0, false);
-                       a->onUpdate = [s, a, b] {
-                           s->unscheduleUpdate(a);
-                           s->scheduleUpdate(b, -5, false);
-                       };
-                   },
-                   {"frame 1", "a", "frame 2", "b", "frame 3", "b"}},
-        ChangeCase{"timer_clears_everything",
-                   [](Scheduler* s, Ticker* a, Ticker* b, Log& log) {
-                       s->scheduleUpdate(b, 0, false);
-                       s->scheduleOnce(
-                           [&log, s](float) {
-                               log.push_back("clear");
-                               s->unscheduleAll();
-                           },
-                           a, 0.03f, false, "clear");
-                       s->schedule(logTo(log, "after"), b, 0, kForever, 0, false, "after");
-                   },
-                   {"frame 1", "b", "after", "frame 2", "b", "clear", "frame 3"}},
-        ChangeCase{"timer_destroys_the_target_of_a_later_timer",
-                   [](Scheduler* s, Ticker* a, Ticker* b, Log& log) {
-                       s->scheduleOnce(
-                           [&log, b](float) {
-                               log.push_back("remove b");
-                               b->removeFromParentAndCleanup(false);  // its last owner: b is destroyed
-                           },
-                           a, 0.03f, false, "remove");
-                       s->schedule(logTo(log, "b's timer"), b, 0, kForever, 0, false, "b");
-                   },
-                   {"frame 1", "b's timer", "frame 2", "remove b", "frame 3"}},
-        ChangeCase{"rescheduling_a_key_keeps_one_timer",
-                   [](Scheduler* s, Ticker* a, Ticker*, Log& log) {
-                       s->schedule(
-                           [&log, s, a](float) {
-                               log.push_back("tick");
-                               s->schedule(logTo(log, "replacement"), a, 0, kForever, 0, false, "tick");
-                           },
-                           a, 0, kForever, 0, false, "tick");
-                   },
-                   {"frame 1", "tick", "frame 2", "tick", "frame 3", "tick"}}),
+    ::testing::Values(ChangeCase{"timer_unschedules_itself",
+                                 [](Scheduler* s, Ticker* a, Ticker*, Log& log) {
+                                     s->schedule(
+                                         [&log, s, a](float) {
+                                             log.push_back("self");
+                                             s->unschedule("self", a);
+                                         },
+                                         a, 0, kForever, 0, false, "self");
+                                 },
+                                 {"frame 1", "self", "frame 2", "frame 3"}},
+                      ChangeCase{"timer_unschedules_a_later_timer_of_another_target",
+                                 [](Scheduler* s, Ticker* a, Ticker* b, Log& log) {
+                                     s->schedule(
+                                         [&log, s, b](float) {
+                                             log.push_back("first");
+                                             s->unschedule("second", b);
+                                         },
+                                         a, 0, kForever, 0, false, "first");
+                                     s->schedule(logTo(log, "second"), b, 0, kForever, 0, false, "second");
+                                 },
+                                 {"frame 1", "first", "frame 2", "first", "frame 3", "first"}},
+                      ChangeCase{"timer_schedules_a_new_one_that_starts_next_frame",
+                                 [](Scheduler* s, Ticker* a, Ticker* b, Log& log) {
+                                     s->scheduleOnce(
+                                         [&log, s, b](float) {
+                                             log.push_back("parent");
+                                             s->schedule(logTo(log, "child"), b, 0, kForever, 0, false, "child");
+                                         },
+                                         a, 0, false, "parent");
+                                 },
+                                 {"frame 1", "parent", "frame 2", "child", "frame 3", "child"}},
+                      ChangeCase{"update_unschedules_itself_and_schedules_another",
+                                 [](Scheduler* s, Ticker* a, Ticker* b, Log&) {
+                                     s->scheduleUpdate(a, 0, false);
+                                     a->onUpdate = [s, a, b] {
+                                         s->unscheduleUpdate(a);
+                                         s->scheduleUpdate(b, -5, false);
+                                     };
+                                 },
+                                 {"frame 1", "a", "frame 2", "b", "frame 3", "b"}},
+                      ChangeCase{"timer_clears_everything",
+                                 [](Scheduler* s, Ticker* a, Ticker* b, Log& log) {
+                                     s->scheduleUpdate(b, 0, false);
+                                     s->scheduleOnce(
+                                         [&log, s](float) {
+                                             log.push_back("clear");
+                                             s->unscheduleAll();
+                                         },
+                                         a, 0.03f, false, "clear");
+                                     s->schedule(logTo(log, "after"), b, 0, kForever, 0, false, "after");
+                                 },
+                                 {"frame 1", "b", "after", "frame 2", "b", "clear", "frame 3"}},
+                      ChangeCase{"timer_destroys_the_target_of_a_later_timer",
+                                 [](Scheduler* s, Ticker* a, Ticker* b, Log& log) {
+                                     s->scheduleOnce(
+                                         [&log, b](float) {
+                                             log.push_back("remove b");
+                                             b->removeFromParentAndCleanup(false);  // its last owner: b is destroyed
+                                         },
+                                         a, 0.03f, false, "remove");
+                                     s->schedule(logTo(log, "b's timer"), b, 0, kForever, 0, false, "b");
+                                 },
+                                 {"frame 1", "b's timer", "frame 2", "remove b", "frame 3"}},
+                      ChangeCase{"rescheduling_a_key_keeps_one_timer",
+                                 [](Scheduler* s, Ticker* a, Ticker*, Log& log) {
+                                     s->schedule(
+                                         [&log, s, a](float) {
+                                             log.push_back("tick");
+                                             s->schedule(logTo(log, "replacement"), a, 0, kForever, 0, false, "tick");
+                                         },
+                                         a, 0, kForever, 0, false, "tick");
+                                 },
+                                 {"frame 1", "tick", "frame 2", "tick", "frame 3", "tick"}}),
     [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -172,8 +172,7 @@ TEST_F(Skeletons, DamagedFilesGiveAnEmptyNodeAndOneLogLine) {
         {"atlas region outside its page", rig, "\npage.png\nsize: 16,16\nbox\n  xy: 12, 12\n  size: 8, 8\n",
          "bad.atlas"},
         {"atlas without regions", rig, "\npage.png\nsize: 16,16\n", "bad.atlas"},
-        {"atlas page picture missing", rig, "\nnowhere.png\nsize: 16,16\nbox\n  xy: 0, 0\n  size: 8, 8\n",
-         "bad.atlas"},
+        {"atlas page picture missing", rig, "\nnowhere.png\nsize: 16,16\nbox\n  xy: 0, 0\n  size: 8, 8\n", "bad.atlas"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -200,9 +199,10 @@ protected:
 
     void SetUp() override {
         engine::Atlas atlas;
-        ASSERT_TRUE(engine::parseAtlas("\np.png\nsize: 64,64\nred\n  xy: 0, 0\n  size: 8, 8\n"
-                                       "blue\n  xy: 8, 0\n  size: 8, 8\n",
-                                       "rig.atlas", atlas));
+        ASSERT_TRUE(
+            engine::parseAtlas("\np.png\nsize: 64,64\nred\n  xy: 0, 0\n  size: 8, 8\n"
+                               "blue\n  xy: 8, 0\n  size: 8, 8\n",
+                               "rig.atlas", atlas));
         const char* json = R"({
           "skeleton": {"spine": "3.8.99"},
           "bones": [{"name": "root"}, {"name": "b", "parent": "root", "x": 10, "scaleX": 2, "shearY": 0}],
@@ -247,21 +247,25 @@ TEST_F(Timelines, KeysCurvesAndProperties) {
         {"eased", 0.5f, [&](const SkeletonPose& p) { EXPECT_NEAR(boneB(p).worldX, 60, 0.1); }},
         {"eased", 0.2f, [&](const SkeletonPose& p) { EXPECT_LT(boneB(p).worldX, 10 + 20 - 5); }},
         // 350° to 10° turns through 0°, not back through 180°.
-        {"turn", 0.5f, [](const SkeletonPose& p) {
+        {"turn", 0.5f,
+         [](const SkeletonPose& p) {
              EXPECT_NEAR(p.bones()[0].a, 1, 1e-3);
              EXPECT_NEAR(p.bones()[0].c, 0, 1e-3);
          }},
         // A child rides on its parent's rotation: 10 to the right becomes 10 up.
-        {"parentTurn", 0, [&](const SkeletonPose& p) {
+        {"parentTurn", 0,
+         [&](const SkeletonPose& p) {
              EXPECT_NEAR(boneB(p).worldX, 0, 1e-3);
              EXPECT_NEAR(boneB(p).worldY, 10, 1e-3);
          }},
-        {"squash", 0, [&](const SkeletonPose& p) {
+        {"squash", 0,
+         [&](const SkeletonPose& p) {
              EXPECT_NEAR(boneB(p).a, 0.5, 1e-3);  // setup scale 2 × 0.25
              EXPECT_NEAR(boneB(p).d, 3, 1e-3);
          }},
         // Shear turns one axis only: x leans up by 45°, y stays upright.
-        {"lean", 0, [&](const SkeletonPose& p) {
+        {"lean", 0,
+         [&](const SkeletonPose& p) {
              EXPECT_NEAR(boneB(p).a, 2 * std::cos(engine::degreesToRadians(45)), 1e-3);
              EXPECT_NEAR(boneB(p).c, 2 * std::sin(engine::degreesToRadians(45)), 1e-3);
              EXPECT_NEAR(boneB(p).b, 0, 1e-3);
@@ -270,12 +274,16 @@ TEST_F(Timelines, KeysCurvesAndProperties) {
         {"swap", 0.4f, [](const SkeletonPose& p) { EXPECT_EQ(p.slots()[0].attachment, "red"); }},
         {"swap", 0.5f, [](const SkeletonPose& p) { EXPECT_EQ(p.slots()[0].attachment, "blue"); }},
         {"swap", 1, [](const SkeletonPose& p) { EXPECT_EQ(p.slots()[0].attachment, ""); }},
-        {"fade", 0.5f, [](const SkeletonPose& p) {
+        {"fade", 0.5f,
+         [](const SkeletonPose& p) {
              EXPECT_NEAR(p.slots()[0].colour.a, 0.5, 1e-3);
              EXPECT_NEAR(p.slots()[0].colour.g, 0.5, 1e-3);
              EXPECT_NEAR(p.slots()[0].colour.r, 1, 1e-3);
          }},
-        {"reorder", 0, [](const SkeletonPose& p) { EXPECT_EQ(p.drawOrder(), (std::vector<int>{1, 2, 0})); }},
+        {"reorder", 0,
+         [](const SkeletonPose& p) {
+             EXPECT_EQ(p.drawOrder(), (std::vector<int>{1, 2, 0}));
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.animation) + " at " + std::to_string(c.time));

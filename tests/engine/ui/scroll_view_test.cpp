@@ -59,9 +59,8 @@ struct PickerScene {
             Button* button = Button::create(normal, pressed, normal);
             button->setPosition(100, 60.0f + 120.0f * float(i));
             button->setTag(i);
-            button->addClickEventListener([this](engine::Ref* sender) {
-                clicks.push_back(static_cast<Button*>(sender)->getTag());
-            });
+            button->addClickEventListener(
+                [this](engine::Ref* sender) { clicks.push_back(static_cast<Button*>(sender)->getTag()); });
             view->addChild(button, 100);
             buttons.push_back(button);
         }
@@ -91,7 +90,7 @@ TEST(ScrollViewTest, DrawsOnlyInsideItsRectangle) {
         Vec2 point;
         Color4B expected;
     } cases[] = {
-        {"inside", {310, 210}, kSheet},       {"inside, far corner", {490, 490}, kSheet},
+        {"inside", {310, 210}, kSheet},           {"inside, far corner", {490, 490}, kSheet},
         {"left of the view", {290, 350}, kBlack}, {"right of the view", {510, 350}, kBlack},
         {"above the view", {400, 510}, kBlack},   {"below the view", {400, 190}, kBlack},
     };

@@ -33,8 +33,9 @@ struct SliderScene {
 
     SliderScene(float rotation, float scale) {
         // A 200 x 20 bar with a 20 x 20 thumb, its middle at the window's middle.
-        slider = Slider::create(files.picture("bar", 200, 20, kBar), files.picture("thumb", 20, 20, kThumb),
-                                files.picture("thumb", 20, 20, kThumb), "", files.picture("progress", 200, 20, kProgress));
+        slider =
+            Slider::create(files.picture("bar", 200, 20, kBar), files.picture("thumb", 20, 20, kThumb),
+                           files.picture("thumb", 20, 20, kThumb), "", files.picture("progress", 200, 20, kProgress));
         slider->setPosition(512, 384);
         slider->setRotation(rotation);
         slider->setScale(scale);
@@ -48,9 +49,7 @@ struct SliderScene {
     }
 };
 
-TEST(SliderTest, PercentageChangedIsEventTypeZero) {
-    EXPECT_EQ(int(Type::ON_PERCENTAGE_CHANGED), 0);
-}
+TEST(SliderTest, PercentageChangedIsEventTypeZero) { EXPECT_EQ(int(Type::ON_PERCENTAGE_CHANGED), 0); }
 
 struct DragCase {
     const char* name;
@@ -96,9 +95,7 @@ TEST(SliderTest, DragFromZeroToHalfFollowsTheFinger) {
 
 TEST(SliderTest, SetPercentClampsAndSendsNothing) {
     SliderScene s(90, 1.5f);
-    const struct {
-        int given, kept;
-    } cases[] = {{37, 37}, {150, 100}, {-5, 0}, {0, 0}};
+    const struct { int given, kept; } cases[] = {{37, 37}, {150, 100}, {-5, 0}, {0, 0}};
     for (const auto& c : cases) {
         s.slider->setPercent(c.given);
         EXPECT_EQ(s.slider->getPercent(), c.kept) << c.given;

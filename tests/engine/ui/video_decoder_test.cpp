@@ -35,7 +35,8 @@ bool makeSegments(const std::string& dir) {
         "ffmpeg -v error -y -f lavfi -i 'color=c=0x3366cc:duration=2:size=64x48:rate=25[a];"
         "color=c=0xcc3333:duration=1:size=64x48:rate=25[b];[a][b]concat=n=2:v=1:a=0' "
         "-c:v libx264 -preset veryfast -tune zerolatency -pix_fmt yuv420p -force_key_frames 2 "
-        "-f segment -segment_times 2 -segment_format mpegts '" + dir + "/part%d.ts'";
+        "-f segment -segment_times 2 -segment_format mpegts '" +
+        dir + "/part%d.ts'";
     return std::system(command.c_str()) == 0;
 }
 
@@ -49,9 +50,7 @@ engine::Color4B firstPixel(const std::vector<uint8_t>& rgba) {
 }
 
 // Sends bytes into the pipe without blocking; the pipe's buffer holds the whole clip.
-bool send(int fd, const std::string& bytes) {
-    return write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
-}
+bool send(int fd, const std::string& bytes) { return write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size()); }
 
 TEST(VideoDecoderBehindAStalledSource, TheFramesGoOnWithTheLastPictureUntilTheRestArrives) {
     testing_support::TempDir dir;

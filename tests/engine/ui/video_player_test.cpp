@@ -26,7 +26,8 @@ bool makeClip(const std::string& path) {
     std::string command =
         "ffmpeg -v error -y -f lavfi -i color=c=0x3366cc:duration=1:size=320x240:rate=25 "
         "-f lavfi -i sine=frequency=440:duration=1 -c:v libx264 -preset veryfast -pix_fmt yuv420p "
-        "-c:a aac -shortest '" + path + "'";
+        "-c:a aac -shortest '" +
+        path + "'";
     return std::system(command.c_str()) == 0;
 }
 
@@ -89,7 +90,7 @@ TEST(VideoPlayerTest, PlaysTheClipInSixtyFramesThenCompletes) {
 
     s.harness.step(28);  // frame 59
     EXPECT_EQ(s.events, std::vector<Type>{Type::PLAYING});
-    s.harness.step();    // frame 60: one second of frame time
+    s.harness.step();  // frame 60: one second of frame time
     EXPECT_EQ(s.events, (std::vector<Type>{Type::PLAYING, Type::COMPLETED}));
     EXPECT_FALSE(s.player->isPlaying());
 

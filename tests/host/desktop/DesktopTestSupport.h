@@ -48,14 +48,11 @@ inline void writeArchive(const std::string& path, const std::vector<ArchiveEntry
             ASSERT_GE(zip_dir_add(archive, entry.name.c_str(), ZIP_FL_ENC_UTF_8), 0);
             continue;
         }
-        zip_source_t* source =
-            zip_source_buffer(archive, entry.contents.data(), entry.contents.size(), 0);
+        zip_source_t* source = zip_source_buffer(archive, entry.contents.data(), entry.contents.size(), 0);
         zip_int64_t index = zip_file_add(archive, entry.name.c_str(), source, ZIP_FL_ENC_UTF_8);
         ASSERT_GE(index, 0) << entry.name << ": " << zip_strerror(archive);
         if (entry.kind == ArchiveEntry::SymbolicLink) {
-            ASSERT_EQ(zip_file_set_external_attributes(archive, index, 0, ZIP_OPSYS_UNIX,
-                                                       (S_IFLNK | 0777u) << 16),
-                      0);
+            ASSERT_EQ(zip_file_set_external_attributes(archive, index, 0, ZIP_OPSYS_UNIX, (S_IFLNK | 0777u) << 16), 0);
         } else if (!password.empty()) {
             ASSERT_EQ(zip_file_set_encryption(archive, index, ZIP_EM_AES_256, password.c_str()), 0);
         }
@@ -67,8 +64,7 @@ inline void writeArchive(const std::string& path, const std::vector<ArchiveEntry
 inline std::vector<std::string> filesBelow(const std::string& folder) {
     std::vector<std::string> files;
     std::error_code error;
-    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end;
-         it.increment(error)) {
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         if (!it->is_directory(error) || it->is_symlink(error))
             files.push_back(fs::relative(it->path(), folder).string());
     }
@@ -82,8 +78,7 @@ using testing_support::ScopedEnvironment;
 // arrives on the worker's thread.
 class CallbackRecorder final {
 public:
-    desktop::DesktopHostSettings settings(const std::string& archivePath = {},
-                                          const std::string& writableFolder = {}) {
+    desktop::DesktopHostSettings settings(const std::string& archivePath = {}, const std::string& writableFolder = {}) {
         desktop::DesktopHostSettings result;
         result.unzipFinished = [this](bool success) { record(_unzip, success); };
         result.imageDownloaded = [this](bool success) { record(_images, success); };

@@ -31,9 +31,11 @@ TEST_P(CommandLineParse, TakesDocumentedValuesAndNamesWhatItRefuses) {
 
 const ParseCase kParseCases[] = {
     {"nothing", {}, CommandLine::Action::Run, ""},
-    {"every_flag", {"--size", "800x600", "--offscreen", "--fast", "--frames", "0", "--script", "s.txt", "--seed", "4294967295",
-                    "--fullscreen", "--lock"},
-     CommandLine::Action::Run, ""},
+    {"every_flag",
+     {"--size", "800x600", "--offscreen", "--fast", "--frames", "0", "--script", "s.txt", "--seed", "4294967295",
+      "--fullscreen", "--lock"},
+     CommandLine::Action::Run,
+     ""},
     {"windowed", {"--windowed"}, CommandLine::Action::Run, ""},
     {"lock_with_a_value", {"--lock", "on"}, CommandLine::Action::Error, "'on'"},
     {"fullscreen_with_a_value", {"--fullscreen", "1"}, CommandLine::Action::Error, "'1'"},
@@ -57,9 +59,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, CommandLineParse, ::testing::ValuesIn(kParseCase
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandLineValues, ReachTheOptions) {
-    const CommandLine result = desktop::parseCommandLine({"--size", "800x600", "--offscreen", "--fast", "--frames", "0",
-                                                          "--script", "s.txt", "--seed", "4294967295", "--lock",
-                                                          "--fullscreen"});
+    const CommandLine result =
+        desktop::parseCommandLine({"--size", "800x600", "--offscreen", "--fast", "--frames", "0", "--script", "s.txt",
+                                   "--seed", "4294967295", "--lock", "--fullscreen"});
     ASSERT_EQ(result.action, CommandLine::Action::Run);
     EXPECT_EQ(result.options.width, 800);
     EXPECT_EQ(result.options.height, 600);

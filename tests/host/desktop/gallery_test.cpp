@@ -32,12 +32,9 @@ TEST_F(GalleryCopyTest, CopiesInTheSameSecondAreAllKept) {
     writeFile(root.file("second.jpg"), "second picture");
     writeFile(root.file("third.jpg"), "third picture");
 
-    auto first =
-        desktop::copyPictureToFolder(root.file("first.jpg"), root.file("Pictures"), kSavedAt);
-    auto second =
-        desktop::copyPictureToFolder(root.file("second.jpg"), root.file("Pictures"), kSavedAt);
-    auto third =
-        desktop::copyPictureToFolder(root.file("third.jpg"), root.file("Pictures"), kSavedAt);
+    auto first = desktop::copyPictureToFolder(root.file("first.jpg"), root.file("Pictures"), kSavedAt);
+    auto second = desktop::copyPictureToFolder(root.file("second.jpg"), root.file("Pictures"), kSavedAt);
+    auto third = desktop::copyPictureToFolder(root.file("third.jpg"), root.file("Pictures"), kSavedAt);
 
     const std::string album = root.file("Pictures") + "/Verdalo/";
     EXPECT_EQ(first.path, album + "verdalo-20240305-141516.jpg");
@@ -57,8 +54,7 @@ protected:
 
     void saveImage() {
         desktop::installDesktopHost(recorder.settings({}, root.file("writable")));
-        ASSERT_TRUE(
-            engine::HostGlue::getInstance()->callStaticVoid("saveImageToLibrary", "()V", {}));
+        ASSERT_TRUE(engine::HostGlue::getInstance()->callStaticVoid("saveImageToLibrary", "()V", {}));
         desktop::shutdownDesktopHost();
     }
 

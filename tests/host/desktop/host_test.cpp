@@ -15,8 +15,7 @@ protected:
 
     static std::string cashPath() {
         std::string path = "untouched";
-        EXPECT_TRUE(engine::HostGlue::getInstance()->callStaticString(
-            "getCashPath", "()Ljava/lang/String;", {}, path));
+        EXPECT_TRUE(engine::HostGlue::getInstance()->callStaticString("getCashPath", "()Ljava/lang/String;", {}, path));
         return path;
     }
 

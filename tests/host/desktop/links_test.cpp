@@ -50,8 +50,7 @@ protected:
 
     // Opens the link and waits for the helper it started.
     void open(const std::string& link) {
-        ASSERT_TRUE(engine::HostGlue::getInstance()->callStaticVoid(
-            "OpenURL", "(Ljava/lang/String;)V", {link}));
+        ASSERT_TRUE(engine::HostGlue::getInstance()->callStaticVoid("OpenURL", "(Ljava/lang/String;)V", {link}));
         desktop::shutdownDesktopHost();
         desktop::installDesktopHost(recorder.settings());
     }

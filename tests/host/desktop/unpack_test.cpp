@@ -10,13 +10,13 @@
 #include <functional>
 #include <iterator>
 
-#include "host/desktop/ArchiveUnpacker.h"
 #include "engine/base/Log.h"
 #include "engine/hostglue/HostGlue.h"
 #include "engine/platform/FileUtils.h"
+#include "host/desktop/ArchiveUnpacker.h"
+#include "support/common/ChildProcess.h"
 #include "support/common/LogCapture.h"
 #include "support/common/TempDir.h"
-#include "support/common/ChildProcess.h"
 #include "tests/host/desktop/DesktopTestSupport.h"
 
 namespace {
@@ -53,8 +53,8 @@ void expectOnlyCompleteFiles(const std::string& root, const std::vector<ArchiveE
         SCOPED_TRACE(file);
         ASSERT_EQ(file.rfind(cachePrefix, 0), 0u) << "written outside the cache folder";
         std::string name = file.substr(cachePrefix.size());
-        auto entry = std::find_if(entries.begin(), entries.end(),
-                                  [&](const ArchiveEntry& e) { return e.name == name; });
+        auto entry =
+            std::find_if(entries.begin(), entries.end(), [&](const ArchiveEntry& e) { return e.name == name; });
         ASSERT_NE(entry, entries.end()) << "not an entry of the archive";
         EXPECT_EQ(readFile(root + "/" + file), entry->contents);
     }
@@ -76,8 +76,8 @@ protected:
     // One start of the game: the host is installed, asked to unpack, and waited for.
     void unpack(const std::string& archivePath) {
         desktop::installDesktopHost(recorder.settings(archivePath));
-        ASSERT_TRUE(engine::HostGlue::getInstance()->callStaticVoid(
-            "unzipResources", "(Ljava/lang/String;)V", {kPassword}));
+        ASSERT_TRUE(
+            engine::HostGlue::getInstance()->callStaticVoid("unzipResources", "(Ljava/lang/String;)V", {kPassword}));
         desktop::shutdownDesktopHost();
     }
 
@@ -103,9 +103,8 @@ TEST_F(UnpackTest, GoodArchiveLandsInTheCacheFolderAndReportsSuccess) {
     unpack(archive);
 
     EXPECT_EQ(recorder.unzipReports(), std::vector<bool>{true});
-    EXPECT_EQ(filesBelow(cache),
-              (std::vector<std::string>{kMarker, "Resources/empty.plist",
-                                        "Resources/sounds/btn.mp3", "Resources/title.png"}));
+    EXPECT_EQ(filesBelow(cache), (std::vector<std::string>{kMarker, "Resources/empty.plist", "Resources/sounds/btn.mp3",
+                                                           "Resources/title.png"}));
     for (const auto& entry : entries) {
         if (entry.kind == ArchiveEntry::File) {
             EXPECT_EQ(readFile(cache + "/" + entry.name), entry.contents) << entry.name;
@@ -268,7 +267,8 @@ TEST_F(UnpackTest, AStartKilledInTheMiddleLeavesNoMarkerAndTheNextUnpacksAfresh)
     unpack(archive);
     EXPECT_TRUE(log.contains("unzipResources: unpacked " + archive + " into " + cache));
     EXPECT_TRUE(log.contains(engine::stringFormat("Cleanup: removed %d stale temporary file%s from ", int(partial),
-                                                  partial == 1 ? "" : "s") + cache));
+                                                  partial == 1 ? "" : "s") +
+                             cache));
     for (const auto& entry : entries) {
         if (entry.kind == ArchiveEntry::File) {
             EXPECT_EQ(readFile(cache + "/" + entry.name), entry.contents) << entry.name;
@@ -285,8 +285,8 @@ TEST_F(UnpackTest, ALoaderThatCannotReadACacheFileHasItUnpackedAgainOnce) {
     auto* files = engine::FileUtils::getInstance();
     const std::string title = cache + "/Resources/title.png";
     EXPECT_FALSE(files->repairFile(title)) << "repaired before the game asked for the unpacking";
-    ASSERT_TRUE(engine::HostGlue::getInstance()->callStaticVoid("unzipResources", "(Ljava/lang/String;)V",
-                                                                {kPassword}));
+    ASSERT_TRUE(
+        engine::HostGlue::getInstance()->callStaticVoid("unzipResources", "(Ljava/lang/String;)V", {kPassword}));
     ASSERT_TRUE(recorder.waitForUnzipReports(1));
 
     fs::resize_file(title, 3);
@@ -336,8 +336,8 @@ TEST_F(UnpackTest, TemporaryFilesOfEarlierProcessesGoFromTheCacheDataAndPictureF
     writeArchive(archive, gameFiles(), kPassword);
 
     desktop::installDesktopHost(recorder.settings(archive, data));
-    ASSERT_TRUE(engine::HostGlue::getInstance()->callStaticVoid("unzipResources", "(Ljava/lang/String;)V",
-                                                                {kPassword}));
+    ASSERT_TRUE(
+        engine::HostGlue::getInstance()->callStaticVoid("unzipResources", "(Ljava/lang/String;)V", {kPassword}));
     desktop::shutdownDesktopHost();
 
     for (const auto& file : removed) EXPECT_FALSE(fs::exists(file)) << file;
@@ -351,8 +351,7 @@ TEST_F(UnpackTest, TemporaryFilesOfEarlierProcessesGoFromTheCacheDataAndPictureF
 struct RefusedArchive {
     const char* what;
     // Writes the archive at `archive`; `root` is the test's folder, outside the cache folder.
-    std::function<std::vector<ArchiveEntry>(const std::string& archive, const std::string& root)>
-        make;
+    std::function<std::vector<ArchiveEntry>(const std::string& archive, const std::string& root)> make;
     const char* reason;   // part of the logged failure
     bool nothingWritten;  // refused before any file was written
 };
@@ -366,16 +365,14 @@ std::vector<ArchiveEntry> writeGameFiles(const std::string& archive, const std::
 const RefusedArchive kRefusedArchives[] = {
     {"an entry climbing out",
      [](const std::string& archive, const std::string&) {
-         std::vector<ArchiveEntry> entries{{"Resources/title.png", "title"},
-                                           {"../../outside.txt", "escaped"}};
+         std::vector<ArchiveEntry> entries{{"Resources/title.png", "title"}, {"../../outside.txt", "escaped"}};
          writeArchive(archive, entries, kPassword);
          return entries;
      },
      "\"../../outside.txt\" climbs out of the folder", true},
     {"an absolute entry",
      [](const std::string& archive, const std::string& root) {
-         std::vector<ArchiveEntry> entries{{"Resources/title.png", "title"},
-                                           {root + "/outside.txt", "escaped"}};
+         std::vector<ArchiveEntry> entries{{"Resources/title.png", "title"}, {root + "/outside.txt", "escaped"}};
          writeArchive(archive, entries, kPassword);
          return entries;
      },
@@ -390,9 +387,7 @@ const RefusedArchive kRefusedArchives[] = {
      },
      "\"Resources/evil\" is a symbolic link", true},
     {"a wrong password",
-     [](const std::string& archive, const std::string&) {
-         return writeGameFiles(archive, "not-the-game-password");
-     },
+     [](const std::string& archive, const std::string&) { return writeGameFiles(archive, "not-the-game-password"); },
      "Wrong password", false},
     {"a truncated archive",
      [](const std::string& archive, const std::string&) {
@@ -417,8 +412,7 @@ const RefusedArchive kRefusedArchives[] = {
          return std::vector<ArchiveEntry>{};
      },
      "cannot open", true},
-    {"a missing archive",
-     [](const std::string&, const std::string&) { return std::vector<ArchiveEntry>{}; },
+    {"a missing archive", [](const std::string&, const std::string&) { return std::vector<ArchiveEntry>{}; },
      "cannot open", true},
 };
 
@@ -433,8 +427,7 @@ TEST_F(UnpackTest, RefusedArchivesReportFailureAndLeaveNoHalfWrittenFile) {
         log.clear();
 
         desktop::installDesktopHost(caseRecorder.settings(caseArchive));
-        engine::HostGlue::getInstance()->callStaticVoid("unzipResources", "(Ljava/lang/String;)V",
-                                                        {kPassword});
+        engine::HostGlue::getInstance()->callStaticVoid("unzipResources", "(Ljava/lang/String;)V", {kPassword});
         desktop::shutdownDesktopHost();
 
         EXPECT_EQ(caseRecorder.unzipReports(), std::vector<bool>{false});

@@ -11,7 +11,9 @@ namespace testing_support {
 
 std::vector<std::string> environmentWith(const std::map<std::string, std::string>& overrides,
                                          const std::vector<std::string>& unset) {
-    auto dropped = [&unset](const std::string& key) { return std::find(unset.begin(), unset.end(), key) != unset.end(); };
+    auto dropped = [&unset](const std::string& key) {
+        return std::find(unset.begin(), unset.end(), key) != unset.end();
+    };
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry) {
         const std::string line = *entry;

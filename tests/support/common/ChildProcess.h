@@ -5,8 +5,8 @@
 // whole program, as the game's binary in a session.
 
 #include <grp.h>
-#include <sys/stat.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,9 +19,9 @@
 namespace testing_support {
 
 struct ChildOutcome {
-    bool exited = false;          // the child returned from its body
-    int signal = 0;               // the signal that ended it otherwise
-    std::string report;           // what the body returned: "" when all its checks held
+    bool exited = false;  // the child returned from its body
+    int signal = 0;       // the signal that ended it otherwise
+    std::string report;   // what the body returned: "" when all its checks held
 };
 
 enum class ChildRights { Same, WithoutWriteRights };
@@ -56,7 +56,7 @@ inline ChildOutcome runInChild(const std::function<std::string()>& body, ChildRi
         if (rights == ChildRights::Same || dropToNobody()) report = body();
         ssize_t ignored = ::write(channel[1], report.data(), report.size());
         (void)ignored;
-        ::_exit(0);   // no destructors, no atexit: the child leaves as a killed process would
+        ::_exit(0);  // no destructors, no atexit: the child leaves as a killed process would
     }
     ::close(channel[1]);
     ChildOutcome outcome;

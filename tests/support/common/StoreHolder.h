@@ -71,8 +71,7 @@ private:
 
     bool ask(char command) {
         char answer = 0;
-        return _pid > 0 && ::write(_toChild, &command, 1) == 1 && ::read(_fromChild, &answer, 1) == 1 &&
-               answer == '1';
+        return _pid > 0 && ::write(_toChild, &command, 1) == 1 && ::read(_fromChild, &answer, 1) == 1 && answer == '1';
     }
 
     void stop() {

@@ -17,14 +17,12 @@ namespace fs = std::filesystem;
 constexpr zip_uint16_t kEntryDate = ((2024 - 1980) << 9) | (1 << 5) | 1;
 constexpr zip_uint16_t kEntryTime = 0;
 
-bool isCompressedAlready(const fs::path& file)
-{
+bool isCompressedAlready(const fs::path& file) {
     const std::string extension = file.extension().string();
     return extension == ".png" || extension == ".jpg" || extension == ".mp3" || extension == ".mp4";
 }
 
-std::vector<fs::path> filesBelow(const fs::path& root, std::error_code& error)
-{
+std::vector<fs::path> filesBelow(const fs::path& root, std::error_code& error) {
     std::vector<fs::path> files;
     for (fs::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error))
         if (it->is_regular_file()) files.push_back(fs::relative(it->path(), root));
@@ -32,21 +30,18 @@ std::vector<fs::path> filesBelow(const fs::path& root, std::error_code& error)
     return files;
 }
 
-bool fail(zip_t* archive, const std::string& zipFile, const std::string& what)
-{
+bool fail(zip_t* archive, const std::string& zipFile, const std::string& what) {
     std::cerr << "assetgen: " << zipFile << ": " << what << ": " << zip_error_strerror(zip_get_error(archive)) << "\n";
     zip_discard(archive);
     return false;
 }
 
-bool addDirectory(zip_t* archive, const std::string& name)
-{
+bool addDirectory(zip_t* archive, const std::string& name) {
     const zip_int64_t index = zip_dir_add(archive, name.c_str(), ZIP_FL_ENC_UTF_8);
     return index >= 0 && zip_file_set_dostime(archive, index, kEntryTime, kEntryDate, 0) == 0;
 }
 
-bool addFile(zip_t* archive, const fs::path& file, const std::string& name, const std::string& password)
-{
+bool addFile(zip_t* archive, const fs::path& file, const std::string& name, const std::string& password) {
     zip_source_t* source = zip_source_file(archive, file.c_str(), 0, -1);
     if (!source) return false;
     const zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
@@ -62,8 +57,7 @@ bool addFile(zip_t* archive, const fs::path& file, const std::string& name, cons
 
 }  // namespace
 
-bool packArchive(const std::string& resourcesDir, const std::string& zipFile, const std::string& password)
-{
+bool packArchive(const std::string& resourcesDir, const std::string& zipFile, const std::string& password) {
     std::error_code error;
     const std::vector<fs::path> files = filesBelow(resourcesDir, error);
     if (error) {

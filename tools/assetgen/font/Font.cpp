@@ -10,8 +10,7 @@ namespace {
 const char* const kFontFile = "/usr/share/fonts/truetype/lato/Lato-Heavy.ttf";
 const char* const kLicenceFile = "/usr/share/doc/fonts-lato/copyright";
 
-bool copy(const std::string& from, const std::string& to)
-{
+bool copy(const std::string& from, const std::string& to) {
     std::error_code error;
     std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
     if (!error) return true;
@@ -22,8 +21,7 @@ bool copy(const std::string& from, const std::string& to)
 
 }  // namespace
 
-bool installFont(const std::string& resourcesDir)
-{
+bool installFont(const std::string& resourcesDir) {
     return copy(kFontFile, resourcesDir + "/FRAHV.TTF") && copy(kLicenceFile, resourcesDir + "/FRAHV-LICENSE.txt");
 }
 

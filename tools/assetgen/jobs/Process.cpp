@@ -18,22 +18,19 @@ extern char** environ;
 namespace assetgen {
 namespace {
 
-std::mutex& reportMutex()
-{
+std::mutex& reportMutex() {
     static std::mutex mutex;
     return mutex;
 }
 
-std::vector<char*> argumentPointers(const std::vector<std::string>& argv)
-{
+std::vector<char*> argumentPointers(const std::vector<std::string>& argv) {
     std::vector<char*> pointers;
     for (const std::string& argument : argv) pointers.push_back(const_cast<char*>(argument.c_str()));
     pointers.push_back(nullptr);
     return pointers;
 }
 
-void reportFailure(const std::vector<std::string>& argv, const std::string& reason, const std::string& logFile)
-{
+void reportFailure(const std::vector<std::string>& argv, const std::string& reason, const std::string& logFile) {
     std::ifstream log(logFile);
     std::stringstream text;
     text << log.rdbuf();
@@ -43,12 +40,13 @@ void reportFailure(const std::vector<std::string>& argv, const std::string& reas
 
 // Starts the program with stdout and stderr sent to logFile and, when stdinFd >= 0, that
 // descriptor as its standard input. Returns the child's pid or -1.
-pid_t spawn(const std::vector<std::string>& argv, const std::string& logFile, int stdinFd)
-{
+pid_t spawn(const std::vector<std::string>& argv, const std::string& logFile, int stdinFd) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (stdinFd >= 0) posix_spawn_file_actions_adddup2(&actions, stdinFd, STDIN_FILENO);
-    else posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (stdinFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, stdinFd, STDIN_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     std::vector<char*> pointers = argumentPointers(argv);
@@ -63,8 +61,7 @@ pid_t spawn(const std::vector<std::string>& argv, const std::string& logFile, in
     return pid;
 }
 
-bool waitFor(pid_t pid, const std::vector<std::string>& argv, const std::string& logFile)
-{
+bool waitFor(pid_t pid, const std::vector<std::string>& argv, const std::string& logFile) {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) {
@@ -81,19 +78,16 @@ bool waitFor(pid_t pid, const std::vector<std::string>& argv, const std::string&
 
 }  // namespace
 
-bool runProgram(const std::vector<std::string>& argv, const std::string& logFile)
-{
+bool runProgram(const std::vector<std::string>& argv, const std::string& logFile) {
     const pid_t pid = spawn(argv, logFile, -1);
     return pid >= 0 && waitFor(pid, argv, logFile);
 }
 
-PipedProgram::~PipedProgram()
-{
+PipedProgram::~PipedProgram() {
     if (pid_ >= 0) finish();
 }
 
-bool PipedProgram::start(const std::vector<std::string>& argv, const std::string& logFile)
-{
+bool PipedProgram::start(const std::vector<std::string>& argv, const std::string& logFile) {
     int ends[2];
     // Close-on-exec keeps the write end out of every other program started meanwhile, so the
     // reader sees the end of its input when this side closes.
@@ -113,8 +107,7 @@ bool PipedProgram::start(const std::vector<std::string>& argv, const std::string
     return true;
 }
 
-bool PipedProgram::write(const void* data, size_t size)
-{
+bool PipedProgram::write(const void* data, size_t size) {
     const char* bytes = static_cast<const char*>(data);
     while (size > 0) {
         const ssize_t written = ::write(pipe_, bytes, size);
@@ -128,8 +121,7 @@ bool PipedProgram::write(const void* data, size_t size)
     return true;
 }
 
-bool PipedProgram::finish()
-{
+bool PipedProgram::finish() {
     if (pid_ < 0) return false;
     close(pipe_);
     pipe_ = -1;

@@ -10,13 +10,11 @@ namespace assetgen {
 
 TaskPool::TaskPool(int threads) : threads_(std::max(1, threads)) {}
 
-void TaskPool::add(std::string name, std::function<bool()> task)
-{
+void TaskPool::add(std::string name, std::function<bool()> task) {
     tasks_.push_back({std::move(name), std::move(task)});
 }
 
-bool TaskPool::run()
-{
+bool TaskPool::run() {
     std::atomic<size_t> next{0};
     std::atomic<bool> allSucceeded{true};
     std::mutex reportMutex;

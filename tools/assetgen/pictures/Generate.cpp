@@ -130,7 +130,8 @@ std::vector<FileJob> sceneryJobs() {
     }
     for (int kind = 1; kind <= 2; ++kind)
         for (int look = 1; look <= 2; ++look)
-            add("cloud_" + std::to_string(kind) + "_" + std::to_string(look) + ".png", cloudArt(kind == 2, look), false);
+            add("cloud_" + std::to_string(kind) + "_" + std::to_string(look) + ".png", cloudArt(kind == 2, look),
+                false);
     for (NamedArt& a : screenArts()) add(a.file, a.art, a.jpeg);
     return jobs;
 }
@@ -144,7 +145,8 @@ bool runJobs(const std::vector<FileJob>& jobs, const std::string& dir, int threa
         for (size_t i = next++; i < jobs.size() && ok; i = next++) {
             if (jobs[i].write(dir)) continue;
             std::lock_guard<std::mutex> lock(reportLock);
-            if (ok.exchange(false)) std::fprintf(stderr, "assetgen: cannot write %s/%s\n", dir.c_str(), jobs[i].file.c_str());
+            if (ok.exchange(false))
+                std::fprintf(stderr, "assetgen: cannot write %s/%s\n", dir.c_str(), jobs[i].file.c_str());
         }
     };
     std::vector<std::thread> pool;
@@ -209,7 +211,8 @@ bool writeContactSheet(const std::string& pngFile) {
     cairo_paint(cr);
     for (size_t row = 0; row < rows.size(); ++row) {
         const int number = rows[row];
-        drawLabel(cr, std::to_string(number), label / 2.0, row * cell + cell / 2.0, 30, palette::kInk, palette::kWhite, 2);
+        drawLabel(cr, std::to_string(number), label / 2.0, row * cell + cell / 2.0, 30, palette::kInk, palette::kWhite,
+                  2);
         for (int v = 1; v <= catalogue::category(number).variantCount; ++v) {
             cairo_save(cr);
             cairo_translate(cr, label + (v - 1) * cell, row * cell);
@@ -241,8 +244,8 @@ bool writeParkPreview(const std::string& pngFile) {
     };
     for (const catalogue::SpriteRef& ref : catalogue::buildOrder()) {
         const catalogue::Piece& piece = catalogue::piece(ref);
-        place(piece.z, parkArt(piece), lookFor(ref.category, 1), piece.position.x, piece.position.y,
-              piece.mirrored, piece.anchor.y == 0.0f);
+        place(piece.z, parkArt(piece), lookFor(ref.category, 1), piece.position.x, piece.position.y, piece.mirrored,
+              piece.anchor.y == 0.0f);
     }
     for (const catalogue::scenery::Boat& boat : catalogue::scenery::kBoats) {
         const int number = static_cast<int>(&boat - catalogue::scenery::kBoats.data()) + 1;

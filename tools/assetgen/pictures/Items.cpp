@@ -3,12 +3,11 @@
 namespace assetgen {
 
 namespace {
-constexpr Color kMains[] = {palette::kRed,    palette::kBlue,   palette::kYellow, palette::kGreen,
-                            palette::kPurple, palette::kOrange, palette::kTeal,   palette::kPink,
-                            {0.45, 0.78, 0.96}, {0.72, 0.86, 0.30}};
+constexpr Color kMains[] = {palette::kRed,    palette::kBlue, palette::kYellow, palette::kGreen,    palette::kPurple,
+                            palette::kOrange, palette::kTeal, palette::kPink,   {0.45, 0.78, 0.96}, {0.72, 0.86, 0.30}};
 // Variants 1-5 show the five shapes; 6-10 repeat them with other decorations and colours.
 constexpr int kPatterns[] = {0, 2, 1, 0, 3, 4, 5, 2, 6, 7};
-constexpr Color kTrims[] = {palette::kCream, palette::kWhite, palette::kWood, palette::kCream, palette::kWhite,
+constexpr Color kTrims[] = {palette::kCream, palette::kWhite, palette::kWood,  palette::kCream, palette::kWhite,
                             palette::kCream, palette::kWood,  palette::kCream, palette::kWhite, palette::kWood};
 }  // namespace
 

@@ -52,7 +52,8 @@ void flower(cairo_t* cr, int kind, double x, double y, double r, Color c) {
         ellipse(cr, x, y, r, r * 0.9);
         paint(cr, c, 0.6);
         cairo_new_path(cr);
-        for (double t = 0; t < 4 * kPi; t += 0.3) cairo_line_to(cr, x + std::cos(t) * r * t / (4 * kPi) * 0.8, y + std::sin(t) * r * t / (4 * kPi) * 0.7);
+        for (double t = 0; t < 4 * kPi; t += 0.3)
+            cairo_line_to(cr, x + std::cos(t) * r * t / (4 * kPi) * 0.8, y + std::sin(t) * r * t / (4 * kPi) * 0.7);
         cairo_set_line_width(cr, std::max(1.5, r * 0.14));
         setColor(cr, darker(c, 0.35), 0.8);
         cairo_stroke(cr);
@@ -161,7 +162,8 @@ void tree(cairo_t* cr, const Look& look) {
     paint(cr, palette::kBrown);
     switch (look.shape) {
     case 0:  // round puffs
-        for (auto [x, y, r] : {std::tuple{cx - 66, 150.0, 62.0}, {cx + 66, 150.0, 62.0}, {cx, 92.0, 78.0}, {cx, 176.0, 70.0}}) {
+        for (auto [x, y, r] :
+             {std::tuple{cx - 66, 150.0, 62.0}, {cx + 66, 150.0, 62.0}, {cx, 92.0, 78.0}, {cx, 176.0, 70.0}}) {
             ellipse(cr, x, y, r, r * 0.92);
             paint(cr, leaf);
         }
@@ -192,7 +194,8 @@ void tree(cairo_t* cr, const Look& look) {
         ellipse(cr, cx, 120, 110, 106);
         paint(cr, leaf);
         cairo_new_path(cr);
-        for (double t = 0; t < 5 * kPi; t += 0.2) cairo_line_to(cr, cx + std::cos(t) * t * 6.6, 120 + std::sin(t) * t * 6.4);
+        for (double t = 0; t < 5 * kPi; t += 0.2)
+            cairo_line_to(cr, cx + std::cos(t) * t * 6.6, 120 + std::sin(t) * t * 6.4);
         cairo_set_line_width(cr, 8);
         setColor(cr, lighter(leaf, 0.4), 0.8);
         cairo_stroke(cr);
@@ -247,13 +250,23 @@ void gardenFence(cairo_t* cr, const Look& look) {
         const double base = arcY(x) + 14, top = base - 56;
         switch (look.shape) {
         case 0:
-            cairo_move_to(cr, x - 8, base); cairo_line_to(cr, x - 8, top + 10); cairo_line_to(cr, x, top);
-            cairo_line_to(cr, x + 8, top + 10); cairo_line_to(cr, x + 8, base); cairo_close_path(cr);
+            cairo_move_to(cr, x - 8, base);
+            cairo_line_to(cr, x - 8, top + 10);
+            cairo_line_to(cr, x, top);
+            cairo_line_to(cr, x + 8, top + 10);
+            cairo_line_to(cr, x + 8, base);
+            cairo_close_path(cr);
             break;
         case 1: roundedRect(cr, x - 8, top, 16, base - top, 8); break;
-        case 2: cairo_rectangle(cr, x - 6, top + 16, 12, base - top - 16); heart(cr, x, top + 10, 10); break;
+        case 2:
+            cairo_rectangle(cr, x - 6, top + 16, 12, base - top - 16);
+            heart(cr, x, top + 10, 10);
+            break;
         case 3: cairo_rectangle(cr, x - 8, top + 4, 16, base - top - 4); break;
-        default: cairo_rectangle(cr, x - 5, top + 16, 10, base - top - 16); star(cr, x, top + 10, 12, 5, 5); break;
+        default:
+            cairo_rectangle(cr, x - 5, top + 16, 10, base - top - 16);
+            star(cr, x, top + 10, 12, 5, 5);
+            break;
         }
         fillSoftKeep(cr, wood);
         decorate(cr, look.pattern, palette::kWhite, 0.5);

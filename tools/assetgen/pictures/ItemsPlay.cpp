@@ -62,7 +62,8 @@ void roof(cairo_t* cr, int shape, double x0, double x1, double y, double height,
         cairo_save(cr);
         cairo_clip_preserve(cr);
         setColor(cr, palette::kWhite, 0.95);
-        for (int i = 0; i < 3; ++i) ellipse(cr, x0 + w * (0.1 + i * 0.4), y - height * (0.45 + (i % 2) * 0.25), w * 0.11, height * 0.14);
+        for (int i = 0; i < 3; ++i)
+            ellipse(cr, x0 + w * (0.1 + i * 0.4), y - height * (0.45 + (i % 2) * 0.25), w * 0.11, height * 0.14);
         cairo_fill(cr);
         cairo_restore(cr);
     } else {
@@ -124,7 +125,10 @@ void seesawPivot(cairo_t* cr, int shape, double cx, double base, Color c) {
         cairo_line_to(cr, cx + 30, base);
         cairo_close_path(cr);
         break;
-    case 1: cairo_arc(cr, cx, base, 34, kPi, 2 * kPi); cairo_close_path(cr); break;
+    case 1:
+        cairo_arc(cr, cx, base, 34, kPi, 2 * kPi);
+        cairo_close_path(cr);
+        break;
     case 2: heart(cr, cx, base - 28, 30); break;
     case 3: star(cr, cx, base - 26, 34, 15, 5); break;
     default: roundedRect(cr, cx - 26, base - 46, 52, 46, 12); break;
@@ -205,22 +209,35 @@ void springRider(cairo_t* cr, const Look& look) {
     const double hx = 128, hy = 62;
     switch (look.shape) {
     case 0:
-        cairo_move_to(cr, hx - 14, hy - 18); cairo_line_to(cr, hx - 8, hy - 42); cairo_line_to(cr, hx + 2, hy - 20);
-        cairo_close_path(cr); paint(cr, body);
+        cairo_move_to(cr, hx - 14, hy - 18);
+        cairo_line_to(cr, hx - 8, hy - 42);
+        cairo_line_to(cr, hx + 2, hy - 20);
+        cairo_close_path(cr);
+        paint(cr, body);
         break;
     case 1:
-        ellipse(cr, hx - 12, hy - 38, 8, 24); paint(cr, body);
-        ellipse(cr, hx + 8, hy - 38, 8, 24); paint(cr, body);
+        ellipse(cr, hx - 12, hy - 38, 8, 24);
+        paint(cr, body);
+        ellipse(cr, hx + 8, hy - 38, 8, 24);
+        paint(cr, body);
         break;
     case 2:
-        ellipse(cr, hx - 20, hy - 20, 11, 11); paint(cr, body);
-        ellipse(cr, hx + 18, hy - 20, 11, 11); paint(cr, body);
+        ellipse(cr, hx - 20, hy - 20, 11, 11);
+        paint(cr, body);
+        ellipse(cr, hx + 18, hy - 20, 11, 11);
+        paint(cr, body);
         break;
     case 3:
-        cairo_move_to(cr, hx - 24, hy - 10); cairo_line_to(cr, hx - 20, hy - 40); cairo_line_to(cr, hx - 4, hy - 24);
-        cairo_close_path(cr); paint(cr, body);
-        cairo_move_to(cr, hx + 24, hy - 10); cairo_line_to(cr, hx + 20, hy - 40); cairo_line_to(cr, hx + 4, hy - 24);
-        cairo_close_path(cr); paint(cr, body);
+        cairo_move_to(cr, hx - 24, hy - 10);
+        cairo_line_to(cr, hx - 20, hy - 40);
+        cairo_line_to(cr, hx - 4, hy - 24);
+        cairo_close_path(cr);
+        paint(cr, body);
+        cairo_move_to(cr, hx + 24, hy - 10);
+        cairo_line_to(cr, hx + 20, hy - 40);
+        cairo_line_to(cr, hx + 4, hy - 24);
+        cairo_close_path(cr);
+        paint(cr, body);
         break;
     default: break;
     }
@@ -397,8 +414,14 @@ void backrest(cairo_t* cr, int shape, double x0, double x1, double y, double hei
     const double cx = (x0 + x1) / 2, w = x1 - x0, top = y - height;
     cairo_move_to(cr, x0, y);
     switch (shape) {
-    case 0: cairo_line_to(cr, x0, top + 10); cairo_curve_to(cr, x0, top - 12, x1, top - 12, x1, top + 10); break;
-    case 1: cairo_line_to(cr, x0, top); cairo_line_to(cr, x1, top); break;
+    case 0:
+        cairo_line_to(cr, x0, top + 10);
+        cairo_curve_to(cr, x0, top - 12, x1, top - 12, x1, top + 10);
+        break;
+    case 1:
+        cairo_line_to(cr, x0, top);
+        cairo_line_to(cr, x1, top);
+        break;
     case 2:
         cairo_line_to(cr, x0, top + height * 0.35);
         cairo_curve_to(cr, x0, top - height * 0.25, cx - w * 0.05, top - height * 0.2, cx, top + height * 0.2);

@@ -120,12 +120,16 @@ void animalFigure(cairo_t* cr, int kind, double cx, double base, double s, Color
         paint(cr, accent);
     }
     if (kind == 1) {
-        ellipse(cr, cx - s * 0.32, hy - s * 0.32, s * 0.15, s * 0.15); paint(cr, body);
-        ellipse(cr, cx + s * 0.32, hy - s * 0.32, s * 0.15, s * 0.15); paint(cr, body);
+        ellipse(cr, cx - s * 0.32, hy - s * 0.32, s * 0.15, s * 0.15);
+        paint(cr, body);
+        ellipse(cr, cx + s * 0.32, hy - s * 0.32, s * 0.15, s * 0.15);
+        paint(cr, body);
     }
     if (kind == 3) {
-        ellipse(cr, cx - s * 0.16, hy - s * 0.6, s * 0.1, s * 0.32); paint(cr, body);
-        ellipse(cr, cx + s * 0.16, hy - s * 0.6, s * 0.1, s * 0.32); paint(cr, body);
+        ellipse(cr, cx - s * 0.16, hy - s * 0.6, s * 0.1, s * 0.32);
+        paint(cr, body);
+        ellipse(cr, cx + s * 0.16, hy - s * 0.6, s * 0.1, s * 0.32);
+        paint(cr, body);
     }
     if (kind == 4 || kind == 2) {
         for (double d : {-1.0, 1.0}) {
@@ -239,7 +243,8 @@ void basin(cairo_t* cr, int shape, double cx, double cy, double rx, double ry, C
         cairo_new_sub_path(cr);
         for (int i = 0; i < 16; ++i) {
             const double a = i * kPi / 8;
-            cairo_arc(cr, cx + rx * 0.9 * std::cos(a), cy + ry * 0.9 * std::sin(a), rx * 0.16, a - kPi / 2, a + kPi / 2);
+            cairo_arc(cr, cx + rx * 0.9 * std::cos(a), cy + ry * 0.9 * std::sin(a), rx * 0.16, a - kPi / 2,
+                      a + kPi / 2);
         }
         cairo_close_path(cr);
         break;
@@ -247,7 +252,8 @@ void basin(cairo_t* cr, int shape, double cx, double cy, double rx, double ry, C
     case 2: roundedRect(cr, cx - rx, cy - ry, 2 * rx, 2 * ry, ry * 0.5); break;
     case 3: {  // octagon
         cairo_new_sub_path(cr);
-        for (int i = 0; i < 8; ++i) cairo_line_to(cr, cx + rx * std::cos(i * kPi / 4 + kPi / 8), cy + ry * std::sin(i * kPi / 4 + kPi / 8));
+        for (int i = 0; i < 8; ++i)
+            cairo_line_to(cr, cx + rx * std::cos(i * kPi / 4 + kPi / 8), cy + ry * std::sin(i * kPi / 4 + kPi / 8));
         cairo_close_path(cr);
         break;
     }
@@ -358,7 +364,8 @@ void bridge(cairo_t* cr, const Look& look) {
         }
     }
     cairo_move_to(cr, 20, archY(20) - 36);
-    for (double x = 20; x <= 280; x += 10) cairo_line_to(cr, x, archY(x) - 36 - (look.shape == 1 ? 8 * std::sin((x - 20) / 32.5 * kPi) : 0));
+    for (double x = 20; x <= 280; x += 10)
+        cairo_line_to(cr, x, archY(x) - 36 - (look.shape == 1 ? 8 * std::sin((x - 20) / 32.5 * kPi) : 0));
     cairo_set_line_width(cr, 12);
     setColor(cr, palette::kInk, 0.85);
     cairo_stroke_preserve(cr);

@@ -41,12 +41,9 @@ const Run kFenceRuns[4] = {
 
 // Hedges: four along the fences on the inside, one behind the statue, two short ones.
 const Run kHedgeRuns[7] = {
-    {{1420, 1440}, {1770, 1440}, 420, 260},
-    {{1830, 1310}, {2020, 1205}, 220, 240},
-    {{2110, 880}, {2310, 990}, 220, 240},
-    {{590, 1220}, {960, 1428}, 600, 420},
-    {{2210, 1448}, {2660, 1200}, 620, 420},
-    {{2080, 394}, {2660, 716}, 620, 500},
+    {{1420, 1440}, {1770, 1440}, 420, 260}, {{1830, 1310}, {2020, 1205}, 220, 240},
+    {{2110, 880}, {2310, 990}, 220, 240},   {{590, 1220}, {960, 1428}, 600, 420},
+    {{2210, 1448}, {2660, 1200}, 620, 420}, {{2080, 394}, {2660, 716}, 620, 500},
     {{540, 731}, {1160, 385}, 650, 530},
 };
 
@@ -197,16 +194,28 @@ void fence(cairo_t* cr, const Look& look, const MapFrame& f, const Run& run) {
         const double x = ax + (bx - ax) * t, base = ay + (by - ay) * t, top = base - tall;
         switch (look.shape) {
         case 0:
-            cairo_move_to(cr, x - 9, base); cairo_line_to(cr, x - 9, top + 10); cairo_line_to(cr, x, top);
-            cairo_line_to(cr, x + 9, top + 10); cairo_line_to(cr, x + 9, base); cairo_close_path(cr);
+            cairo_move_to(cr, x - 9, base);
+            cairo_line_to(cr, x - 9, top + 10);
+            cairo_line_to(cr, x, top);
+            cairo_line_to(cr, x + 9, top + 10);
+            cairo_line_to(cr, x + 9, base);
+            cairo_close_path(cr);
             break;
         case 1: roundedRect(cr, x - 9, top, 18, tall, 9); break;
-        case 2: cairo_rectangle(cr, x - 6, top + 14, 12, tall - 14); heart(cr, x, top + 8, 11); break;
-        case 3:  // stone pillars every fourth post, rails between
-            if (i % 4 == 0) roundedRect(cr, x - 14, top - 8, 28, tall + 8, 5);
-            else roundedRect(cr, x - 5, top + 22, 10, tall - 22, 4);
+        case 2:
+            cairo_rectangle(cr, x - 6, top + 14, 12, tall - 14);
+            heart(cr, x, top + 8, 11);
             break;
-        default: cairo_rectangle(cr, x - 5, top + 14, 10, tall - 14); star(cr, x, top + 8, 13, 6, 5); break;
+        case 3:  // stone pillars every fourth post, rails between
+            if (i % 4 == 0)
+                roundedRect(cr, x - 14, top - 8, 28, tall + 8, 5);
+            else
+                roundedRect(cr, x - 5, top + 22, 10, tall - 22, 4);
+            break;
+        default:
+            cairo_rectangle(cr, x - 5, top + 14, 10, tall - 14);
+            star(cr, x, top + 8, 13, 6, 5);
+            break;
         }
         fillSoftKeep(cr, look.shape == 3 && i % 4 == 0 ? palette::kStone : wood);
         decorate(cr, look.pattern, palette::kWhite, 0.5);
@@ -260,9 +269,12 @@ void hedge(cairo_t* cr, const Look& look, const MapFrame& f, const Run& run, boo
         setColor(cr, lighter(tint, 0.35), 0.8);
         cairo_stroke(cr);
         if (look.pattern > 0 && i % 2 == 0) {
-            if (look.pattern == 3) star(cr, x + 8, y + 14, 8, 3.5, 5);
-            else if (look.pattern == 4) heart(cr, x + 8, y + 14, 7);
-            else ellipse(cr, x + 8, y + 14, 6, 6);
+            if (look.pattern == 3)
+                star(cr, x + 8, y + 14, 8, 3.5, 5);
+            else if (look.pattern == 4)
+                heart(cr, x + 8, y + 14, 7);
+            else
+                ellipse(cr, x + 8, y + 14, 6, 6);
             paint(cr, look.accent, 0.5);
         }
     }
@@ -291,9 +303,8 @@ Art walkwayArt(int piece, catalogue::MapPoint at) {
                 }};
     }
     const MapFrame f{{at.x, at.y}, 600, 620};
-    return {f.width, f.height, [f](cairo_t* cr, const Look& look) {
-                walkway(cr, look, f, walkwayTwo(), kFountainSquare, 230, 112);
-            }};
+    return {f.width, f.height,
+            [f](cairo_t* cr, const Look& look) { walkway(cr, look, f, walkwayTwo(), kFountainSquare, 230, 112); }};
 }
 
 }  // namespace assetgen

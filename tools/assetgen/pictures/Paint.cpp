@@ -11,9 +11,7 @@ constexpr double kInkUser = 5.0;    // outline width at map scale
 constexpr double kInkDevice = 2.0;  // never thinner than this on the picture itself
 }  // namespace
 
-Color mix(Color a, Color b, double t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
+Color mix(Color a, Color b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
 Color lighter(Color c, double t) { return mix(c, palette::kWhite, t); }
 Color darker(Color c, double t) { return mix(c, {0.12, 0.06, 0.10}, t); }
 

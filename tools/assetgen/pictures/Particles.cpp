@@ -15,8 +15,8 @@ namespace assetgen {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr int kAlphaBlend[2] = {770, 771};     // GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA
-constexpr int kAdditiveBlend[2] = {770, 1};    // GL_SRC_ALPHA, GL_ONE
+constexpr int kAlphaBlend[2] = {770, 771};   // GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA
+constexpr int kAdditiveBlend[2] = {770, 1};  // GL_SRC_ALPHA, GL_ONE
 
 struct Rgba {
     double r, g, b, a;
@@ -172,13 +172,15 @@ struct Texture {
 
 std::vector<Texture> textures() {
     return {
-        {"particle_sparkle.png", 64, 64, [](cairo_t* cr) {
+        {"particle_sparkle.png", 64, 64,
+         [](cairo_t* cr) {
              soft(cr, 32, 32, 14);
              star(cr, 32, 32, 31, 6, 4);
              setColor(cr, palette::kWhite);
              cairo_fill(cr);
          }},
-        {"particle_star.png", 64, 64, [](cairo_t* cr) {
+        {"particle_star.png", 64, 64,
+         [](cairo_t* cr) {
              star(cr, 32, 34, 30, 13, 5);
              setColor(cr, palette::kWhite);
              cairo_fill_preserve(cr);
@@ -186,7 +188,8 @@ std::vector<Texture> textures() {
              setColor(cr, {0.85, 0.85, 0.85});
              cairo_stroke(cr);
          }},
-        {"particle_leaf.png", 64, 64, [](cairo_t* cr) {
+        {"particle_leaf.png", 64, 64,
+         [](cairo_t* cr) {
              cairo_move_to(cr, 8, 56);
              cairo_curve_to(cr, 6, 20, 30, 6, 58, 6);
              cairo_curve_to(cr, 58, 34, 44, 58, 8, 56);
@@ -200,7 +203,8 @@ std::vector<Texture> textures() {
              cairo_stroke(cr);
          }},
         {"particle_puff.png", 64, 64, [](cairo_t* cr) { soft(cr, 32, 32, 31); }},
-        {"particle_drop.png", 32, 32, [](cairo_t* cr) {
+        {"particle_drop.png", 32, 32,
+         [](cairo_t* cr) {
              cairo_move_to(cr, 16, 2);
              cairo_curve_to(cr, 22, 12, 27, 18, 27, 22);
              cairo_arc(cr, 16, 22, 11, 0, kPi);
@@ -209,7 +213,8 @@ std::vector<Texture> textures() {
              setColor(cr, palette::kWhite);
              cairo_fill(cr);
          }},
-        {"particle_wind.png", 128, 32, [](cairo_t* cr) {
+        {"particle_wind.png", 128, 32,
+         [](cairo_t* cr) {
              cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 128, 0);
              cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 0);
              cairo_pattern_add_color_stop_rgba(g, 0.3, 1, 1, 1, 0.9);
@@ -231,7 +236,8 @@ std::vector<FileJob> particleJobs() {
     std::vector<FileJob> jobs;
     for (const auto& [file, emitter] : emitters()) {
         const std::string text = plist(emitter);
-        jobs.push_back({file, [file = file, text](const std::string& dir) { return writeText(dir + "/" + file, text); }});
+        jobs.push_back(
+            {file, [file = file, text](const std::string& dir) { return writeText(dir + "/" + file, text); }});
     }
     for (const Texture& t : textures()) {
         jobs.push_back({t.file, [t](const std::string& dir) {

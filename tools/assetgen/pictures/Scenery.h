@@ -15,8 +15,8 @@ constexpr int kGroundWidth = kMapWidth + 2 * kGroundMarginX, kGroundHeight = kMa
 // (kGroundMarginX + x, kGroundMarginY + kMapHeight - y).
 Art groundArt();
 
-Art boatArt(int boat);     // 1..4
-Art carArt(int car);       // 1..4; 1 and 3 are buses
+Art boatArt(int boat);              // 1..4
+Art carArt(int car);                // 1..4; 1 and 3 are buses
 Art cloudArt(bool rain, int look);  // white or rain cloud, look 1..2
 
 }  // namespace assetgen

@@ -61,7 +61,23 @@ void iconStroke(cairo_t* cr, double width) {
     cairo_stroke(cr);
 }
 
-enum class Icon { Play, MusicOn, MusicOff, SoundOn, SoundOff, Parent, Close, Setting, Back, Save, View, Reset, HowTo, Rate, More };
+enum class Icon {
+    Play,
+    MusicOn,
+    MusicOff,
+    SoundOn,
+    SoundOff,
+    Parent,
+    Close,
+    Setting,
+    Back,
+    Save,
+    View,
+    Reset,
+    HowTo,
+    Rate,
+    More
+};
 
 void slash(cairo_t* cr, double s) {
     cairo_move_to(cr, s * 0.28, s * 0.28);
@@ -197,7 +213,9 @@ void icon(cairo_t* cr, Icon which, double s) {
         cairo_stroke(cr);
         break;
     case Icon::More:  // four little app tiles
-        for (int i = 0; i < 4; ++i) roundedRect(cr, c - s * 0.2 + (i % 2) * s * 0.22, c - s * 0.2 + (i / 2) * s * 0.22, s * 0.18, s * 0.18, s * 0.04);
+        for (int i = 0; i < 4; ++i)
+            roundedRect(cr, c - s * 0.2 + (i % 2) * s * 0.22, c - s * 0.2 + (i / 2) * s * 0.22, s * 0.18, s * 0.18,
+                        s * 0.04);
         iconFill(cr);
         break;
     }
@@ -235,15 +253,24 @@ Art keypadKey(int key) {
                 if (key <= 10) {
                     drawLabel(cr, std::to_string(key % 10), 42, 40, 46, palette::kWhite, palette::kInk, 4);
                 } else if (key == 11) {  // clear: a backspace arrow
-                    cairo_move_to(cr, 60, 26); cairo_line_to(cr, 34, 26); cairo_line_to(cr, 20, 40);
-                    cairo_line_to(cr, 34, 54); cairo_line_to(cr, 60, 54); cairo_close_path(cr);
+                    cairo_move_to(cr, 60, 26);
+                    cairo_line_to(cr, 34, 26);
+                    cairo_line_to(cr, 20, 40);
+                    cairo_line_to(cr, 34, 54);
+                    cairo_line_to(cr, 60, 54);
+                    cairo_close_path(cr);
                     iconFill(cr);
-                    cairo_move_to(cr, 40, 33); cairo_line_to(cr, 52, 47); cairo_move_to(cr, 52, 33); cairo_line_to(cr, 40, 47);
+                    cairo_move_to(cr, 40, 33);
+                    cairo_line_to(cr, 52, 47);
+                    cairo_move_to(cr, 52, 33);
+                    cairo_line_to(cr, 40, 47);
                     cairo_set_line_width(cr, 5);
                     setColor(cr, palette::kRed);
                     cairo_stroke(cr);
                 } else {  // submit: a tick
-                    cairo_move_to(cr, 22, 42); cairo_line_to(cr, 36, 56); cairo_line_to(cr, 62, 26);
+                    cairo_move_to(cr, 22, 42);
+                    cairo_line_to(cr, 36, 56);
+                    cairo_line_to(cr, 62, 26);
                     iconStroke(cr, 10);
                 }
             }};
@@ -269,7 +296,8 @@ void board(cairo_t* cr, double x, double y, double w, double h, Color frame) {
 }
 
 void scatterFlowers(cairo_t* cr, double x0, double x1, double y, double size, int count, int seed) {
-    const Color colours[] = {palette::kRed, palette::kYellow, palette::kPink, palette::kPurple, palette::kWhite, palette::kOrange};
+    const Color colours[] = {palette::kRed,    palette::kYellow, palette::kPink,
+                             palette::kPurple, palette::kWhite,  palette::kOrange};
     for (int i = 0; i < count; ++i) {
         const double x = x0 + (x1 - x0) * ((i * 37 + seed * 11) % 100) / 100.0;
         const double yy = y + ((i * 53 + seed) % 7) * size * 0.4;
@@ -377,10 +405,16 @@ void landscape(cairo_t* cr, bool evening) {
     cairo_set_source(cr, sky);
     cairo_paint(cr);
     cairo_pattern_destroy(sky);
-    if (evening) sun(cr, 250, 430, 62);
-    else sun(cr, w * 0.84, 154, 62);
-    for (auto [x, y, s] : {std::tuple{120.0, 120.0, 1.0}, {420.0, 70.0, 0.8}, {700.0, 150.0, 0.7},
-                           {230.0, -170.0, 0.9}, {640.0, -250.0, 0.75}, {860.0, -120.0, 0.6}}) {
+    if (evening)
+        sun(cr, 250, 430, 62);
+    else
+        sun(cr, w * 0.84, 154, 62);
+    for (auto [x, y, s] : {std::tuple{120.0, 120.0, 1.0},
+                           {420.0, 70.0, 0.8},
+                           {700.0, 150.0, 0.7},
+                           {230.0, -170.0, 0.9},
+                           {640.0, -250.0, 0.75},
+                           {860.0, -120.0, 0.6}}) {
         cloudShape(cr, x, y, 190 * s, 100 * s);
         setColor(cr, palette::kWhite, 0.95);
         cairo_fill(cr);
@@ -390,12 +424,14 @@ void landscape(cairo_t* cr, bool evening) {
         const double base = 768 * (0.58 + i * 0.12);
         cairo_move_to(cr, 0, bottom);
         cairo_line_to(cr, 0, base);
-        for (int x = 0; x <= w; x += 16) cairo_line_to(cr, x, base - 40 * std::sin(x / 180.0 + i * 2.1) - 20 * std::sin(x / 70.0 + i));
+        for (int x = 0; x <= w; x += 16)
+            cairo_line_to(cr, x, base - 40 * std::sin(x / 180.0 + i * 2.1) - 20 * std::sin(x / 70.0 + i));
         cairo_line_to(cr, w, bottom);
         cairo_close_path(cr);
         fillSoft(cr, hills[i]);
         if (i == 1)
-            for (double x : {90.0, 260.0, 760.0, 940.0}) tree(cr, x, base - 30, x < 500 ? palette::kLeaf : Color{0.36, 0.66, 0.38});
+            for (double x : {90.0, 260.0, 760.0, 940.0})
+                tree(cr, x, base - 30, x < 500 ? palette::kLeaf : Color{0.36, 0.66, 0.38});
     }
     scatterFlowers(cr, 20, w - 20, 768 * 0.9, 9, 30, evening ? 3 : 1);
     // The lawn below the canvas is seen only in a portrait window: flowers, bushes (and a tree
@@ -405,9 +441,11 @@ void landscape(cairo_t* cr, bool evening) {
     scatterFlowers(cr, 30, w - 30, 1000, 15, 16, evening ? 8 : 5);
     if (evening) {
         walk(cr, bottom);
-        for (auto [x, y, s] : {std::tuple{70.0, 840.0, 46.0}, {990.0, 770.0, 34.0}, {200.0, 1010.0, 60.0}}) bush(cr, x, y, s);
+        for (auto [x, y, s] : {std::tuple{70.0, 840.0, 46.0}, {990.0, 770.0, 34.0}, {200.0, 1010.0, 60.0}})
+            bush(cr, x, y, s);
     } else {
-        for (auto [x, y, s] : {std::tuple{70.0, 840.0, 46.0}, {950.0, 860.0, 52.0}, {160.0, 1000.0, 60.0}, {880.0, 1010.0, 58.0}})
+        for (auto [x, y, s] :
+             {std::tuple{70.0, 840.0, 46.0}, {950.0, 860.0, 52.0}, {160.0, 1000.0, 60.0}, {880.0, 1010.0, 58.0}})
             bush(cr, x, y, s);
         tree(cr, 600, 950, palette::kLeaf);
     }
@@ -422,7 +460,8 @@ Art backdrop(bool evening) {
 
 void titleWord(cairo_t* cr, double cx, double cy, double size) {
     const std::string word = "Verdalo";
-    const Color colours[] = {palette::kRed, palette::kOrange, palette::kYellow, palette::kGreen, palette::kTeal, palette::kBlue, palette::kPurple};
+    const Color colours[] = {palette::kRed,  palette::kOrange, palette::kYellow, palette::kGreen,
+                             palette::kTeal, palette::kBlue,   palette::kPurple};
     cairo_select_font_face(cr, "Lato", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
     cairo_set_font_size(cr, size);
     cairo_text_extents_t all;
@@ -507,8 +546,7 @@ void verifyPanel(cairo_t* cr, const Look&) {
     const double rowTop = verifyY(545), rowHeight = verifyY(461) - rowTop;
     sunkenField(cr, verifyX(344), rowTop, verifyX(594) - verifyX(344), rowHeight, {0.13, 0.24, 0.47},
                 lighter(palette::kBlue, 0.45));
-    sunkenField(cr, verifyX(599), rowTop, verifyX(682) - verifyX(599), rowHeight, {0.06, 0.33, 0.36},
-                palette::kYellow);
+    sunkenField(cr, verifyX(599), rowTop, verifyX(682) - verifyX(599), rowHeight, {0.06, 0.33, 0.36}, palette::kYellow);
     // The keypad's tray behind its keys (columns 373-555 and 650, rows 210-393).
     roundedRect(cr, verifyX(320), verifyY(440), verifyX(700) - verifyX(320), 280, 26);
     setColor(cr, lighter(palette::kBlue, 0.75));
@@ -609,7 +647,8 @@ void shareBottom(cairo_t* cr, const Look&) {
 }
 
 void spinner(cairo_t* cr, const Look&) {
-    const Color colours[] = {palette::kRed, palette::kOrange, palette::kYellow, palette::kGreen, palette::kTeal, palette::kBlue, palette::kPurple, palette::kPink};
+    const Color colours[] = {palette::kRed,  palette::kOrange, palette::kYellow, palette::kGreen,
+                             palette::kTeal, palette::kBlue,   palette::kPurple, palette::kPink};
     for (int i = 0; i < 8; ++i) {
         const double a = i * kPi / 4;
         const double r = 11 + i * 1.6;
@@ -629,14 +668,36 @@ void hueBar(cairo_t* cr, const Look&) {
         const double f = hue - std::floor(hue);
         double r = 0, gg = 0, b = 0;
         switch (sector) {
-        case 0: r = 1; gg = f; break;
-        case 1: r = 1 - f; gg = 1; break;
-        case 2: gg = 1; b = f; break;
-        case 3: gg = 1 - f; b = 1; break;
-        case 4: r = f; b = 1; break;
-        default: r = 1; b = 1 - f; break;
+        case 0:
+            r = 1;
+            gg = f;
+            break;
+        case 1:
+            r = 1 - f;
+            gg = 1;
+            break;
+        case 2:
+            gg = 1;
+            b = f;
+            break;
+        case 3:
+            gg = 1 - f;
+            b = 1;
+            break;
+        case 4:
+            r = f;
+            b = 1;
+            break;
+        default:
+            r = 1;
+            b = 1 - f;
+            break;
         }
-        if (i == 6) { r = 1; gg = 0; b = 0; }
+        if (i == 6) {
+            r = 1;
+            gg = 0;
+            b = 0;
+        }
         cairo_pattern_add_color_stop_rgb(g, i / 6.0, 0.15 + 0.85 * r, 0.15 + 0.85 * gg, 0.15 + 0.85 * b);
     }
     cairo_set_source(cr, g);
@@ -673,7 +734,8 @@ void splashGround(cairo_t* cr, const Look&) {
     cairo_translate(cr, 0, kCanvasTop);
     const double lawn = 600, bottom = 768 + kCanvasTop;
     cairo_move_to(cr, 0, bottom);
-    for (int x = 0; x <= kBackdropW; x += 16) cairo_line_to(cr, x, lawn - 14 * std::sin(x / 150.0) - 6 * std::sin(x / 55.0));
+    for (int x = 0; x <= kBackdropW; x += 16)
+        cairo_line_to(cr, x, lawn - 14 * std::sin(x / 150.0) - 6 * std::sin(x / 55.0));
     cairo_line_to(cr, kBackdropW, bottom);
     cairo_close_path(cr);
     cairo_pattern_t* grass = cairo_pattern_create_linear(0, lawn - 20, 0, bottom);
@@ -742,10 +804,12 @@ std::vector<NamedArt> screenArts() {
 std::vector<NamedArt> splashArts() {
     return {
         {"SplashAndroid-01.png", {kBackdropW, kBackdropH, splashGround}},
-        {"SplashAndroid-02.png", {560, 768, [](cairo_t* cr, const Look&) {
-                                      sun(cr, 280, 300, 120);
-                                      titleWord(cr, 280, 520, 120);
-                                  }}},
+        {"SplashAndroid-02.png",
+         {560, 768,
+          [](cairo_t* cr, const Look&) {
+              sun(cr, 280, 300, 120);
+              titleWord(cr, 280, 520, 120);
+          }}},
     };
 }
 

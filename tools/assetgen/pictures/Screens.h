@@ -18,7 +18,7 @@ std::vector<NamedArt> screenArts();
 std::vector<NamedArt> splashArts();
 
 // Centred text in the game's heavy rounded type, with a soft outline.
-void drawLabel(cairo_t* cr, const std::string& text, double cx, double cy, double size, Color fill,
-               Color edge, double edgeWidth);
+void drawLabel(cairo_t* cr, const std::string& text, double cx, double cy, double size, Color fill, Color edge,
+               double edgeWidth);
 
 }  // namespace assetgen

@@ -32,8 +32,8 @@ std::string atlasText(const std::string& page, int w, int h, const std::vector<R
                     "\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n";
     for (const Region& r : regions) {
         const std::string size = std::to_string(r.w) + ", " + std::to_string(r.h);
-        s += r.name + "\n  rotate: false\n  xy: " + std::to_string(r.x) + ", " + std::to_string(r.y) + "\n  size: " +
-             size + "\n  orig: " + size + "\n  offset: 0, 0\n  index: -1\n";
+        s += r.name + "\n  rotate: false\n  xy: " + std::to_string(r.x) + ", " + std::to_string(r.y) +
+             "\n  size: " + size + "\n  orig: " + size + "\n  offset: 0, 0\n  index: -1\n";
     }
     return s;
 }
@@ -119,15 +119,21 @@ std::vector<Region> butterflyRegions() {
 
 // A gentle loop over the park in map units; the first point closes the loop.
 constexpr double kFlight[][2] = {{420, 1300}, {900, 1560}, {1500, 1480}, {2100, 1660}, {2750, 1320},
-                                 {2500, 940},  {1900, 700}, {1250, 640},  {700, 860},   {420, 1300}};
+                                 {2500, 940}, {1900, 700}, {1250, 640},  {700, 860},   {420, 1300}};
 constexpr double kLegSeconds = 4.0;
 constexpr double kFlap = 0.18;  // seconds from open to closed wings
 
 std::string butterflyJson() {
     const int legs = static_cast<int>(sizeof kFlight / sizeof kFlight[0]) - 1;
     const double duration = legs * kLegSeconds;
-    Json skeleton = {{"skeleton", {{"hash", "verdalo-butterfly"}, {"version", "3.8"}, {"x", -80}, {"y", -40},
-                                   {"width", 160}, {"height", 90}, {"images", "./"}}}};
+    Json skeleton = {{"skeleton",
+                      {{"hash", "verdalo-butterfly"},
+                       {"version", "3.8"},
+                       {"x", -80},
+                       {"y", -40},
+                       {"width", 160},
+                       {"height", 90},
+                       {"images", "./"}}}};
     skeleton["bones"] = Json::array({bone("root", "", 0, 0, 0), bone("body", "root", 0, 0, 30),
                                      bone("wing_left", "body", -4, 8, 60), bone("wing_right", "body", 4, 8, 60)});
     skeleton["slots"] = Json::array({
@@ -135,7 +141,8 @@ std::string butterflyJson() {
         {{"name", "wing_right"}, {"bone", "wing_right"}, {"color", "ffffffff"}, {"attachment", "wing"}},
         {{"name", "body"}, {"bone", "body"}, {"color", "ffffffff"}, {"attachment", "body"}},
     });
-    Json skins = Json::array({{{"name", "default"}, {"attachments", {{"body", {{"body", region(0, 6, 0, 1, 18, 64)}}}}}}});
+    Json skins =
+        Json::array({{{"name", "default"}, {"attachments", {{"body", {{"body", region(0, 6, 0, 1, 18, 64)}}}}}}});
     for (int i = 1; i <= 3; ++i) {
         // The wing picture is the right wing; the left one is the same picture mirrored.
         const std::string path = "wing_b" + std::to_string(i);
@@ -154,7 +161,8 @@ std::string butterflyJson() {
         translate.push_back(key);
         const int to = i < legs ? i + 1 : 1;
         const int from = i < legs ? i : 0;
-        const double heading = std::atan2(kFlight[to][1] - kFlight[from][1], kFlight[to][0] - kFlight[from][0]) * 180 / kPi - 90;
+        const double heading =
+            std::atan2(kFlight[to][1] - kFlight[from][1], kFlight[to][0] - kFlight[from][0]) * 180 / kPi - 90;
         double angle = std::remainder(heading, 360.0);
         rotate.push_back({{"time", t}, {"angle", round2(angle * 0.35)}});
     }
@@ -168,7 +176,10 @@ std::string butterflyJson() {
         flapRight.push_back({{"time", t}, {"x", sx}, {"y", 1}});
     }
     for (int i = 0; i <= legs * 2; ++i)
-        bob.push_back({{"time", i * kLegSeconds / 2}, {"x", 0}, {"y", i % 2 == 0 ? 0 : 14}, {"curve", Json::array({0.4, 0, 0.6, 1})}});
+        bob.push_back({{"time", i * kLegSeconds / 2},
+                       {"x", 0},
+                       {"y", i % 2 == 0 ? 0 : 14},
+                       {"curve", Json::array({0.4, 0, 0.6, 1})}});
     bob.back().erase("curve");
     skeleton["animations"] = {{"animation1",
                                {{"bones",
@@ -187,14 +198,15 @@ constexpr int kColourCount = 6;
 constexpr int kPieceCell = 26;
 
 std::vector<Region> confettiRegions() {
-    const Color colours[kColourCount] = {palette::kRed, palette::kYellow, palette::kBlue, palette::kGreen, palette::kPink, palette::kPurple};
+    const Color colours[kColourCount] = {palette::kRed,   palette::kYellow, palette::kBlue,
+                                         palette::kGreen, palette::kPink,   palette::kPurple};
     std::vector<Region> regions;
     for (int s = 0; s < kShapeCount; ++s) {
         for (int c = 0; c < kColourCount; ++c) {
             const Color colour = colours[c];
             const int w = s == 0 ? 14 : 20, h = s == 0 ? 24 : 20;
-            regions.push_back({"confetti_" + std::to_string(s) + "_" + std::to_string(c), 2 + c * kPieceCell, 2 + s * kPieceCell, w, h,
-                               [s, colour](cairo_t* cr, int w, int h) {
+            regions.push_back({"confetti_" + std::to_string(s) + "_" + std::to_string(c), 2 + c * kPieceCell,
+                               2 + s * kPieceCell, w, h, [s, colour](cairo_t* cr, int w, int h) {
                                    if (s == 0) roundedRect(cr, 1, 1, w - 2, h - 2, 3);
                                    if (s == 1) ellipse(cr, w / 2.0, h / 2.0, w / 2.0 - 1, h / 2.0 - 1);
                                    if (s == 2) star(cr, w / 2.0, h / 2.0 + 1, w / 2.0 - 0.5, w / 4.5, 5);
@@ -217,10 +229,17 @@ struct Lcg {
 };
 
 std::string confettiJson(const std::vector<Region>& regions) {
-    Json skeleton = {{"skeleton", {{"hash", "verdalo-confeti"}, {"version", "3.8"}, {"x", -512}, {"y", -768},
-                                   {"width", 1024}, {"height", 768}, {"images", "./"}}}};
+    Json skeleton = {{"skeleton",
+                      {{"hash", "verdalo-confeti"},
+                       {"version", "3.8"},
+                       {"x", -512},
+                       {"y", -768},
+                       {"width", 1024},
+                       {"height", 768},
+                       {"images", "./"}}}};
     Json bones = Json::array({bone("root", "", 0, 0, 0)});
-    Json slots = Json::array(), attachments = Json::object(), boneTimelines = Json::object(), slotTimelines = Json::object();
+    Json slots = Json::array(), attachments = Json::object(), boneTimelines = Json::object(),
+         slotTimelines = Json::object();
     Lcg rng{20240611u};
     constexpr double kEnd = 2.6;
     for (int i = 0; i < kConfettiPieces; ++i) {
@@ -236,7 +255,10 @@ std::string confettiJson(const std::vector<Region>& regions) {
         const double burstTime = round2(0.3 + rng.next() * 0.15);
         Json translate = Json::array({
             {{"time", 0}, {"x", 0}, {"y", 0}, {"curve", Json::array({0.15, 0.8, 0.4, 1.0})}},
-            {{"time", burstTime}, {"x", round2(burstX)}, {"y", round2(burstY)}, {"curve", Json::array({0.45, 0.0, 0.75, 0.7})}},
+            {{"time", burstTime},
+             {"x", round2(burstX)},
+             {"y", round2(burstY)},
+             {"curve", Json::array({0.45, 0.0, 0.75, 0.7})}},
             {{"time", kEnd}, {"x", round2(fallX)}, {"y", round2(fallY)}},
         });
         // Spinning: keys less than half a turn apart, so they turn the way they should.

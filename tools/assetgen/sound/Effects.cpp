@@ -9,25 +9,17 @@
 namespace assetgen {
 namespace {
 
-long at(double seconds)
-{
-    return secondsToSamples(seconds);
-}
+long at(double seconds) { return secondsToSamples(seconds); }
 
-std::string duration(double seconds)
-{
-    return samples(at(seconds));
-}
+std::string duration(double seconds) { return samples(at(seconds)); }
 
 // A waveform with a quick attack that fades to nothing over its length.
 std::vector<std::string> tone(const char* wave, const std::string& frequency, double length, const char* gain,
-                              double attack = 0.004)
-{
+                              double attack = 0.004) {
     return {wave, frequency, "fade", "q", duration(attack), duration(length), duration(length * 0.9), "gain", gain};
 }
 
-std::vector<std::string> pluck(int midiNote, double length, const char* gain)
-{
+std::vector<std::string> pluck(int midiNote, double length, const char* gain) {
     // clang-format off
     return {"pluck", hertz(midiFrequency(midiNote)), "fade", "q", "0", duration(length), duration(length * 0.5),
             "gain", gain};
@@ -35,8 +27,7 @@ std::vector<std::string> pluck(int midiNote, double length, const char* gain)
 }
 
 // Two sawtooths a third or so apart through a low-pass: a horn.
-std::vector<std::string> horn(double low, double high, double length, int cutoff, const char* gain)
-{
+std::vector<std::string> horn(double low, double high, double length, int cutoff, const char* gain) {
     // clang-format off
     return {"sawtooth", hertz(low), "synth", "sawtooth", "mix", hertz(high), "lowpass", std::to_string(cutoff),
             "fade", "q", duration(0.02), duration(length), duration(std::min(0.08, length / 3)), "gain", gain};
@@ -46,8 +37,7 @@ std::vector<std::string> horn(double low, double high, double length, int cutoff
 // Rising notes ending an octave above the last step: plucked, or as bell-like sines (`chime`),
 // which also reach the highest notes.
 void arpeggio(SoxTrack& track, int firstNote, const std::vector<int>& steps, double step, double last,
-              bool chime = false)
-{
+              bool chime = false) {
     auto sound = [chime](int midi, double length) {
         return chime ? tone("sine", hertz(midiFrequency(midi)), length, "-6", 0.002) : pluck(midi, length, "-3");
     };
@@ -55,81 +45,65 @@ void arpeggio(SoxTrack& track, int firstNote, const std::vector<int>& steps, dou
     track.add(at(last), sound(firstNote + steps.back() + 12, last));
 }
 
-void click(SoxTrack& track, SoxTrack&)
-{
+void click(SoxTrack& track, SoxTrack&) {
     track.add(at(0.05), tone("sine", "1500:600", 0.05, "-3", 0.002));
     track.addSilence(at(0.04));
 }
 
-void playButton(SoxTrack& track, SoxTrack& chime)
-{
+void playButton(SoxTrack& track, SoxTrack& chime) {
     track.add(at(0.2), tone("sine", "300:900", 0.2, "-4", 0.01));
     chime.addSilence(at(0.14));
     arpeggio(chime, 84, {0, 7}, 0.07, 0.35);
 }
 
-void gameTap(SoxTrack& track, SoxTrack&)
-{
+void gameTap(SoxTrack& track, SoxTrack&) {
     track.add(at(0.07), tone("sine", "520:1040", 0.07, "-4", 0.003));
     track.add(at(0.11), tone("sine", "780:1560", 0.11, "-4", 0.003));
 }
 
-void sparkle(SoxTrack& track, SoxTrack&)
-{
-    arpeggio(track, 88, {0, 4, 7, 12}, 0.05, 0.35, true);
-}
+void sparkle(SoxTrack& track, SoxTrack&) { arpeggio(track, 88, {0, 4, 7, 12}, 0.05, 0.35, true); }
 
-void popupIn(SoxTrack& track, SoxTrack& swish)
-{
+void popupIn(SoxTrack& track, SoxTrack& swish) {
     track.add(at(0.3), {"sine", "280:1150", "tremolo", "18", "40", "fade", "h", duration(0.04), duration(0.3),
                         duration(0.12), "gain", "-5"});
     swish.add(at(0.3), {"pinknoise", "highpass", "1500", "fade", "h", duration(0.15), duration(0.3), duration(0.15),
                         "gain", "-18"});
 }
 
-void popupOut(SoxTrack& track, SoxTrack& swish)
-{
+void popupOut(SoxTrack& track, SoxTrack& swish) {
     track.add(at(0.3), {"sine", "1150:280", "tremolo", "18", "40", "fade", "h", duration(0.02), duration(0.3),
                         duration(0.15), "gain", "-5"});
     swish.add(at(0.3), {"pinknoise", "highpass", "1500", "fade", "h", duration(0.1), duration(0.3), duration(0.2),
                         "gain", "-18"});
 }
 
-void titleJingle(SoxTrack& track, SoxTrack&)
-{
-    arpeggio(track, 72, {0, 4, 7, 12}, 0.11, 0.6);
-}
+void titleJingle(SoxTrack& track, SoxTrack&) { arpeggio(track, 72, {0, 4, 7, 12}, 0.11, 0.6); }
 
-void busHorn(SoxTrack& track, SoxTrack&)
-{
+void busHorn(SoxTrack& track, SoxTrack&) {
     track.add(at(0.22), horn(233.1, 293.7, 0.22, 1200, "-6"));
     track.addSilence(at(0.08));
     track.add(at(0.34), horn(233.1, 293.7, 0.34, 1200, "-6"));
 }
 
-void carHorn(SoxTrack& track, SoxTrack&)
-{
+void carHorn(SoxTrack& track, SoxTrack&) {
     track.add(at(0.12), horn(415.3, 523.3, 0.12, 2400, "-7"));
     track.addSilence(at(0.07));
     track.add(at(0.2), horn(415.3, 523.3, 0.2, 2400, "-7"));
 }
 
-void boatHorn(SoxTrack& track, SoxTrack&)
-{
+void boatHorn(SoxTrack& track, SoxTrack&) {
     track.add(at(1.3), {"sawtooth", "98", "synth", "sawtooth", "mix", "146.8", "lowpass", "650", "tremolo", "5", "12",
                         "fade", "q", duration(0.12), duration(1.3), duration(0.35), "gain", "-4"});
 }
 
-void cloudPuff(SoxTrack& track, SoxTrack& body)
-{
+void cloudPuff(SoxTrack& track, SoxTrack& body) {
     track.add(at(0.42), {"pinknoise", "lowpass", "1400", "fade", "q", duration(0.02), duration(0.42), duration(0.36),
                          "gain", "-4"});
     body.add(at(0.3), tone("sine", "240:90", 0.3, "-10", 0.01));
 }
 
 // Shorter than the two seconds after which the game starts it again.
-void rain(SoxTrack& noise, SoxTrack& drops)
-{
+void rain(SoxTrack& noise, SoxTrack& drops) {
     const double length = 1.6;
     noise.add(at(length), {"pinknoise", "highpass", "700", "lowpass", "7000", "tremolo", "11", "30", "fade", "q",
                            duration(0.12), duration(length), duration(0.25), "gain", "-6"});
@@ -143,8 +117,7 @@ void rain(SoxTrack& noise, SoxTrack& drops)
     drops.addSilence(at(length) - drops.length());
 }
 
-void fanfare(SoxTrack& brass, SoxTrack& shimmer)
-{
+void fanfare(SoxTrack& brass, SoxTrack& shimmer) {
     for (int midi : {67, 72, 76})
         brass.add(at(0.13), horn(midiFrequency(midi), midiFrequency(midi + 12), 0.13, 3000, "-8"));
     brass.add(at(0.2), horn(midiFrequency(79), midiFrequency(84), 0.2, 3000, "-8"));
@@ -160,8 +133,7 @@ void fanfare(SoxTrack& brass, SoxTrack& shimmer)
 // The keypad of the parents' gate: ten rising notes of a major scale.
 const int kKeypadNotes[10] = {72, 74, 76, 77, 79, 81, 83, 84, 86, 88};
 
-void keypadKey(SoxTrack& track, SoxTrack& overtone, int key)
-{
+void keypadKey(SoxTrack& track, SoxTrack& overtone, int key) {
     const int midi = kKeypadNotes[key - 1];
     track.add(at(0.22), pluck(midi, 0.22, "-3"));
     overtone.add(at(0.22), tone("sine", hertz(midiFrequency(midi + 12)), 0.22, "-14", 0.002));
@@ -176,8 +148,7 @@ struct Effect {
     const char* speech = nullptr;  // spoken after the jingle
 };
 
-std::vector<Effect> effects()
-{
+std::vector<Effect> effects() {
     std::vector<Effect> list = {
         {"btn.mp3", click, "-3"},
         {"btn_play.mp3", playButton},
@@ -200,8 +171,7 @@ std::vector<Effect> effects()
     return list;
 }
 
-SoundRecipe recipe(const Effect& effect, const std::string& workDir, const std::string& resourcesDir)
-{
+SoundRecipe recipe(const Effect& effect, const std::string& workDir, const std::string& resourcesDir) {
     SoxTrack track, layer;
     effect.draw(track, layer);
     const std::string stem = workDir + "/" + effect.fileName;
@@ -227,8 +197,7 @@ SoundRecipe recipe(const Effect& effect, const std::string& workDir, const std::
 
 }  // namespace
 
-std::vector<SoundRecipe> effectRecipes(const std::string& workDir, const std::string& resourcesDir)
-{
+std::vector<SoundRecipe> effectRecipes(const std::string& workDir, const std::string& resourcesDir) {
     std::vector<SoundRecipe> recipes;
     for (const Effect& effect : effects()) recipes.push_back(recipe(effect, workDir, resourcesDir));
     return recipes;

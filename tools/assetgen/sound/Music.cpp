@@ -36,8 +36,7 @@ constexpr int kMajorScale[7] = {0, 2, 4, 5, 7, 9, 11};
 constexpr int kBassOctaves = -2;
 constexpr int kArpeggioOctaves = -1;
 
-int degreeToMidi(int tonic, int degree)
-{
+int degreeToMidi(int tonic, int degree) {
     const int index = degree - 1;
     const int octave = index >= 0 ? index / 7 : -((-index + 6) / 7);
     return tonic + 12 * octave + kMajorScale[index - 7 * octave];
@@ -49,8 +48,7 @@ struct Step {
     int eighths;
 };
 
-bool parseStep(const std::string& token, bool melody, Step& step)
-{
+bool parseStep(const std::string& token, bool melody, Step& step) {
     const size_t colon = token.find(':');
     const std::string head = token.substr(0, colon);
     step.eighths = colon == std::string::npos ? 1 : std::atoi(token.c_str() + colon + 1);
@@ -72,8 +70,7 @@ bool parseStep(const std::string& token, bool melody, Step& step)
 
 // Parses tokens into steps, checking that every bar ("|" or the end of a one-bar pattern)
 // holds exactly eighthsPerBar.
-bool parseBars(const Song& song, const char* text, bool melody, int eighthsPerBar, std::vector<Step>& steps)
-{
+bool parseBars(const Song& song, const char* text, bool melody, int eighthsPerBar, std::vector<Step>& steps) {
     std::string spaced;
     for (const char* c = text; *c; ++c) spaced += *c == '|' ? std::string(" | ") : std::string(1, *c);
     std::istringstream tokens(spaced);
@@ -104,16 +101,14 @@ bool parseBars(const Song& song, const char* text, bool melody, int eighthsPerBa
     return melody ? inBar == 0 || barComplete() : barComplete();
 }
 
-std::vector<int> parseChords(const char* text)
-{
+std::vector<int> parseChords(const char* text) {
     std::istringstream tokens(text);
     std::vector<int> chords;
     for (int degree; tokens >> degree;) chords.push_back(degree);
     return chords;
 }
 
-int chordToneDegree(int chord, char tone)
-{
+int chordToneDegree(int chord, char tone) {
     switch (tone) {
     case 'T': return chord + 2;
     case 'F': return chord + 4;
@@ -122,19 +117,16 @@ int chordToneDegree(int chord, char tone)
     }
 }
 
-std::vector<std::string> pluck(double frequency, long length, const char* gain)
-{
+std::vector<std::string> pluck(double frequency, long length, const char* gain) {
     const long release = std::min(length, secondsToSamples(0.04));
     return {"pluck", hertz(frequency), "fade", "q", "0", samples(length), samples(release), "gain", gain};
 }
 
-std::vector<std::string> softSine(double frequency, long length)
-{
+std::vector<std::string> softSine(double frequency, long length) {
     return {"sine", hertz(frequency), "fade", "l", "0", samples(length), samples(length * 9 / 10), "gain", "-15"};
 }
 
-void addDrum(SoxTrack& track, char drum, long slot)
-{
+void addDrum(SoxTrack& track, char drum, long slot) {
     switch (drum) {
     case 'K': {
         const long hit = secondsToSamples(0.18);
@@ -144,15 +136,16 @@ void addDrum(SoxTrack& track, char drum, long slot)
     }
     case 'S': {
         const long hit = secondsToSamples(0.12);
-        track.addShort(slot, hit,
-                       {"pinknoise", "highpass", "900", "fade", "q", "0", samples(hit), samples(hit * 9 / 10), "gain",
-                        "-13"});
+        track.addShort(
+            slot, hit,
+            {"pinknoise", "highpass", "900", "fade", "q", "0", samples(hit), samples(hit * 9 / 10), "gain", "-13"});
         break;
     }
     case 'h': {
         const long hit = secondsToSamples(0.04);
-        track.addShort(slot, hit, {"whitenoise", "highpass", "7000", "fade", "q", "0", samples(hit),
-                                   samples(hit * 9 / 10), "gain", "-19"});
+        track.addShort(
+            slot, hit,
+            {"whitenoise", "highpass", "7000", "fade", "q", "0", samples(hit), samples(hit * 9 / 10), "gain", "-19"});
         break;
     }
     default: track.addSilence(slot);
@@ -163,8 +156,7 @@ struct Tracks {
     SoxTrack melody, bass, arpeggio, drums;
 };
 
-bool renderTracks(const Song& song, Tracks& tracks)
-{
+bool renderTracks(const Song& song, Tracks& tracks) {
     const int eighthsPerBar = song.beatsPerBar * 2;
     const long eighth = std::lround(kSampleRate * 30.0 / song.beatsPerMinute);
     const std::vector<int> chords = parseChords(song.chords);
@@ -177,21 +169,27 @@ bool renderTracks(const Song& song, Tracks& tracks)
 
     for (const Step& step : melody) {
         const long length = step.eighths * eighth;
-        if (step.symbol == '.') tracks.melody.addSilence(length);
-        else tracks.melody.add(length, pluck(midiFrequency(degreeToMidi(song.tonic, step.degree)), length, "-3"));
+        if (step.symbol == '.')
+            tracks.melody.addSilence(length);
+        else
+            tracks.melody.add(length, pluck(midiFrequency(degreeToMidi(song.tonic, step.degree)), length, "-3"));
     }
     for (int chord : chords) {
         for (const Step& step : bass) {
             const long length = step.eighths * eighth;
             const int note = degreeToMidi(song.tonic + 12 * kBassOctaves, chordToneDegree(chord, step.symbol));
-            if (step.symbol == '.') tracks.bass.addSilence(length);
-            else tracks.bass.add(length, pluck(midiFrequency(note), length, "-1"));
+            if (step.symbol == '.')
+                tracks.bass.addSilence(length);
+            else
+                tracks.bass.add(length, pluck(midiFrequency(note), length, "-1"));
         }
         for (const Step& step : arpeggio) {
             const long length = step.eighths * eighth;
             const int note = degreeToMidi(song.tonic + 12 * kArpeggioOctaves, chordToneDegree(chord, step.symbol));
-            if (step.symbol == '.') tracks.arpeggio.addSilence(length);
-            else tracks.arpeggio.add(length, softSine(midiFrequency(note), length));
+            if (step.symbol == '.')
+                tracks.arpeggio.addSilence(length);
+            else
+                tracks.arpeggio.add(length, softSine(midiFrequency(note), length));
         }
         for (const Step& step : drums) addDrum(tracks.drums, step.symbol, step.eighths * eighth);
     }
@@ -205,14 +203,10 @@ bool renderTracks(const Song& song, Tracks& tracks)
 
 }  // namespace
 
-const std::vector<Song>& songs()
-{
-    return kSongs;
-}
+const std::vector<Song>& songs() { return kSongs; }
 
 std::vector<std::vector<std::string>> songCommands(const Song& song, const std::string& workDir,
-                                                   const std::string& mp3File)
-{
+                                                   const std::string& mp3File) {
     Tracks tracks;
     if (!renderTracks(song, tracks)) return {};
     const std::string stem = workDir + "/" + song.fileName;
@@ -225,8 +219,8 @@ std::vector<std::vector<std::string>> songCommands(const Song& song, const std::
             tracks.bass.command(bass),
             tracks.arpeggio.command(arpeggio),
             tracks.drums.command(drums),
-            sox({"-m", melody, bass, arpeggio, drums, "-b", "16", mix, "repeat", "1", "channels", "2", "reverb", "30",
-                 "50", "70", "100", "8", "-3", "trim", loop, loop, "norm", "-1"}),
+            sox({"-m",     melody, bass, arpeggio, drums, "-b", "16", mix,    "repeat", "1",  "channels", "2",
+                 "reverb", "30",   "50", "70",     "100", "8",  "-3", "trim", loop,     loop, "norm",     "-1"}),
             lame(mix, mp3File, 128)};
 }
 

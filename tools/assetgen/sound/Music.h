@@ -9,7 +9,7 @@ namespace assetgen {
 // 1 to 7, 8 to 14 the octave above, 0 and below the octave beneath. Lengths are in eighths.
 struct Song {
     const char* fileName;
-    int tonic;           // MIDI note of the melody's tonic
+    int tonic;  // MIDI note of the melody's tonic
     int beatsPerMinute;
     int beatsPerBar;
     const char* chords;  // the degree of each bar's chord, one per bar

@@ -7,8 +7,7 @@
 namespace assetgen {
 namespace {
 
-bool runRecipe(const SoundRecipe& recipe, const std::string& workDir)
-{
+bool runRecipe(const SoundRecipe& recipe, const std::string& workDir) {
     if (recipe.commands.empty()) return false;
     for (size_t i = 0; i < recipe.commands.size(); ++i) {
         const std::string log = workDir + "/" + recipe.fileName + "." + std::to_string(i) + ".log";
@@ -19,8 +18,7 @@ bool runRecipe(const SoundRecipe& recipe, const std::string& workDir)
 
 }  // namespace
 
-void addSoundTasks(TaskPool& pool, const std::string& resourcesDir, const std::string& workDir)
-{
+void addSoundTasks(TaskPool& pool, const std::string& resourcesDir, const std::string& workDir) {
     std::vector<SoundRecipe> recipes;
     for (const Song& song : songs())
         recipes.push_back({song.fileName, songCommands(song, workDir, resourcesDir + "/" + song.fileName)});

@@ -4,13 +4,11 @@
 
 namespace assetgen {
 
-std::vector<std::string> speak(const std::string& text, const std::string& wavFile)
-{
+std::vector<std::string> speak(const std::string& text, const std::string& wavFile) {
     return {"espeak-ng", "-v", "en-us+f3", "-s", "120", "-p", "66", "-a", "160", "-w", wavFile, text};
 }
 
-std::vector<std::string> polishSpeech(const std::string& rawWav, const std::string& wavFile, double leadIn)
-{
+std::vector<std::string> polishSpeech(const std::string& rawWav, const std::string& wavFile, double leadIn) {
     // clang-format off
     return sox({rawWav, "-r", std::to_string(kSampleRate), "-b", "16", wavFile, "silence", "1", "0.01", "0.5%",
                 "reverse", "silence", "1", "0.01", "0.5%", "reverse", "highpass", "90", "pad", std::to_string(leadIn),

@@ -1,12 +1,11 @@
 #include "sound/Sounds.h"
-#include "sound/Speech.h"
 #include "sound/SoxTrack.h"
+#include "sound/Speech.h"
 
 namespace assetgen {
 
 // The praise voices, spoken now and then when the player picks a variant.
-std::vector<SoundRecipe> voiceRecipes(const std::string& workDir, const std::string& resourcesDir)
-{
+std::vector<SoundRecipe> voiceRecipes(const std::string& workDir, const std::string& resourcesDir) {
     static const char* const kPraise[] = {"Awesome", "Excellent",  "Fantabulous", "Great",  "Incredible", "Keep it up",
                                           "Lovely",  "Marvellous", "Outstanding", "Superb", "Very Good",  "Wonderful"};
     std::vector<SoundRecipe> recipes;

@@ -13,8 +13,7 @@
 namespace assetgen {
 namespace {
 
-bool endsWith(const std::string& text, const std::string& suffix)
-{
+bool endsWith(const std::string& text, const std::string& suffix) {
     return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
@@ -24,16 +23,14 @@ struct JpegError {
     char message[JMSG_LENGTH_MAX];
 };
 
-void onJpegError(j_common_ptr info)
-{
+void onJpegError(j_common_ptr info) {
     JpegError* error = reinterpret_cast<JpegError*>(info->err);
     info->err->format_message(info, error->message);
     std::longjmp(error->jump, 1);
 }
 
 // Decodes at a reduced scale when the picture is much larger than it will be shown.
-Surface loadJpeg(const std::string& file, int wantedWidth, std::string& reason)
-{
+Surface loadJpeg(const std::string& file, int wantedWidth, std::string& reason) {
     FILE* input = std::fopen(file.c_str(), "rb");
     if (!input) {
         reason = std::strerror(errno);
@@ -65,8 +62,8 @@ Surface loadJpeg(const std::string& file, int wantedWidth, std::string& reason)
     decoded = cairo_image_surface_create(CAIRO_FORMAT_RGB24, info.output_width, info.output_height);
     unsigned char* pixels = cairo_image_surface_get_data(decoded);
     const int stride = cairo_image_surface_get_stride(decoded);
-    JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
-                                               info.output_width * 3, 1);
+    JSAMPARRAY row =
+        (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, info.output_width * 3, 1);
     while (info.output_scanline < info.output_height) {
         uint32_t* out = reinterpret_cast<uint32_t*>(pixels + stride * info.output_scanline);
         jpeg_read_scanlines(&info, row, 1);
@@ -80,8 +77,7 @@ Surface loadJpeg(const std::string& file, int wantedWidth, std::string& reason)
     return Surface(decoded);
 }
 
-Surface turnQuarter(cairo_surface_t* source)
-{
+Surface turnQuarter(cairo_surface_t* source) {
     const int width = cairo_image_surface_get_width(source);
     const int height = cairo_image_surface_get_height(source);
     Surface turned(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, height, width));
@@ -94,8 +90,7 @@ Surface turnQuarter(cairo_surface_t* source)
     return turned;
 }
 
-Surface scaleToBox(cairo_surface_t* source, int width, int height, bool cover)
-{
+Surface scaleToBox(cairo_surface_t* source, int width, int height, bool cover) {
     const double sourceWidth = cairo_image_surface_get_width(source);
     const double sourceHeight = cairo_image_surface_get_height(source);
     const double scale = cover ? std::max(width / sourceWidth, height / sourceHeight)
@@ -115,8 +110,7 @@ Surface scaleToBox(cairo_surface_t* source, int width, int height, bool cover)
 
 }  // namespace
 
-Surface loadArtwork(const std::string& file, int width, int height, Fit fit)
-{
+Surface loadArtwork(const std::string& file, int width, int height, Fit fit) {
     Surface picture;
     std::string reason = "not a PNG or JPEG file";
     if (endsWith(file, ".png")) {
@@ -132,14 +126,12 @@ Surface loadArtwork(const std::string& file, int width, int height, Fit fit)
         std::cerr << "assetgen: help video draws a stand-in for " << file << ": " << reason << "\n";
         return nullptr;
     }
-    const bool portrait =
-        cairo_image_surface_get_height(picture.get()) > cairo_image_surface_get_width(picture.get());
+    const bool portrait = cairo_image_surface_get_height(picture.get()) > cairo_image_surface_get_width(picture.get());
     if (fit == Fit::Landscape && portrait) picture = turnQuarter(picture.get());
     return scaleToBox(picture.get(), width, height, fit == Fit::Cover);
 }
 
-Surface rotateHue(cairo_surface_t* picture, double degrees)
-{
+Surface rotateHue(cairo_surface_t* picture, double degrees) {
     const int width = cairo_image_surface_get_width(picture);
     const int height = cairo_image_surface_get_height(picture);
     Surface turned(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));

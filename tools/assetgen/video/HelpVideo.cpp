@@ -15,8 +15,7 @@ namespace {
 constexpr int kEncoderThreads = 2;
 
 // Speaks every line at its time into one track exactly as long as the film.
-bool recordNarration(const std::string& workDir, const std::string& wavFile)
-{
+bool recordNarration(const std::string& workDir, const std::string& wavFile) {
     std::vector<std::string> mix = {"-m"};
     const auto& lines = Storyboard::narration();
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -31,8 +30,7 @@ bool recordNarration(const std::string& workDir, const std::string& wavFile)
     return runProgram(sox(mix), workDir + "/narration.log");
 }
 
-std::vector<std::string> encoderCommand(const std::string& narration, const std::string& mp4File)
-{
+std::vector<std::string> encoderCommand(const std::string& narration, const std::string& mp4File) {
     const std::string size = std::to_string(Storyboard::kWidth) + "x" + std::to_string(Storyboard::kHeight);
     // clang-format off
     return {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y",
@@ -45,8 +43,7 @@ std::vector<std::string> encoderCommand(const std::string& narration, const std:
     // clang-format on
 }
 
-bool encodeFrames(Storyboard& storyboard, PipedProgram& encoder)
-{
+bool encodeFrames(Storyboard& storyboard, PipedProgram& encoder) {
     Surface frame(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Storyboard::kWidth, Storyboard::kHeight));
     const int stride = cairo_image_surface_get_stride(frame.get());
     const int rowBytes = Storyboard::kWidth * 4;
@@ -65,14 +62,12 @@ bool encodeFrames(Storyboard& storyboard, PipedProgram& encoder)
 
 }  // namespace
 
-bool makeHelpVideo(const std::string& resourcesDir, const std::string& workDir)
-{
+bool makeHelpVideo(const std::string& resourcesDir, const std::string& workDir) {
     const std::string narration = workDir + "/narration.wav";
     if (!recordNarration(workDir, narration)) return false;
     Storyboard storyboard(resourcesDir);
     PipedProgram encoder;
-    if (!encoder.start(encoderCommand(narration, resourcesDir + "/help_video.mp4"),
-                       workDir + "/help_video.log"))
+    if (!encoder.start(encoderCommand(narration, resourcesDir + "/help_video.mp4"), workDir + "/help_video.log"))
         return false;
     const bool fed = encodeFrames(storyboard, encoder);
     return encoder.finish() && fed;

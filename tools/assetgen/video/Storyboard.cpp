@@ -25,56 +25,40 @@ struct Key {
     double time, x, y;
 };
 // The fingertip's path; between two keys it eases from one to the other.
-const Key kFinger[] = {{0.0, 700, 560},  {0.6, 700, 560},  {1.8, 255, 300},  {2.6, 255, 300},  {3.4, 400, 400},
-                       {4.4, 400, 400},  {5.3, 570, 385},  {5.9, 570, 385},  {6.8, 430, 330},  {8.5, 430, 330},
-                       {9.2, 110, 440},  {9.4, 110, 440},  {11.0, 290, 440}, {11.5, 290, 440}, {12.1, 330, 360},
-                       {12.6, 330, 360}, {13.2, 60, 62},   {13.6, 60, 62},   {14.5, 720, 560}, {16.0, 720, 560}};
+const Key kFinger[] = {{0.0, 700, 560},  {0.6, 700, 560}, {1.8, 255, 300},  {2.6, 255, 300},  {3.4, 400, 400},
+                       {4.4, 400, 400},  {5.3, 570, 385}, {5.9, 570, 385},  {6.8, 430, 330},  {8.5, 430, 330},
+                       {9.2, 110, 440},  {9.4, 110, 440}, {11.0, 290, 440}, {11.5, 290, 440}, {12.1, 330, 360},
+                       {12.6, 330, 360}, {13.2, 60, 62},  {13.6, 60, 62},   {14.5, 720, 560}, {16.0, 720, 560}};
 struct Press {
     double start, end;
 };
 const Press kPresses[] = {{2.0, 2.2}, {5.5, 5.7}, {9.25, 11.2}, {13.3, 13.5}};
 
-double progress(double time, double from, double to)
-{
-    return std::clamp((time - from) / (to - from), 0.0, 1.0);
-}
+double progress(double time, double from, double to) { return std::clamp((time - from) / (to - from), 0.0, 1.0); }
 
-double easeInOut(double u)
-{
-    return u * u * (3 - 2 * u);
-}
+double easeInOut(double u) { return u * u * (3 - 2 * u); }
 
-double easeOutBack(double u)
-{
+double easeOutBack(double u) {
     const double overshoot = 1.70158;
     const double v = u - 1;
     return 1 + (overshoot + 1) * v * v * v + overshoot * v * v;
 }
 
-double lerp(double from, double to, double u)
-{
-    return from + (to - from) * u;
-}
+double lerp(double from, double to, double u) { return from + (to - from) * u; }
 
-double sliderValue(double time)
-{
-    return kSliderValue * easeInOut(progress(time, 9.4, 11.0));
-}
+double sliderValue(double time) { return kSliderValue * easeInOut(progress(time, 9.4, 11.0)); }
 
-double panelLeft(double time)
-{
+double panelLeft(double time) {
     if (time < 12.0) return lerp(kPanelHidden, kPanelShown, easeOutBack(progress(time, 2.4, 2.9)));
     return lerp(kPanelShown, kPanelHidden, easeInOut(progress(time, 12.0, 12.4)));
 }
 
-double sliderY(double time)
-{
+double sliderY(double time) {
     if (time < 12.0) return lerp(kSliderHidden, kSliderShown, easeOutBack(progress(time, 8.0, 8.45)));
     return lerp(kSliderShown, kSliderHidden, easeInOut(progress(time, 12.0, 12.4)));
 }
 
-void paintCentered(cairo_t* cr, cairo_surface_t* picture, double x, double y, double scaleX = 1, double scaleY = 1)
-{
+void paintCentered(cairo_t* cr, cairo_surface_t* picture, double x, double y, double scaleX = 1, double scaleY = 1) {
     // Cairo cannot invert a matrix that scales to (nearly) nothing, and such an error would
     // stick to the frame.
     if (!picture || scaleX < 1e-3 || scaleY < 1e-3) return;
@@ -87,8 +71,7 @@ void paintCentered(cairo_t* cr, cairo_surface_t* picture, double x, double y, do
     cairo_restore(cr);
 }
 
-void roundedRectangle(cairo_t* cr, double x, double y, double width, double height, double radius)
-{
+void roundedRectangle(cairo_t* cr, double x, double y, double width, double height, double radius) {
     cairo_new_sub_path(cr);
     cairo_arc(cr, x + width - radius, y + radius, radius, -M_PI / 2, 0);
     cairo_arc(cr, x + width - radius, y + height - radius, radius, 0, M_PI / 2);
@@ -99,8 +82,7 @@ void roundedRectangle(cairo_t* cr, double x, double y, double width, double heig
 
 // Text with a dark outline, centred on (x, y) or, with `left`, starting at x.
 void outlinedText(cairo_t* cr, const char* text, double x, double y, double size, double r, double g, double b,
-                  bool left = false)
-{
+                  bool left = false) {
     cairo_select_font_face(cr, "Lato Heavy", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
     cairo_set_font_size(cr, size);
     cairo_text_extents_t extents;
@@ -116,14 +98,10 @@ void outlinedText(cairo_t* cr, const char* text, double x, double y, double size
     cairo_fill(cr);
 }
 
-Surface blank(int width, int height)
-{
-    return Surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
-}
+Surface blank(int width, int height) { return Surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)); }
 
 // Stand-ins for pictures the generator has not written.
-Surface standInTree(int width, int height, bool blossom)
-{
+Surface standInTree(int width, int height, bool blossom) {
     Surface tree = blank(width, height);
     cairo_t* cr = cairo_create(tree.get());
     cairo_set_source_rgb(cr, 0.55, 0.35, 0.2);
@@ -132,16 +110,17 @@ Surface standInTree(int width, int height, bool blossom)
     const double crowns[][3] = {{0.5, 0.3, 0.3}, {0.3, 0.45, 0.22}, {0.7, 0.45, 0.22}, {0.5, 0.52, 0.25}};
     for (const auto& crown : crowns) {
         cairo_arc(cr, width * crown[0], height * crown[1], width * crown[2], 0, 2 * M_PI);
-        if (blossom) cairo_set_source_rgb(cr, 0.98, 0.55, 0.7);
-        else cairo_set_source_rgb(cr, 0.25, 0.7, 0.3);
+        if (blossom)
+            cairo_set_source_rgb(cr, 0.98, 0.55, 0.7);
+        else
+            cairo_set_source_rgb(cr, 0.25, 0.7, 0.3);
         cairo_fill(cr);
     }
     cairo_destroy(cr);
     return tree;
 }
 
-Surface standInPark(int width, int height)
-{
+Surface standInPark(int width, int height) {
     Surface park = blank(width, height);
     cairo_t* cr = cairo_create(park.get());
     cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, height);
@@ -162,8 +141,7 @@ Surface standInPark(int width, int height)
     return park;
 }
 
-Surface standInTile(int width, int height, double r, double g, double b)
-{
+Surface standInTile(int width, int height, double r, double g, double b) {
     Surface tile = blank(width, height);
     cairo_t* cr = cairo_create(tile.get());
     roundedRectangle(cr, 2, 2, width - 4, height - 4, std::min(width, height) / 5.0);
@@ -176,8 +154,7 @@ Surface standInTile(int width, int height, double r, double g, double b)
     return tile;
 }
 
-Surface standInHueBar(int width, int height)
-{
+Surface standInHueBar(int width, int height) {
     Surface bar = blank(width, height);
     cairo_t* cr = cairo_create(bar.get());
     cairo_pattern_t* rainbow = cairo_pattern_create_linear(0, 0, width, 0);
@@ -192,8 +169,7 @@ Surface standInHueBar(int width, int height)
     return bar;
 }
 
-Surface standInKnob(int size)
-{
+Surface standInKnob(int size) {
     Surface knob = blank(size, size);
     cairo_t* cr = cairo_create(knob.get());
     cairo_arc(cr, size / 2.0, size / 2.0, size / 2.0 - 3, 0, 2 * M_PI);
@@ -206,14 +182,10 @@ Surface standInKnob(int size)
     return knob;
 }
 
-Surface orStandIn(Surface picture, Surface standIn)
-{
-    return picture ? std::move(picture) : std::move(standIn);
-}
+Surface orStandIn(Surface picture, Surface standIn) { return picture ? std::move(picture) : std::move(standIn); }
 
 // A cartoon hand pointing up, its fingertip at the origin.
-void drawHand(cairo_t* cr, double x, double y, bool pressed)
-{
+void drawHand(cairo_t* cr, double x, double y, bool pressed) {
     cairo_save(cr);
     cairo_translate(cr, x, y);
     cairo_rotate(cr, -0.35);
@@ -249,39 +221,39 @@ void drawHand(cairo_t* cr, double x, double y, bool pressed)
     cairo_restore(cr);
 }
 
-void drawRipple(cairo_t* cr, double x, double y, double u)
-{
+void drawRipple(cairo_t* cr, double x, double y, double u) {
     cairo_arc(cr, x, y, 10 + 32 * u, 0, 2 * M_PI);
     cairo_set_line_width(cr, 5 * (1 - u) + 1);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.85 * (1 - u));
     cairo_stroke(cr);
 }
 
-void star(cairo_t* cr, double x, double y, double radius)
-{
+void star(cairo_t* cr, double x, double y, double radius) {
     for (int point = 0; point < 10; ++point) {
         const double angle = -M_PI / 2 + point * M_PI / 5;
         const double length = point % 2 == 0 ? radius : radius * 0.45;
-        if (point == 0) cairo_move_to(cr, x + length * std::cos(angle), y + length * std::sin(angle));
-        else cairo_line_to(cr, x + length * std::cos(angle), y + length * std::sin(angle));
+        if (point == 0)
+            cairo_move_to(cr, x + length * std::cos(angle), y + length * std::sin(angle));
+        else
+            cairo_line_to(cr, x + length * std::cos(angle), y + length * std::sin(angle));
     }
     cairo_close_path(cr);
 }
 
-void drawSparkles(cairo_t* cr, double x, double y, double u)
-{
+void drawSparkles(cairo_t* cr, double x, double y, double u) {
     for (int i = 0; i < 12; ++i) {
         const double angle = i * M_PI / 6 + 0.2;
         const double distance = 40 + 110 * easeInOut(u) * (i % 2 == 0 ? 1.0 : 0.75);
         star(cr, x + distance * std::cos(angle), y + distance * std::sin(angle), 12 * (1 - u) + 3);
-        if (i % 2 == 0) cairo_set_source_rgba(cr, 1, 0.9, 0.2, 1 - u);
-        else cairo_set_source_rgba(cr, 1, 1, 1, 1 - u);
+        if (i % 2 == 0)
+            cairo_set_source_rgba(cr, 1, 0.9, 0.2, 1 - u);
+        else
+            cairo_set_source_rgba(cr, 1, 1, 1, 1 - u);
         cairo_fill(cr);
     }
 }
 
-void drawConfetti(cairo_t* cr, double seconds)
-{
+void drawConfetti(cairo_t* cr, double seconds) {
     const double colours[][3] = {{1, 0.3, 0.35}, {1, 0.8, 0.2}, {0.3, 0.75, 1}, {0.5, 0.9, 0.4}, {0.85, 0.5, 1}};
     for (int i = 0; i < 48; ++i) {
         const double x = (i * 53) % Storyboard::kWidth + 20 * std::sin(seconds * 3 + i);
@@ -297,8 +269,7 @@ void drawConfetti(cairo_t* cr, double seconds)
     }
 }
 
-void drawCaption(cairo_t* cr, double time)
-{
+void drawCaption(cairo_t* cr, double time) {
     size_t step = 0;
     while (step + 1 < std::size(kSteps) && time >= kSteps[step + 1].start) ++step;
     const double drop = lerp(-90, 0, easeOutBack(progress(time, kSteps[step].start, kSteps[step].start + 0.45)));
@@ -326,8 +297,7 @@ void drawCaption(cairo_t* cr, double time)
 
 }  // namespace
 
-const std::vector<Storyboard::Line>& Storyboard::narration()
-{
+const std::vector<Storyboard::Line>& Storyboard::narration() {
     static const std::vector<Line> lines = {{0.3, "Tap an item in the park."},
                                             {4.2, "Pick a new look."},
                                             {8.3, "Slide to change the colour."},
@@ -336,8 +306,7 @@ const std::vector<Storyboard::Line>& Storyboard::narration()
     return lines;
 }
 
-Storyboard::Storyboard(const std::string& resourcesDir)
-{
+Storyboard::Storyboard(const std::string& resourcesDir) {
     const std::string dir = resourcesDir + "/";
     background_ = orStandIn(loadArtwork(dir + "bg.jpg", kWidth, kHeight, Fit::Cover), standInPark(kWidth, kHeight));
     flowers_ = loadArtwork(dir + "flower_1_1.png", 130, 100);
@@ -356,8 +325,7 @@ Storyboard::Storyboard(const std::string& resourcesDir)
     saveButton_ = orStandIn(loadArtwork(dir + "btn_save.png", 72, 72), standInTile(72, 72, 1, 0.7, 0.25));
 }
 
-cairo_surface_t* Storyboard::tintedTree(double time)
-{
+cairo_surface_t* Storyboard::tintedTree(double time) {
     const double degrees = sliderValue(time) * 360;
     if (degrees == 0) return treeAfter_.get();
     if (degrees != tintedDegrees_) {
@@ -367,8 +335,7 @@ cairo_surface_t* Storyboard::tintedTree(double time)
     return tinted_.get();
 }
 
-void Storyboard::drawTree(cairo_t* cr, double time)
-{
+void Storyboard::drawTree(cairo_t* cr, double time) {
     cairo_surface_t* tree = time < 5.8 ? treeBefore_.get() : tintedTree(time);
     double scaleX = 1, scaleY = 1;
     if (time >= 2.0 && time < 2.4) {  // squashed by the tap
@@ -385,22 +352,19 @@ void Storyboard::drawTree(cairo_t* cr, double time)
     paintCentered(cr, tree, kTreeX, kTreeBottom - height * scaleY / 2, scaleX, scaleY);
 }
 
-void Storyboard::drawPark(cairo_t* cr, double time)
-{
+void Storyboard::drawPark(cairo_t* cr, double time) {
     paintCentered(cr, background_.get(), kWidth / 2.0, kHeight / 2.0);
     paintCentered(cr, lamp_.get(), 420, 330);
     paintCentered(cr, flowers_.get(), 100, 410);
     drawTree(cr, time);
 }
 
-void Storyboard::drawSaveButton(cairo_t* cr, double time)
-{
+void Storyboard::drawSaveButton(cairo_t* cr, double time) {
     const double pulse = 1 + 0.15 * std::sin(M_PI * progress(time, 13.3, 13.6));
     paintCentered(cr, saveButton_.get(), kSaveX, kSaveY, pulse, pulse);
 }
 
-void Storyboard::drawPanel(cairo_t* cr, double time)
-{
+void Storyboard::drawPanel(cairo_t* cr, double time) {
     const double left = panelLeft(time);
     if (left >= kWidth) return;
     paintCentered(cr, panel_.get(), left + kPanelWidth / 2, kHeight / 2.0);
@@ -418,16 +382,14 @@ void Storyboard::drawPanel(cairo_t* cr, double time)
     }
 }
 
-void Storyboard::drawSlider(cairo_t* cr, double time)
-{
+void Storyboard::drawSlider(cairo_t* cr, double time) {
     const double y = sliderY(time);
     if (y >= kHeight + 40) return;
     paintCentered(cr, sliderBar_.get(), kSliderLeft + kSliderLength / 2, y);
     paintCentered(cr, sliderKnob_.get(), kSliderLeft + sliderValue(time) * kSliderLength, y);
 }
 
-void Storyboard::drawSavedPhoto(cairo_t* cr, double time)
-{
+void Storyboard::drawSavedPhoto(cairo_t* cr, double time) {
     if (!parkSnapshot_) {
         parkSnapshot_ = blank(kWidth, kHeight);
         cairo_t* snapshot = cairo_create(parkSnapshot_.get());
@@ -462,8 +424,7 @@ void Storyboard::drawSavedPhoto(cairo_t* cr, double time)
     }
 }
 
-void Storyboard::draw(cairo_t* cr, double time)
-{
+void Storyboard::draw(cairo_t* cr, double time) {
     drawPark(cr, time);
     drawSaveButton(cr, time);
     drawPanel(cr, time);
