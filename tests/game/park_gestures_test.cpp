@@ -1,10 +1,13 @@
 // Zooming the park without misfires: the mouse wheel only zooms about the cursor, over an item, over
-// empty ground and over the picker's close button; fingers that shared the screen (a pinch on an
-// item, lifted together or one by one) never tap, and a finger alone still does.
+// every item of the park, over empty ground and over the picker's close button; fingers that
+// shared the screen (a pinch on an item, lifted together or one by one) never tap, and a finger
+// alone still does.
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "engine/app/TouchInput.h"
@@ -111,6 +114,37 @@ TEST_F(ParkGestures, TheWheelOnlyZoomsAboutTheCursor) {
         EXPECT_TRUE(harness.audio().calls().empty());
         EXPECT_FLOAT_EQ(tree->getScaleX(), park->getItemScale());
         EXPECT_EQ(tree->getChildrenCount(), treeChildren);
+    }
+}
+
+// Over every item of the park, whatever its tap would do (a picker, a bounce, a particle, a
+// sound), a wheel turn either way only zooms.
+TEST_F(ParkGestures, TheWheelOverEveryItemChangesNothingButTheZoom) {
+    PanZoomLayer* zoom = park->getPanZoomLayer();
+    for (const catalogue::PieceRange& group : catalogue::tapOrder()) {
+        if (group.category == 13) continue;  // flower bed 7 stands outside the map
+        std::optional<engine::Vec2> point;
+        int piece = group.firstPiece;
+        for (; piece <= group.lastPiece && !point; ++piece) point = pointOnlyOn(park, sprite(group.category, piece));
+        const std::string what = "category " + std::to_string(group.category) + " piece " + std::to_string(piece - 1);
+        ASSERT_TRUE(point) << what;
+        engine::Sprite* item = sprite(group.category, piece - 1);
+        const float scaleBefore = zoom->getScale();
+        const std::vector<float> designBefore = storedDesign();
+        const std::vector<int> pickersBefore = shownPickers(park);
+        const size_t childrenBefore = item->getChildrenCount();
+        harness.audio().clear();
+        for (float clicks : {1.0f, -1.0f}) {
+            harness.input().wheel(*point, clicks);
+            harness.step(3);
+            EXPECT_EQ(park->getSelectedCategory(), 0) << what;
+            EXPECT_EQ(shownPickers(park), pickersBefore) << what;
+            EXPECT_FLOAT_EQ(item->getScaleX(), park->getItemScale()) << what;  // no bounce
+            EXPECT_EQ(item->getChildrenCount(), childrenBefore) << what;
+        }
+        EXPECT_NEAR(zoom->getScale(), scaleBefore, 1e-4f) << what;
+        EXPECT_EQ(storedDesign(), designBefore) << what;
+        EXPECT_TRUE(harness.audio().calls().empty()) << what;
     }
 }
 
