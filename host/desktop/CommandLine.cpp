@@ -34,40 +34,31 @@ bool parseSize(const std::string& text, Options& options) {
     return true;
 }
 
+using ApplyFlag = std::function<bool(const std::string& value, Options&)>;
+
 struct Flag {
     const char* name;
     bool takesValue;  // the next argument is its value
-    std::function<bool(const std::string& value, Options&)> apply;
+    ApplyFlag apply;
 };
+
+// A flag without a value that sets one option.
+template <typename Field>
+ApplyFlag setting(Field Options::*field, bool value) {
+    return [field, value](const std::string&, Options& options) {
+        options.*field = value;
+        return true;
+    };
+}
 
 const std::vector<Flag>& flags() {
     static const std::vector<Flag> table = {
         {"--size", true, parseSize},
-        {"--offscreen", false,
-         [](const std::string&, Options& o) {
-             o.offscreen = true;
-             return true;
-         }},
-        {"--fast", false,
-         [](const std::string&, Options& o) {
-             o.fast = true;
-             return true;
-         }},
-        {"--fullscreen", false,
-         [](const std::string&, Options& o) {
-             o.fullscreen = true;
-             return true;
-         }},
-        {"--windowed", false,
-         [](const std::string&, Options& o) {
-             o.fullscreen = false;
-             return true;
-         }},
-        {"--lock", false,
-         [](const std::string&, Options& o) {
-             o.lock = true;
-             return true;
-         }},
+        {"--offscreen", false, setting(&Options::offscreen, true)},
+        {"--fast", false, setting(&Options::fast, true)},
+        {"--fullscreen", false, setting(&Options::fullscreen, true)},
+        {"--windowed", false, setting(&Options::fullscreen, false)},
+        {"--lock", false, setting(&Options::lock, true)},
         {"--frames", true,
          [](const std::string& v, Options& o) {
              const auto n = nonNegativeInteger(v, std::numeric_limits<long>::max());
