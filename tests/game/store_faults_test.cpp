@@ -62,7 +62,7 @@ public:
     SettingScreen* openPanel() {
         engine::Director::getInstance()->replaceScene(MainScreen::createScene());
         harness.step();
-        engine::Node* title = engine::Director::getInstance()->getRunningScene()->getChildren().front();
+        MainScreen* title = &testing_support::runningScreen<MainScreen>();
         SettingScreen* panel = SettingScreen::create();
         title->addChild(panel, kPopupZOrder, kPopupTag);
         harness.step();
@@ -137,7 +137,7 @@ TEST(StoreHeldWhilePanelOpen, TheLineGoesTheFrameTheStoreIsFree) {
     NativeInterface::SetItemNumber(31, 6);
     harness.run(MainScreen::createScene());
     SettingScreen* panel = SettingScreen::create();
-    engine::Director::getInstance()->getRunningScene()->getChildren().front()->addChild(panel, kPopupZOrder, kPopupTag);
+    testing_support::runningScreen<MainScreen>().addChild(panel, kPopupZOrder, kPopupTag);
     harness.step(30);
     EXPECT_NE(panel->saveProblemLine()->getString(), "");
     EXPECT_EQ(engine::UserDefault::getInstance()->pendingWrites(), 1u);

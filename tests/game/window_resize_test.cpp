@@ -31,6 +31,7 @@
 namespace {
 
 using park_touching::enterPark;
+using testing_support::runningScreen;
 using testing_support::screenIfRunning;
 using testing_support::onScreen;
 using testing_support::windowBox;
@@ -261,8 +262,7 @@ TEST_F(Resize, TheHelpVideoKeepsCoveringTheWindow) {
 // H / 768), also while they were still dropping in, and react at once.
 TEST_F(Resize, TheTitleSettlesItsPicturesAtTheNewSizeAndStillAnswersTaps) {
     harness.run(MainScreen::createScene());
-    auto* title = dynamic_cast<MainScreen*>(engine::Director::getInstance()->getRunningScene()->getChildren().front());
-    ASSERT_NE(title, nullptr);
+    MainScreen* title = &runningScreen<MainScreen>();
     harness.advance(0.3f);  // the toggles are still above the window
     for (const engine::Size& size : kSizes) {
         SCOPED_TRACE(sizeName(size));
@@ -293,7 +293,7 @@ TEST_F(Resize, TheTitleSettlesItsPicturesAtTheNewSizeAndStillAnswersTaps) {
 // Popups keep their content (the gate its question and the typed digits) and lie as new ones.
 TEST_F(Resize, TheGateTheGrownUpsPanelAndTheCelebrationLieAsNewOnes) {
     harness.run(MainScreen::createScene());
-    auto* title = dynamic_cast<MainScreen*>(engine::Director::getInstance()->getRunningScene()->getChildren().front());
+    MainScreen* title = &runningScreen<MainScreen>();
     harness.advance(2.0f);
     PopUpScene* gate = PopUpScene::create();
     title->addChild(gate, kPopupZOrder, kPopupTag);
