@@ -19,6 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using e2e::Rehearsal;
+using testing_support::blackEdgePixels;
 using e2e::Script;
 using engine::Rect;
 using engine::Size;
@@ -37,24 +38,6 @@ int mainColourIn(const engine::Image& shot, const Rect& area, const std::string&
     const engine::Image art = e2e::resourceImage(picture);
     EXPECT_FALSE(art.empty()) << picture;
     return art.empty() ? 0 : e2e::pixelsNear(shot, area, e2e::dominantColour(art), 10);
-}
-
-// Pixels of the outermost rows and columns in the clear colour: a border nothing covers.
-int blackEdgePixels(const engine::Image& shot) {
-    int black = 0;
-    auto visit = [&](int x, int y) {
-        const uint8_t* p = &shot.rgba[(size_t(y) * size_t(shot.width) + size_t(x)) * 4];
-        black += p[0] == 0 && p[1] == 0 && p[2] == 0;
-    };
-    for (int x = 0; x < shot.width; ++x) {
-        visit(x, 0);
-        visit(x, shot.height - 1);
-    }
-    for (int y = 0; y < shot.height; ++y) {
-        visit(0, y);
-        visit(shot.width - 1, y);
-    }
-    return black;
 }
 
 engine::Image shotOfSize(const std::string& file, const Size& size) {

@@ -31,6 +31,7 @@
 namespace {
 
 using park_touching::enterPark;
+using testing_support::blackEdgePixels;
 using testing_support::runningScreen;
 using testing_support::screenIfRunning;
 using testing_support::onScreen;
@@ -73,25 +74,6 @@ void expectSamePlace(const engine::Node* relaid, const engine::Node* fresh, cons
     EXPECT_NEAR(a.at.y, b.at.y, 0.5f) << what;
     EXPECT_NEAR(a.scaleX, b.scaleX, 1e-3f * std::max(1.0f, std::abs(b.scaleX))) << what;
     EXPECT_NEAR(a.scaleY, b.scaleY, 1e-3f * std::max(1.0f, std::abs(b.scaleY))) << what;
-}
-
-// Pixels of the window's outermost rows and columns drawn in the clear colour: a border the
-// screen does not cover.
-int blackEdgePixels(const engine::Image& shot) {
-    int black = 0;
-    auto visit = [&](int x, int y) {
-        const uint8_t* p = &shot.rgba[(size_t(y) * size_t(shot.width) + size_t(x)) * 4];
-        if (p[0] == 0 && p[1] == 0 && p[2] == 0) ++black;
-    };
-    for (int x = 0; x < shot.width; ++x) {
-        visit(x, 0);
-        visit(x, shot.height - 1);
-    }
-    for (int y = 0; y < shot.height; ++y) {
-        visit(0, y);
-        visit(shot.width - 1, y);
-    }
-    return black;
 }
 
 void expectFilledShot(Harness& harness, const engine::Size& size, const std::string& name) {

@@ -25,4 +25,21 @@ engine::Color4B hueTurned(const engine::Color4B& colour, float degrees) {
     return engine::Color4B(out[0], out[1], out[2], 255);
 }
 
+int blackEdgePixels(const engine::Image& shot) {
+    int black = 0;
+    auto visit = [&](int x, int y) {
+        const uint8_t* p = &shot.rgba[(size_t(y) * size_t(shot.width) + size_t(x)) * 4];
+        black += p[0] == 0 && p[1] == 0 && p[2] == 0;
+    };
+    for (int x = 0; x < shot.width; ++x) {
+        visit(x, 0);
+        visit(x, shot.height - 1);
+    }
+    for (int y = 0; y < shot.height; ++y) {
+        visit(0, y);
+        visit(shot.width - 1, y);
+    }
+    return black;
+}
+
 }  // namespace testing_support

@@ -6,8 +6,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +19,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "support/common/ChildProcess.h"
+#include "support/common/FileSizeLimit.h"
 #include "support/common/LogCapture.h"
 #include "support/common/TempDir.h"
 
@@ -28,6 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using engine::AtomicFile;
+using testing_support::FileSizeLimit;
 
 void writeText(const std::string& path, const std::string& text) {
     fs::create_directories(fs::path(path).parent_path());
@@ -69,25 +69,6 @@ TEST(AtomicFile, DroppedUnpublishedItLeavesNothing) {
     }
     EXPECT_TRUE(fs::is_empty(temp.path()));
 }
-
-// Keeps the process from writing files larger than `bytes` while it lives, as a full disk would.
-class FileSizeLimit final {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &_old);
-        _oldHandler = signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{bytes, _old.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &_old);
-        signal(SIGXFSZ, _oldHandler);
-    }
-
-private:
-    rlimit _old{};
-    sighandler_t _oldHandler;
-};
 
 // Both ways in, the file lookup's one-call write (which logs the reason) and the streaming writer;
 // each gives "written" or the reason the caller sees.

@@ -15,6 +15,7 @@
 #include "engine/platform/FileUtils.h"
 #include "host/desktop/ArchiveUnpacker.h"
 #include "support/common/ChildProcess.h"
+#include "support/common/FileSizeLimit.h"
 #include "support/common/LogCapture.h"
 #include "support/common/TempDir.h"
 #include "tests/host/desktop/DesktopTestSupport.h"
@@ -26,6 +27,7 @@ using desktop_testing::filesBelow;
 using desktop_testing::readFile;
 using desktop_testing::writeArchive;
 namespace fs = std::filesystem;
+using testing_support::FileSizeLimit;
 
 const std::string kPassword = VERDALO_ARCHIVE_PASSWORD_FOR_TESTS;
 const char* const kMarker = ".verdalo-archive";
@@ -440,25 +442,6 @@ TEST_F(UnpackTest, RefusedArchivesReportFailureAndLeaveNoHalfWrittenFile) {
         expectPasswordNeverLogged();
     }
 }
-
-// Keeps the process from writing files larger than `bytes` while it lives, as a full disk would.
-class FileSizeLimit final {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &_old);
-        _oldHandler = signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{bytes, _old.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &_old);
-        signal(SIGXFSZ, _oldHandler);
-    }
-
-private:
-    rlimit _old{};
-    sighandler_t _oldHandler;
-};
 
 TEST_F(UnpackTest, AFullDiskReportsFailureAndLeavesNoPartOfTheFile) {
     auto entries = gameFiles();
