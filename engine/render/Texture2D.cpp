@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -64,6 +65,13 @@ void dropAlpha(uint8_t* pixels, size_t count) {
         pixels[i * 3 + 1] = pixels[i * 4 + 1];
         pixels[i * 3 + 2] = pixels[i * 4 + 2];
     }
+}
+
+// Every pixel equals the one after it, so all equal the first: one comparison that stops where
+// a picture first changes colour, which is near its top for nearly every picture.
+bool isOneColour(const Image& image) {
+    const size_t pixelBytes = size_t(image.channels);
+    return std::memcmp(image.rgba.data(), image.rgba.data() + pixelBytes, image.rgba.size() - pixelBytes) == 0;
 }
 
 // libjpeg's scaled decoding rounds each side up.
@@ -165,7 +173,13 @@ bool Texture2D::uploadRgb(const Image& image) {
 }
 
 // The decoded picture is changed in place on its way up: premultiplied, or made RGB when opaque.
+// A picture of one colour (a dimming layer, a blank frame) is held as one texel of it, which a
+// linear, edge-clamped sampler returns at every point of the picture.
 bool Texture2D::uploadImage(Image& image) {
+    if (isOneColour(image)) {
+        image.width = image.height = 1;
+        image.rgba.resize(size_t(image.channels));
+    }
     if (!beginUpload(image.width, image.height)) return false;
     const size_t pixels = size_t(image.width) * size_t(image.height);
     PixelFacts facts{true, 0, 0, image.width - 1, image.height - 1};

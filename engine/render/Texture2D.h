@@ -2,7 +2,8 @@
 // A GL texture made from a decoded picture. Colours are premultiplied by alpha on upload, in the
 // decoded pixels themselves or a few rows at a time, never in a copy of the whole picture; opaque
 // pictures go up as RGB. The texture's size is always its picture's: a JPEG drawn smaller than
-// its size may hold fewer pixels (see showAtScale), drawn through the same coordinates.
+// its size may hold fewer pixels (see showAtScale), and a picture file of one colour holds a single
+// texel, drawn through the same coordinates.
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
-// What a texture holds of its picture: a JPEG as many of its pixels as its drawing needs, opaque
-// pictures as RGB, translucent ones premultiplied a few rows at a time; drawn through the real
-// renderer on the offscreen driver.
+// What a texture holds of its picture: a JPEG as many of its pixels as its drawing needs, a picture
+// file of one colour as one texel, opaque pictures as RGB, translucent ones premultiplied a few
+// rows at a time; drawn through the real renderer on the offscreen driver.
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,12 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "support/Harness.h"
+#include "support/Pixels.h"
 
 using engine::Color4B;
+using engine::Size;
 using engine::Vec2;
+using testing_support::colourDistance;
 using testing_support::Harness;
 
 namespace {
@@ -31,6 +34,34 @@ engine::Image blocks(int block) {
             p[0] = colour[0], p[1] = colour[1], p[2] = colour[2], p[3] = 255;
         }
     return image;
+}
+
+// A picture of one colour but for its last pixel (bottom right).
+engine::Image plain(int width, int height, Color4B colour, Color4B last) {
+    engine::Image image;
+    image.width = width, image.height = height;
+    for (int i = 0; i < width * height; ++i) {
+        const Color4B& c = i + 1 < width * height ? colour : last;
+        image.rgba.insert(image.rgba.end(), {c.r, c.g, c.b, c.a});
+    }
+    return image;
+}
+
+// A straight colour as premultiplied blending leaves it over the black clear colour.
+Color4B overBlack(Color4B colour) {
+    auto times = [&](uint8_t channel) { return uint8_t((channel * colour.a + 127) / 255); };
+    return Color4B(times(colour.r), times(colour.g), times(colour.b), 255);
+}
+
+// How many pixels of two screenshots of one size differ; the first of them in `first`.
+int differingPixels(const engine::Image& a, const engine::Image& b, std::string& first) {
+    int count = 0;
+    for (size_t i = 0; i < a.rgba.size(); i += 4) {
+        if (std::equal(&a.rgba[i], &a.rgba[i] + 3, &b.rgba[i])) continue;
+        if (count++ == 0)
+            first = "x " + std::to_string(i / 4 % size_t(a.width)) + ", row " + std::to_string(i / 4 / size_t(a.width));
+    }
+    return count;
 }
 
 void expectNear(const Color4B& actual, int r, int g, int b, int tolerance, const char* where) {
@@ -130,6 +161,110 @@ TEST_F(TexturePixels, TranslucentPixelsGoUpPremultipliedInEveryRow) {
         const Color4B drawn = Harness::pixelAt(shot, Vec2(150, float(height - 1 - row)));
         expectNear(drawn, 200 * alpha / 255, 100 * alpha / 255, 50 * alpha / 255, 2, "premultiplied");
     }
+}
+
+struct PlainPicture {
+    const char* name;
+    Color4B colour, last;  // of every pixel but the last, and of the last
+    bool opaque, bounded;  // bounded: the opaque bounds are the whole picture, not empty
+};
+
+const PlainPicture kPlainPictures[] = {
+    {"Opaque", {40, 120, 200, 255}, {40, 120, 200, 255}, true, true},
+    {"Translucent", {200, 100, 50, 128}, {200, 100, 50, 128}, false, true},
+    {"Transparent", {200, 100, 50, 0}, {200, 100, 50, 0}, false, false},
+    {"LastPixelOtherAlpha", {200, 100, 50, 128}, {200, 100, 50, 129}, false, true},
+};
+
+// Where each picture is drawn, larger and smaller than its size; no pixel centre lies on an edge.
+struct Placement {
+    Vec2 at;
+    float scaleX, scaleY;
+};
+const Placement kPlacements[] = {{Vec2(300.3f, 400.2f), 2.37f, 1.9f}, {Vec2(700.6f, 250.3f), 0.43f, 0.43f}};
+
+// Pixels of a picture of one colour drawn at `place` that are not `inside` within its quad, its
+// edges included, or not the black clear colour in the two pixels around it.
+int wronglyColoured(const engine::Image& shot, const Placement& place, const Size& size, const Color4B& inside) {
+    const engine::Rect quad(place.at.x - size.width * place.scaleX / 2, place.at.y - size.height * place.scaleY / 2,
+                            size.width * place.scaleX, size.height * place.scaleY);
+    int wrong = 0;
+    for (int y = int(quad.getMinY()) - 2; y <= int(quad.getMaxY()) + 2; ++y)
+        for (int x = int(quad.getMinX()) - 2; x <= int(quad.getMaxX()) + 2; ++x) {
+            const Vec2 centre(float(x) + 0.5f, float(y) + 0.5f);
+            const Color4B expected = quad.containsPoint(centre) ? inside : Color4B(0, 0, 0, 255);
+            wrong += colourDistance(Harness::pixelAt(shot, centre), expected) != 0;
+        }
+    return wrong;
+}
+
+TEST_F(TexturePixels, APictureFileOfOneColourIsOneTexelDrawnAsTheWholePicture) {
+    const int width = 90, height = 70;
+    for (const PlainPicture& row : kPlainPictures) {
+        SCOPED_TRACE(row.name);
+        const bool oneColour = row.colour == row.last;
+        const std::string file = harness.home().file(std::string(row.name) + ".png");
+        ASSERT_TRUE(engine::savePng(plain(width, height, row.colour, row.last), file));
+        // The same pixels through the path that always holds the whole picture.
+        const engine::RefPtr<engine::Texture2D> whole =
+            engine::Texture2D::createWithImage(engine::loadImageFile(file), "whole");
+        ASSERT_NE(whole, nullptr);
+
+        auto draw = [&](engine::Texture2D* texture) {
+            scene->removeAllChildren();
+            for (const Placement& place : kPlacements) {
+                engine::Sprite* sprite = engine::Sprite::createWithTexture(texture);
+                sprite->setScale(place.scaleX, place.scaleY);
+                sprite->setPosition(place.at);
+                scene->addChild(sprite);
+            }
+            return harness.screenshot();
+        };
+        engine::Texture2D* texture = engine::Director::getInstance()->getTextureCache()->addImage(file);
+        const engine::Image shot = draw(texture);
+        EXPECT_EQ(texture->getMemoryBytes(), oneColour ? 4u : size_t(width * height * 4));
+        EXPECT_EQ(texture->getPixelsWide(), width);
+        EXPECT_EQ(texture->getPixelsHigh(), height);
+        EXPECT_TRUE(texture->getContentSize() == Size(width, height));
+        EXPECT_EQ(texture->isOpaque(), row.opaque);
+        EXPECT_EQ(texture->isOpaque(), whole->isOpaque());
+        EXPECT_TRUE(
+            texture->getOpaqueBounds().equals(row.bounded ? engine::Rect(0, 0, width, height) : engine::Rect()));
+        EXPECT_TRUE(texture->getOpaqueBounds().equals(whole->getOpaqueBounds()));
+
+        std::string first;
+        EXPECT_EQ(differingPixels(shot, draw(whole.get()), first), 0) << "first at " << first;
+        if (!oneColour) continue;
+        for (const Placement& place : kPlacements)
+            EXPECT_EQ(wronglyColoured(shot, place, Size(width, height), overBlack(row.colour)), 0)
+                << "drawn at scale " << place.scaleX;
+    }
+}
+
+TEST_F(TexturePixels, AJpegOfOneColourIsOneTexelAtEveryEighths) {
+    const std::string file = harness.home().file("plain.jpg");
+    const Color4B sky(90, 160, 210, 255);
+    ASSERT_TRUE(engine::saveJpeg(plain(800, 800, sky, sky), file, 95));
+    const engine::Image decoded = engine::loadImageFile(file);
+    const Color4B colour(decoded.rgba[0], decoded.rgba[1], decoded.rgba[2], 255);
+
+    engine::Sprite* sprite = show(file, 0.35f, Vec2(300, 300));
+    engine::Image shot = harness.screenshot();
+    engine::Texture2D* texture = sprite->getTexture();
+    EXPECT_EQ(texture->getHeldEighths(), 3);
+    EXPECT_EQ(texture->getMemoryBytes(), 4u);
+    EXPECT_EQ(texture->getPixelsWide(), 800);
+    EXPECT_TRUE(texture->isOpaque());
+    EXPECT_EQ(colourDistance(Harness::pixelAt(shot, Vec2(170, 430)), colour), 0);
+    // Drawn larger, it is decoded whole, quietly, and is still one texel.
+    harness.logs().clear();
+    sprite->setScale(0.5f);
+    shot = harness.screenshot();
+    EXPECT_EQ(texture->getHeldEighths(), 8);
+    EXPECT_EQ(texture->getMemoryBytes(), 4u);
+    EXPECT_TRUE(texture->getOpaqueBounds().equals(engine::Rect(0, 0, 800, 800)));
+    EXPECT_EQ(colourDistance(Harness::pixelAt(shot, Vec2(110, 490)), colour), 0);
+    EXPECT_TRUE(harness.logs().lines().empty()) << harness.logs().lines().front();
 }
 
 }  // namespace
