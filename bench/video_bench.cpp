@@ -20,6 +20,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/VideoDecoder.h"
 #include "engine/ui/VideoPlayer.h"
 
 namespace {
@@ -86,6 +87,7 @@ void PlayFrame(benchmark::State& state) {
         return;
     }
     Fixture fixture;
+    engine::ui::VideoDecoder::setModuleFile(VERDALO_BUILD_DIR "/libverdalo-video.so");
     auto* director = engine::Director::getInstance();
     engine::Scene* scene = engine::Scene::create();
     engine::ui::VideoPlayer* player = engine::ui::VideoPlayer::create();

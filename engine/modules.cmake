@@ -19,6 +19,8 @@ engine_module(scene USES render text input)
 engine_module(action USES scene)
 engine_module(particles USES scene)
 engine_module(skeleton USES scene)
-engine_module(ui USES scene audio)
+engine_module(ui USES scene audio LIBRARIES ${CMAKE_DL_LIBS})
+# The video decoder on FFmpeg: loaded by the ui's VideoDecoder the first time a video is opened.
+engine_module(video USES ui LOADED LIBRARIES PkgConfig::FFMPEG)
 # Start-up, the window's touches and the scripted sessions.
 engine_module(app USES scene audio)

@@ -7,7 +7,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Sprite.h"
-#include "engine/ui/ffmpeg/VideoDecoder.h"
+#include "engine/ui/VideoDecoder.h"
 
 namespace engine::ui {
 

@@ -10,6 +10,7 @@ namespace {
 
 const char* const kArchiveName = "resources.zip";
 const char* const kBundleName = "Bundle";
+const char* const kVideoModuleName = "libverdalo-video.so";
 
 std::string binaryFolder() {
     std::error_code error;
@@ -49,6 +50,14 @@ std::string iconFile() {
          {folder / "icons/128x128/verdalo.png", (folder / VERDALO_ICON_FROM_BINARY).lexically_normal()})
         if (access(candidate.c_str(), R_OK) == 0) return candidate.string();
     return "";
+}
+
+std::string videoModuleFile() {
+    const std::filesystem::path folder = binaryFolder();
+    if (folder.empty()) return "";
+    const std::filesystem::path beside = folder / kVideoModuleName;
+    if (access(beside.c_str(), R_OK) == 0) return beside.string();
+    return (folder / VERDALO_MODULES_FROM_BINARY / kVideoModuleName).lexically_normal().string();
 }
 
 }  // namespace desktop

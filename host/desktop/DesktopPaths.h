@@ -17,5 +17,8 @@ std::string bundleDirectory();
 // The window's icon: the one the build drew beside the binary in a build tree, else the hicolor
 // theme's copy of the installed game. "" when there is none.
 std::string iconFile();
+// The video decoding module: the one the build made beside the binary, else the installed game's
+// copy among its private libraries (../lib/<arch>/verdalo from games/).
+std::string videoModuleFile();
 
 }  // namespace desktop

@@ -24,6 +24,7 @@
 #include "engine/render/GLView.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/VideoPlayer.h"
+#include "engine/ui/VideoDecoder.h"
 #include "platform/NativeInterface.h"
 
 namespace {
@@ -131,6 +132,7 @@ int main(int argc, char** argv) {
     if (!options.script.empty() && !script.loadFile(options.script)) return 2;
 
     engine::FileUtils::getInstance()->setBundleDirectory(desktop::bundleDirectory());
+    engine::ui::VideoDecoder::setModuleFile(desktop::videoModuleFile());
     desktop::DesktopHostSettings host;
     host.unzipFinished = nativeUnzipCallBack;
     host.imageDownloaded = nativeImageDownloaded;

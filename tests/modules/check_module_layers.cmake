@@ -8,7 +8,7 @@ set(declared)
 set(problems)
 # Records a module and everything below it (what it uses, and what those use).
 function(engine_module name)
-  cmake_parse_arguments(PARSE_ARGV 1 module "" "" "USES")
+  cmake_parse_arguments(PARSE_ARGV 1 module "LOADED" "" "USES;LIBRARIES")
   set(below)
   foreach(used ${module_USES})
     if(NOT used IN_LIST declared)

@@ -1,7 +1,8 @@
 // `cmake --install` of this build tree into a temporary prefix: the files land where a
 // distribution expects them, the menu entry, the metainfo and the manual page pass their
 // validators as installed, and the installed game, started from the prefix alone, unpacks its
-// archive and reaches the title screen on the offscreen display.
+// archive, reaches the title screen on the offscreen display and plays the help video through
+// its installed video module.
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,7 @@ const fs::path kData = VERDALO_INSTALL_DATADIR;
 const fs::path kEntry = "share/applications/" + kId + ".desktop";
 const fs::path kMetainfo = "share/metainfo/" + kId + ".metainfo.xml";
 const fs::path kManual = fs::path(VERDALO_INSTALL_MANDIR) / "man6/verdalo.6.gz";
+const fs::path kVideoModule = fs::path(VERDALO_INSTALL_MODULEDIR) / "libverdalo-video.so";
 
 bool onPath(const std::string& program) {
     std::string ignored;
@@ -71,7 +73,7 @@ bool runJoined(const std::vector<std::string>& argv, std::string& output) {
 
 TEST_F(Installed, PutsEveryFileWhereADistributionLooks) {
     for (const fs::path& file : {kBinary, kData / "resources.zip", kData / "Bundle/SplashAndroid-01.png",
-                                 kData / "Bundle/SplashAndroid-02.png", kEntry, kMetainfo, kManual})
+                                 kData / "Bundle/SplashAndroid-02.png", kEntry, kMetainfo, kManual, kVideoModule})
         EXPECT_TRUE(fs::is_regular_file(prefix() / file)) << file;
     const fs::perms binary = fs::status(prefix() / kBinary).permissions();
     EXPECT_NE(binary & fs::perms::others_exec, fs::perms::none);
@@ -169,7 +171,7 @@ TEST_F(Installed, WindowTakesTheIconOfTheTheme) {
     EXPECT_NE(output.find("Window icon: " + icon.lexically_normal().string() + "\n"), std::string::npos) << output;
 }
 
-TEST_F(Installed, RunsFromThePrefixToTheTitleScreen) {
+TEST_F(Installed, RunsFromThePrefixToTheTitleScreenAndPlaysTheHelpVideo) {
     // A home of its own, and a working folder away from the build tree: all the game can reach is
     // what the prefix holds.
     const fs::path home = fs::path(folder->path()) / "home", work = fs::path(folder->path()) / "work";
@@ -179,7 +181,8 @@ TEST_F(Installed, RunsFromThePrefixToTheTitleScreen) {
     // Real-time frames, as a player's start: the archive is unpacked on the host's thread while
     // the splash shows, then the title is built and its buttons drop in.
     writeFile(script.string(),
-              "until 600 Analytics: screen \"VERDALO : MainScreen\"\nwait 2.5\nshot " + shot.string() + "\nquit\n");
+              "until 600 Analytics: screen \"VERDALO : MainScreen\"\nwait 2.5\nshot " + shot.string() +
+                  "\nwait 0.5\ntap 671 539\nuntil 60 videoEventCallback: PLAYING\nquit\n");
     // Under the address sanitizer the game's exit unloads Mesa's driver before the leak check, so
     // what the driver keeps can no longer be told from our own allocations; the in-process suites
     // check our leaks, this run checks the installed layout.
@@ -200,6 +203,10 @@ TEST_F(Installed, RunsFromThePrefixToTheTitleScreen) {
     EXPECT_EQ(output.find("no log line with"), std::string::npos) << output;
 
     EXPECT_TRUE(fs::is_directory(home / ".cache/verdalo/Resources")) << "the archive was not unpacked";
+    // The play button leads through the loading screen to the first visit's help video, decoded
+    // by the module the prefix holds.
+    EXPECT_EQ(output.find("VideoPlayer: cannot play"), std::string::npos) << output;
+    EXPECT_NE(output.find("videoEventCallback: PLAYING"), std::string::npos) << output;
     const engine::Image title = engine::loadImageFile(shot.string());
     ASSERT_EQ(title.width, 1024);
     ASSERT_EQ(title.height, 768);

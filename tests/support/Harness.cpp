@@ -18,6 +18,7 @@
 #include "engine/render/GLView.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/VideoDecoder.h"
 #include "engine/ui/VideoPlayer.h"
 
 namespace testing_support {
@@ -68,6 +69,7 @@ Harness::Harness(engine::Size window, uint32_t seed) : _window(window) {
     files->setWritablePath(_home.file("data/verdalo/"));
     files->setBundleDirectory(VERDALO_BUILD_DIR "/Bundle");
     files->setSearchPaths({VERDALO_BUILD_DIR "/Resources"});
+    engine::ui::VideoDecoder::setModuleFile(VERDALO_BUILD_DIR "/libverdalo-video.so");
 
     auto audio = std::make_unique<engine::RecordingAudioEngine>();
     _audio = audio.get();

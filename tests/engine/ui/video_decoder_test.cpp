@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "UiTestFiles.h"
-#include "engine/ui/ffmpeg/VideoDecoder.h"
+#include "engine/ui/VideoDecoder.h"
 #include "support/common/TempDir.h"
 
 namespace {
@@ -27,6 +27,7 @@ namespace {
 using engine::ui::VideoDecoder;
 
 constexpr double kFrame = 1.0 / 60;
+const std::string kBuiltModule = VERDALO_BUILD_DIR "/libverdalo-video.so";
 const engine::Color4B kBlue(0x33, 0x66, 0xcc, 255), kRed(0xcc, 0x33, 0x33, 255);
 
 // One encoding cut in two transport-stream segments at 2 s; one after the other they are the clip.
@@ -68,6 +69,7 @@ TEST(VideoDecoderBehindAStalledSource, TheFramesGoOnWithTheLastPictureUntilTheRe
     ASSERT_TRUE(send(fd, head));
 
     std::string reason;
+    VideoDecoder::setModuleFile(kBuiltModule);
     std::unique_ptr<VideoDecoder> decoder = VideoDecoder::open(pipe, reason);
     ASSERT_NE(decoder, nullptr) << reason;
     EXPECT_EQ(decoder->width(), 64);
@@ -107,6 +109,40 @@ TEST(VideoDecoderBehindAStalledSource, TheFramesGoOnWithTheLastPictureUntilTheRe
         takeDue();
     }
     EXPECT_TRUE(ui_test::sameColour(shown, kRed, 12));
+}
+
+// The decoding module is loaded when the first video opens; without it a video cannot play, and
+// the reason names the module, until the host names one that loads.
+TEST(VideoDecoderModule, AModuleThatCannotBeLoadedIsNamedAndAWorkingOneIsLoadedAfterIt) {
+    testing_support::TempDir dir;
+    ASSERT_TRUE(makeSegments(dir.path())) << "the ffmpeg tool could not make the clip";
+    const std::string clip = dir.file("part0.ts");
+    const std::string notAModule = dir.file("libverdalo-video.so");
+    std::ofstream(notAModule) << "not a shared object";
+
+    struct Case {
+        const char* name;
+        std::string file;
+        const char* reason;
+    } cases[] = {
+        {"no module named", "", "no video module was named"},
+        {"no such file", dir.file("missing/libverdalo-video.so"), "missing/libverdalo-video.so"},
+        {"not a shared object", notAModule, "the video module cannot be loaded"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VideoDecoder::setModuleFile(c.file);
+        std::string reason;
+        EXPECT_EQ(VideoDecoder::open(clip, reason), nullptr);
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+    }
+
+    VideoDecoder::setModuleFile(kBuiltModule);
+    std::string reason;
+    std::unique_ptr<VideoDecoder> decoder = VideoDecoder::open(clip, reason);
+    ASSERT_NE(decoder, nullptr) << reason;
+    EXPECT_EQ(decoder->width(), 64);
+    EXPECT_EQ(decoder->height(), 48);
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
-#include "engine/ui/ffmpeg/VideoDecoder.h"
+// The video decoder on FFmpeg, built as the module the engine loads when a video is first opened.
+
+#include "engine/ui/VideoDecoder.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -15,7 +17,9 @@ extern "C" {
 #include <mutex>
 #include <thread>
 
-namespace engine::ui {
+namespace engine::video {
+
+using engine::ui::VideoDecoder;
 
 namespace {
 
@@ -24,6 +28,8 @@ namespace {
 constexpr size_t kPicturesAhead = 6;
 // Clock values are sums of float frame times: a picture due "now" may look a hair late.
 constexpr double kClockSlack = 1e-6;
+constexpr int kSoundRate = VideoDecoder::kSoundRate;
+constexpr int kSoundChannels = VideoDecoder::kSoundChannels;
 
 std::string errorText(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -61,9 +67,7 @@ struct Sound {
     std::vector<int16_t> samples;
 };
 
-}  // namespace
-
-struct VideoDecoder::Impl {
+struct Decoding {
     AVFormatContext* format = nullptr;
     AVCodecContext* video = nullptr;
     AVCodecContext* audio = nullptr;
@@ -85,7 +89,7 @@ struct VideoDecoder::Impl {
     double endTime = 0;
     bool decoded = false, stopping = false;
 
-    ~Impl() {
+    ~Decoding() {
         {
             std::lock_guard<std::mutex> lock(mutex);
             stopping = true;
@@ -215,14 +219,28 @@ struct VideoDecoder::Impl {
     }
 };
 
-VideoDecoder::VideoDecoder() : _impl(std::make_unique<Impl>()) {}
+class FfmpegVideoDecoder final : public VideoDecoder {
+public:
+    static std::unique_ptr<FfmpegVideoDecoder> open(const std::string& path, std::string& reason);
 
-VideoDecoder::~VideoDecoder() = default;
+    int width() const override { return _d.width; }
+    int height() const override { return _d.height; }
+    bool hasSound() const override { return _d.audio != nullptr; }
+    void start() override;
+    bool takeDuePicture(double clock, std::vector<uint8_t>& rgba) override;
+    void waitForPictureAfter(double clock) override;
+    void recycle(std::vector<uint8_t>&& rgba) override;
+    void takeSound(double until, std::vector<int16_t>& samples) override;
+    bool isFinished(double clock) override;
 
-std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::string& path, std::string& reason) {
+private:
+    Decoding _d;
+};
+
+std::unique_ptr<FfmpegVideoDecoder> FfmpegVideoDecoder::open(const std::string& path, std::string& reason) {
     av_log_set_level(AV_LOG_FATAL);  // our own log line says what went wrong
-    std::unique_ptr<VideoDecoder> decoder(new VideoDecoder());
-    Impl& d = *decoder->_impl;
+    auto decoder = std::make_unique<FfmpegVideoDecoder>();
+    Decoding& d = decoder->_d;
     int result = avformat_open_input(&d.format, path.c_str(), nullptr, nullptr);
     if (result >= 0) result = avformat_find_stream_info(d.format, nullptr);
     if (result < 0) {
@@ -253,16 +271,12 @@ std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::string& path, std::s
     return decoder;
 }
 
-int VideoDecoder::width() const { return _impl->width; }
-int VideoDecoder::height() const { return _impl->height; }
-bool VideoDecoder::hasSound() const { return _impl->audio != nullptr; }
-
-void VideoDecoder::start() {
-    if (!_impl->worker.joinable()) _impl->worker = std::thread([impl = _impl.get()] { impl->run(); });
+void FfmpegVideoDecoder::start() {
+    if (!_d.worker.joinable()) _d.worker = std::thread([decoding = &_d] { decoding->run(); });
 }
 
-bool VideoDecoder::takeDuePicture(double clock, std::vector<uint8_t>& rgba) {
-    Impl& d = *_impl;
+bool FfmpegVideoDecoder::takeDuePicture(double clock, std::vector<uint8_t>& rgba) {
+    Decoding& d = _d;
     std::lock_guard<std::mutex> lock(d.mutex);
     bool found = false;
     while (!d.pictures.empty() && d.pictures.front().time <= clock + kClockSlack) {
@@ -275,8 +289,8 @@ bool VideoDecoder::takeDuePicture(double clock, std::vector<uint8_t>& rgba) {
     return found;
 }
 
-void VideoDecoder::waitForPictureAfter(double clock) {
-    Impl& d = *_impl;
+void FfmpegVideoDecoder::waitForPictureAfter(double clock) {
+    Decoding& d = _d;
     if (!d.worker.joinable()) return;
     std::unique_lock<std::mutex> lock(d.mutex);
     d.changed.wait(lock, [&d, clock] {
@@ -285,23 +299,30 @@ void VideoDecoder::waitForPictureAfter(double clock) {
     });
 }
 
-void VideoDecoder::recycle(std::vector<uint8_t>&& rgba) {
-    std::lock_guard<std::mutex> lock(_impl->mutex);
-    _impl->spare.push_back(std::move(rgba));
+void FfmpegVideoDecoder::recycle(std::vector<uint8_t>&& rgba) {
+    std::lock_guard<std::mutex> lock(_d.mutex);
+    _d.spare.push_back(std::move(rgba));
 }
 
-void VideoDecoder::takeSound(double until, std::vector<int16_t>& samples) {
-    std::lock_guard<std::mutex> lock(_impl->mutex);
-    while (!_impl->sounds.empty() && _impl->sounds.front().time < until) {
-        const std::vector<int16_t>& chunk = _impl->sounds.front().samples;
+void FfmpegVideoDecoder::takeSound(double until, std::vector<int16_t>& samples) {
+    std::lock_guard<std::mutex> lock(_d.mutex);
+    while (!_d.sounds.empty() && _d.sounds.front().time < until) {
+        const std::vector<int16_t>& chunk = _d.sounds.front().samples;
         samples.insert(samples.end(), chunk.begin(), chunk.end());
-        _impl->sounds.pop_front();
+        _d.sounds.pop_front();
     }
 }
 
-bool VideoDecoder::isFinished(double clock) {
-    std::lock_guard<std::mutex> lock(_impl->mutex);
-    return _impl->decoded && _impl->pictures.empty() && clock + kClockSlack >= _impl->endTime;
+bool FfmpegVideoDecoder::isFinished(double clock) {
+    std::lock_guard<std::mutex> lock(_d.mutex);
+    return _d.decoded && _d.pictures.empty() && clock + kClockSlack >= _d.endTime;
 }
 
-}  // namespace engine::ui
+}  // namespace
+
+}  // namespace engine::video
+
+extern "C" __attribute__((visibility("default"))) engine::ui::VideoDecoder* verdalo_open_video_decoder(
+    const char* path, std::string* reason) {
+    return engine::video::FfmpegVideoDecoder::open(path, *reason).release();
+}
