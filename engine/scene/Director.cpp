@@ -104,6 +104,7 @@ void Director::setNextScene() {
         old->onExitTransitionDidStart();
         old->onExit();
         old->cleanup();
+        _sceneLeft = true;
     }
     // A transition takes over the old scene and enters the new one itself; when it finishes it
     // hands over a scene that is already running.
@@ -116,6 +117,7 @@ void Director::setNextScene() {
     if (previous && previous->isTransition()) {
         previous->onExit();
         previous->cleanup();
+        _sceneLeft = true;
     }
 }
 
@@ -133,6 +135,14 @@ void Director::mainLoop(float dt) {
         ++_totalFrames;
     }
     AutoreleasePool::instance().drain();
+    if (_sceneLeft) dropTexturesOfTheSceneThatLeft();
+}
+
+// Once the last reference to a left scene is gone (the pool drained above): the pictures only the
+// cache holds are the left scene's, and a scene that comes back decodes them again.
+void Director::dropTexturesOfTheSceneThatLeft() {
+    _sceneLeft = false;
+    _textureCache->removeUnusedTextures();
 }
 
 bool Director::drawScene() {

@@ -53,7 +53,8 @@ public:
     void startAnimation() { _animating = true; }
     bool isAnimating() const { return _animating; }
 
-    // One frame: pending scene change, scheduler, actions, drawing, autorelease pool.
+    // One frame: pending scene change, scheduler, actions, drawing, autorelease pool. In the frame
+    // a scene has left (its transition over), the textures no node uses any more leave the cache.
     void mainLoop(float dt);
     // Draws the running scene into the current target (the view's back buffer) and shows it;
     // false, with nothing drawn or shown, when it would look exactly as the frame shown last.
@@ -91,6 +92,7 @@ private:
     Director();
     ~Director();
     void setNextScene();
+    void dropTexturesOfTheSceneThatLeft();
 
     std::unique_ptr<GLView> _view;
     RefPtr<Scene> _runningScene;
@@ -101,6 +103,7 @@ private:
     unsigned _totalFrames = 0, _drawnFrames = 0;
     bool _frameDrawn = false;
     bool _skipsUnchangedFrames = true;
+    bool _sceneLeft = false;
     Color4F _clearColor{0, 0, 0, 1};
     std::vector<std::function<void()>> _afterFrame, _nextFrame, _shutdown;
     std::unique_ptr<Scheduler> _scheduler;

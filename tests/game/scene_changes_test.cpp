@@ -1,6 +1,7 @@
 // Every change of the running scene on the real engine: the screen that follows, its fade (length
 // and colour), and, for the changes a tap starts, the old screen's art gone from the texture cache
-// before the next screen loads its own.
+// before the next screen loads its own; for every change, gone once the old screen has left, while
+// the next screen's art stays.
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,13 @@ engine::Scene* oldScreen() {
     return scene;
 }
 
-TEST(SceneChanges, EachChangeShowsItsScreenWithItsFadeAndEmptiesTheCacheWhenTapped) {
+void expectOnlyTheNextScreensArtCached(const ChangeCase& c) {
+    auto* cache = engine::Director::getInstance()->getTextureCache();
+    EXPECT_EQ(cache->getTextureForKey(kOldScreenPicture), nullptr) << "the screen that left keeps its art";
+    EXPECT_NE(cache->getTextureForKey(c.nextScreenPicture), nullptr) << c.nextScreenPicture;
+}
+
+TEST(SceneChanges, EachChangeShowsItsScreenWithItsFadeAndTheLeftScreensArtLeavesTheCache) {
     for (const ChangeCase& c : kChanges) {
         SCOPED_TRACE(c.name);
         Harness harness;
@@ -87,6 +94,7 @@ TEST(SceneChanges, EachChangeShowsItsScreenWithItsFadeAndEmptiesTheCacheWhenTapp
         harness.step();
         if (c.fade == Fade::None) {
             EXPECT_TRUE(c.isNextScreen(runningLayer()));
+            expectOnlyTheNextScreensArtCached(c);
             continue;
         }
         ASSERT_TRUE(runningScene()->isTransition());
@@ -101,6 +109,7 @@ TEST(SceneChanges, EachChangeShowsItsScreenWithItsFadeAndEmptiesTheCacheWhenTapp
         harness.step(3);
         EXPECT_FALSE(runningScene()->isTransition());
         EXPECT_TRUE(c.isNextScreen(runningLayer()));
+        expectOnlyTheNextScreensArtCached(c);
     }
 }
 
