@@ -87,7 +87,7 @@ void PlayFrame(benchmark::State& state) {
         return;
     }
     Fixture fixture;
-    engine::ui::VideoDecoder::setModuleFile(VERDALO_BUILD_DIR "/libverdalo-video.so");
+    engine::ui::VideoDecoder::setModuleFile(VERDALO_VIDEO_MODULE);
     auto* director = engine::Director::getInstance();
     engine::Scene* scene = engine::Scene::create();
     engine::ui::VideoPlayer* player = engine::ui::VideoPlayer::create();

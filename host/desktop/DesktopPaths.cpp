@@ -10,7 +10,7 @@ namespace {
 
 const char* const kArchiveName = "resources.zip";
 const char* const kBundleName = "Bundle";
-const char* const kVideoModuleName = "libverdalo-video.so";
+const char* const kVideoModuleName = VERDALO_VIDEO_MODULE_NAME;
 
 std::string binaryFolder() {
     std::error_code error;

@@ -57,7 +57,7 @@ const fs::path kData = VERDALO_INSTALL_DATADIR;
 const fs::path kEntry = "share/applications/" + kId + ".desktop";
 const fs::path kMetainfo = "share/metainfo/" + kId + ".metainfo.xml";
 const fs::path kManual = fs::path(VERDALO_INSTALL_MANDIR) / "man6/verdalo.6.gz";
-const fs::path kVideoModule = fs::path(VERDALO_INSTALL_MODULEDIR) / "libverdalo-video.so";
+const fs::path kVideoModule = fs::path(VERDALO_INSTALL_MODULEDIR) / VERDALO_VIDEO_MODULE_NAME;
 
 bool onPath(const std::string& program) {
     std::string ignored;

@@ -69,7 +69,7 @@ Harness::Harness(engine::Size window, uint32_t seed) : _window(window) {
     files->setWritablePath(_home.file("data/verdalo/"));
     files->setBundleDirectory(VERDALO_BUILD_DIR "/Bundle");
     files->setSearchPaths({VERDALO_BUILD_DIR "/Resources"});
-    engine::ui::VideoDecoder::setModuleFile(VERDALO_BUILD_DIR "/libverdalo-video.so");
+    engine::ui::VideoDecoder::setModuleFile(VERDALO_VIDEO_MODULE_FOR_TESTS);
 
     auto audio = std::make_unique<engine::RecordingAudioEngine>();
     _audio = audio.get();

@@ -27,7 +27,7 @@ namespace {
 using engine::ui::VideoDecoder;
 
 constexpr double kFrame = 1.0 / 60;
-const std::string kBuiltModule = VERDALO_BUILD_DIR "/libverdalo-video.so";
+const std::string kBuiltModule = VERDALO_VIDEO_MODULE_FOR_TESTS;
 const engine::Color4B kBlue(0x33, 0x66, 0xcc, 255), kRed(0xcc, 0x33, 0x33, 255);
 
 // One encoding cut in two transport-stream segments at 2 s; one after the other they are the clip.
