@@ -87,8 +87,10 @@ bool PrivateMounts::makeReadOnly(const std::string& path) {
 bool PrivateMounts::unmount(const std::string& path) {
     for (auto mount = _mounts.rbegin(); mount != _mounts.rend(); ++mount) {
         if (*mount != path) continue;
+        // `path` may be the very entry erased (the destructor passes _mounts.back()).
+        const bool unmounted = ::umount2(mount->c_str(), MNT_DETACH) == 0;
         _mounts.erase(std::next(mount).base());
-        return ::umount2(path.c_str(), MNT_DETACH) == 0;
+        return unmounted;
     }
     return false;
 }
