@@ -1,5 +1,6 @@
 #include "engine/app/ScriptRunner.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -46,13 +47,16 @@ bool isInstant(ScriptRunner::Command::Kind kind) {
     return kind == ScriptRunner::Command::Kind::Shot || kind == ScriptRunner::Command::Kind::Quit;
 }
 
+// Checked before anything turns the number into an int: a number beyond an int has no int value.
+bool isWholeWithin(float value, float lowest, float highest) {
+    return value >= lowest && value <= highest && value == std::floor(value);
+}
+
 bool argumentsMakeSense(const ScriptRunner::Command& command) {
     switch (command.kind) {
-    case ScriptRunner::Command::Kind::Resize: {
-        const float w = command.args[0], h = command.args[1];
-        return w == float(int(w)) && h == float(int(h)) && w >= kMinWidth && h >= kMinHeight && w <= kMaxWidth &&
-               h <= kMaxHeight;
-    }
+    case ScriptRunner::Command::Kind::Resize:
+        return isWholeWithin(command.args[0], kMinWidth, kMaxWidth) &&
+               isWholeWithin(command.args[1], kMinHeight, kMaxHeight);
     case ScriptRunner::Command::Kind::Key: return keyNamed(command.word) != Key::Other;
     default: return true;
     }

@@ -54,6 +54,8 @@ const LineCase kLineCases[] = {
     {"resize_too_small", "resize 100 100", false},
     {"resize_too_large", "resize 9000 700", false},
     {"resize_fraction", "resize 1200.5 700", false},
+    {"resize_beyond_any_int", "resize 2049638230412172323 6", false},
+    {"resize_height_beyond_any_int", "resize 1200 -2049638230412172323", false},
     {"resize_one_number", "resize 1200", false},
     {"close", "close", true},
     {"close_with_words", "close now", false},
