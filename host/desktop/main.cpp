@@ -23,8 +23,8 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/render/GLView.h"
 #include "engine/scene/Director.h"
-#include "engine/ui/VideoPlayer.h"
 #include "engine/ui/VideoDecoder.h"
+#include "engine/ui/VideoPlayer.h"
 #include "platform/NativeInterface.h"
 
 namespace {

@@ -17,6 +17,7 @@ using engine::Color4B;
 using engine::Size;
 using engine::Vec2;
 using testing_support::colourDistance;
+using testing_support::expectSamePixels;
 using testing_support::Harness;
 
 namespace {
@@ -51,17 +52,6 @@ engine::Image plain(int width, int height, Color4B colour, Color4B last) {
 Color4B overBlack(Color4B colour) {
     auto times = [&](uint8_t channel) { return uint8_t((channel * colour.a + 127) / 255); };
     return Color4B(times(colour.r), times(colour.g), times(colour.b), 255);
-}
-
-// How many pixels of two screenshots of one size differ; the first of them in `first`.
-int differingPixels(const engine::Image& a, const engine::Image& b, std::string& first) {
-    int count = 0;
-    for (size_t i = 0; i < a.rgba.size(); i += 4) {
-        if (std::equal(&a.rgba[i], &a.rgba[i] + 3, &b.rgba[i])) continue;
-        if (count++ == 0)
-            first = "x " + std::to_string(i / 4 % size_t(a.width)) + ", row " + std::to_string(i / 4 / size_t(a.width));
-    }
-    return count;
 }
 
 void expectNear(const Color4B& actual, int r, int g, int b, int tolerance, const char* where) {
@@ -232,8 +222,7 @@ TEST_F(TexturePixels, APictureFileOfOneColourIsOneTexelDrawnAsTheWholePicture) {
             texture->getOpaqueBounds().equals(row.bounded ? engine::Rect(0, 0, width, height) : engine::Rect()));
         EXPECT_TRUE(texture->getOpaqueBounds().equals(whole->getOpaqueBounds()));
 
-        std::string first;
-        EXPECT_EQ(differingPixels(shot, draw(whole.get()), first), 0) << "first at " << first;
+        expectSamePixels(harness, shot, draw(whole.get()), row.name, "held", "whole");
         if (!oneColour) continue;
         for (const Placement& place : kPlacements)
             EXPECT_EQ(wronglyColoured(shot, place, Size(width, height), overBlack(row.colour)), 0)
