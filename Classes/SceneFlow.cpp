@@ -46,7 +46,6 @@ void leaveByTap() {
     auto* director = engine::Director::getInstance();
     director->getEventDispatcher()->setEnabled(false);
     director->getTextureCache()->removeAllTextures();
-    director->getTextureCache()->removeUnusedTextures();
 }
 
 }  // namespace

@@ -40,7 +40,6 @@ struct Fixture {
             director()->runWithScene(engine::Scene::create());
         director()->mainLoop(kFrame);
         director()->getTextureCache()->removeAllTextures();
-        director()->getTextureCache()->removeUnusedTextures();
     }
 
     static PlayArea* enterPark() {

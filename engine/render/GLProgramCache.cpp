@@ -28,17 +28,13 @@ GLProgramCache::GLProgramCache() {
         addGLProgram(coloured, SHADER_POSITION_COLOR);
 }
 
-GLProgramCache::~GLProgramCache() {
-    for (auto& entry : _sharedStates) entry.second->release();
-    for (auto& entry : _programs) entry.second->release();
-}
+GLProgramCache::~GLProgramCache() = default;
 
 GLProgramState* GLProgramCache::getSharedState(GLProgram* program) {
     if (!program) return nullptr;
     auto it = _sharedStates.find(program);
     if (it != _sharedStates.end()) return it->second;
     GLProgramState* state = GLProgramState::create(program);
-    state->retain();
     state->setBatchKey(program);
     _sharedStates[program] = state;
     return state;
@@ -46,15 +42,11 @@ GLProgramState* GLProgramCache::getSharedState(GLProgram* program) {
 
 GLProgram* GLProgramCache::getGLProgram(const std::string& key) const {
     auto it = _programs.find(key);
-    return it == _programs.end() ? nullptr : it->second;
+    return it == _programs.end() ? nullptr : it->second.get();
 }
 
 void GLProgramCache::addGLProgram(GLProgram* program, const std::string& key) {
-    if (!program) return;
-    program->retain();
-    auto it = _programs.find(key);
-    if (it != _programs.end()) it->second->release();
-    _programs[key] = program;
+    if (program) _programs[key] = program;
 }
 
 }  // namespace engine

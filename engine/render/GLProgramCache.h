@@ -4,6 +4,8 @@
 #include <map>
 #include <string>
 
+#include "engine/base/Ref.h"
+
 namespace engine {
 
 class GLProgram;
@@ -26,8 +28,8 @@ public:
 private:
     GLProgramCache();
     ~GLProgramCache();
-    std::map<std::string, GLProgram*> _programs;          // retained
-    std::map<GLProgram*, GLProgramState*> _sharedStates;  // retained
+    std::map<std::string, RefPtr<GLProgram>> _programs;
+    std::map<GLProgram*, RefPtr<GLProgramState>> _sharedStates;
 };
 
 }  // namespace engine
