@@ -114,11 +114,16 @@ GLView::~GLView() {
 
 void GLView::makeCurrent() { SDL_GL_MakeCurrent(_impl->window, _impl->context); }
 
-// A window's swap hands the frame to the driver. The offscreen driver's surface is a pbuffer whose
-// swap does not, and Mesa's rasteriser would keep a growing backlog of frames, with the vertex
-// data and the deleted textures they draw; the flush hands each frame over as a swap would.
+// A window's swap hands the frame to the driver, and with Mesa's software rasteriser waits until
+// it is drawn, to copy it to the window. The offscreen driver's surface is a pbuffer whose swap
+// does neither: the rasteriser would keep frames in flight with their vertex data, and never
+// free the storage of a texture deleted while a frame that drew it was in flight (a flush does
+// not help, finishing does). Each frame there is finished, as a window's swap would.
 void GLView::swapBuffers() {
-    glFlush();
+    if (isOffscreen())
+        glFinish();
+    else
+        glFlush();
     SDL_GL_SwapWindow(_impl->window);
 }
 

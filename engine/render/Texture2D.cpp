@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -17,6 +18,8 @@ namespace {
 
 // Straight pixels are premultiplied this many bytes at a time on their way up.
 constexpr size_t kUploadChunkBytes = 256 * 1024;
+// A second: a JPEG drawn smaller only for a moment (a pinch under way) keeps its pixels.
+constexpr int kFramesBeforeDecodingSmaller = 60;
 
 uint64_t nextRevision() {
     static uint64_t revisions = 0;
@@ -95,6 +98,7 @@ Texture2D* Texture2D::createFromFile(const std::string& path) {
     texture->_width = texture->_heldWidth = width;
     texture->_height = texture->_heldHeight = height;
     texture->_deferred = true;
+    texture->_fromFile = true;
     texture->_scalable = isJpegFile(path);
     texture->_revision = nextRevision();
     return texture;
@@ -120,14 +124,41 @@ bool Texture2D::loadFile(int eighths) {
 }
 
 void Texture2D::showAtScale(float scale) {
+    _shown = _everShown = true;
     if (!_scalable) return;
     const int needed = std::clamp(int(std::ceil(scale * 8 - 1e-3f)), 1, 8);
+    _neededInFrame = std::max(_neededInFrame, needed);
     if (_deferred) {
         _wantedEighths = std::max(_wantedEighths, needed);
         return;
     }
     // One decode at the whole size, however far the picture is zoomed in afterwards.
     if (needed > _heldEighths) loadFile(8);
+}
+
+bool Texture2D::closeFrame() {
+    const bool shown = std::exchange(_shown, false);
+    const int needed = std::exchange(_neededInFrame, 0);
+    if (!shown || !_scalable || _deferred || needed * 2 > _heldEighths) {
+        _framesHeldLarger = 0;
+    } else if (++_framesHeldLarger >= kFramesBeforeDecodingSmaller) {
+        _framesHeldLarger = 0;
+        loadFile(needed);
+    }
+    return shown;
+}
+
+void Texture2D::letGoOfPixels() {
+    if (!_fromFile || _deferred) return;
+    if (_name) glDeleteTextures(1, &_name);
+    _name = 0;
+    _heldWidth = _width;
+    _heldHeight = _height;
+    _heldEighths = 8;
+    _wantedEighths = 0;
+    _framesHeldLarger = 0;
+    _deferred = true;
+    _revision = nextRevision();
 }
 
 Texture2D* Texture2D::createWithRGBA(const uint8_t* rgba, int width, int height, const std::string& name) {

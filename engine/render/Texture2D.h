@@ -54,10 +54,21 @@ public:
     // Told by whatever draws the texture, before it draws: window pixels per picture pixel. A
     // JPEG file is decoded at the eighth of its size that its first drawing needs (the park's
     // background, drawn at about a third of its size, holds a ninth of its pixels); drawn larger
-    // afterwards, it is decoded again whole, once.
+    // afterwards, it is decoded again whole, once. Drawn for a second of frames at no more than
+    // half the eighths it holds, it is decoded again at the eighths its drawings need: zoomed
+    // out again, the park's background lets go of the pixels it took zoomed in.
     void showAtScale(float scale);
     // The picture's eighths the pixels held amount to (8: all of them).
     int getHeldEighths() const { return _heldEighths; }
+
+    // Once a frame, by the texture cache: whether showAtScale was called in the frame (the
+    // cache's way of seeing which pictures sprites show).
+    bool closeFrame();
+    // A picture file that sprites show: one whose pixels can be let go while it is not shown.
+    bool canLetGoOfPixels() const { return _fromFile && _everShown; }
+    // Lets go of the pixels of such a picture: the texture keeps its size and is decoded again
+    // when next drawn, as when it was made.
+    void letGoOfPixels();
 
     // Another value whenever the pixels change, and unlike any other texture's: two draws of a
     // texture at one revision show the same pixels.
@@ -92,6 +103,10 @@ private:
     bool _scalable = false;  // a JPEG file, which can be decoded smaller
     bool _opaque = false;
     bool _deferred = false;
+    bool _fromFile = false;  // made by createFromFile: the file can give the pixels again
+    bool _shown = false, _everShown = false;
+    int _neededInFrame = 0;     // the largest eighths a drawing of the frame needed
+    int _framesHeldLarger = 0;  // frames in a row drawn at no more than half the eighths held
     Rect _opaqueBounds;
     std::string _path;
     uint64_t _revision = 0;

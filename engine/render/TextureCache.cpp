@@ -1,5 +1,8 @@
 #include "engine/render/TextureCache.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/base/Log.h"
 #include "engine/image/Image.h"
 #include "engine/platform/FileUtils.h"
@@ -7,7 +10,8 @@
 
 namespace engine {
 
-TextureCache::~TextureCache() { removeAllTextures(); }
+TextureCache::TextureCache() = default;
+TextureCache::~TextureCache() = default;
 
 Texture2D* TextureCache::addImage(const std::string& file) {
     std::string path = FileUtils::getInstance()->fullPathForFilename(file);
@@ -16,7 +20,10 @@ Texture2D* TextureCache::addImage(const std::string& file) {
         return nullptr;
     }
     auto it = _textures.find(path);
-    if (it != _textures.end()) return it->second;
+    if (it != _textures.end()) {
+        it->second.lastUsed = it->second.lastShown = _trims;
+        return it->second.texture;
+    }
     Texture2D* texture = Texture2D::createFromFile(path);
     if (!texture && FileUtils::getInstance()->repairFile(path)) texture = Texture2D::createFromFile(path);
     if (!texture) {
@@ -25,36 +32,69 @@ Texture2D* TextureCache::addImage(const std::string& file) {
         texture = Texture2D::createWithImage(image, path);
         if (!texture) return nullptr;
     }
-    texture->retain();
-    _textures[path] = texture;
+    _textures[path] = Entry{texture, _trims, _trims};
     return texture;
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& file) const {
     std::string path = FileUtils::getInstance()->fullPathForFilename(file);
     auto it = _textures.find(path);
-    return it == _textures.end() ? nullptr : it->second;
+    return it == _textures.end() ? nullptr : it->second.texture.get();
 }
 
-void TextureCache::removeAllTextures() {
-    for (auto& entry : _textures) entry.second->release();
-    _textures.clear();
+bool TextureCache::isHeldByCacheAlone(const Entry& entry) { return entry.texture->getReferenceCount() == 1; }
+
+bool TextureCache::isUnused(const Entry& entry) const {
+    return isHeldByCacheAlone(entry) ||
+           (entry.texture->canLetGoOfPixels() && entry.lastShown + kShownGraceTrims < _trims);
 }
+
+bool TextureCache::noteUse(Entry& entry) {
+    if (entry.texture->closeFrame()) entry.lastShown = _trims;
+    if (isUnused(entry)) return false;
+    entry.lastUsed = _trims;
+    return true;
+}
+
+void TextureCache::removeAllTextures() { _textures.clear(); }
 
 void TextureCache::removeUnusedTextures() {
-    for (auto it = _textures.begin(); it != _textures.end();) {
-        if (it->second->getReferenceCount() == 1) {
-            it->second->release();
-            it = _textures.erase(it);
-        } else {
-            ++it;
-        }
+    for (auto it = _textures.begin(); it != _textures.end();)
+        it = isHeldByCacheAlone(it->second) ? _textures.erase(it) : ++it;
+}
+
+bool TextureCache::trimUnusedTextures() {
+    ++_trims;
+    size_t unusedBytes = 0;
+    for (auto& named : _textures)
+        if (!noteUse(named.second)) unusedBytes += named.second.texture->getMemoryBytes();
+    if (unusedBytes <= _unusedBudget) return false;
+    std::vector<std::map<std::string, Entry>::iterator> unused;
+    for (auto it = _textures.begin(); it != _textures.end(); ++it)
+        if (isUnused(it->second)) unused.push_back(it);
+    std::stable_sort(unused.begin(), unused.end(),
+                     [](const auto& a, const auto& b) { return a->second.lastUsed < b->second.lastUsed; });
+    for (auto it : unused) {
+        if (unusedBytes <= _unusedBudget) break;
+        unusedBytes -= it->second.texture->getMemoryBytes();
+        if (isHeldByCacheAlone(it->second))
+            _textures.erase(it);
+        else
+            it->second.texture->letGoOfPixels();
     }
+    return true;
 }
 
 size_t TextureCache::getMemoryBytes() const {
     size_t bytes = 0;
-    for (auto& entry : _textures) bytes += entry.second->getMemoryBytes();
+    for (const auto& named : _textures) bytes += named.second.texture->getMemoryBytes();
+    return bytes;
+}
+
+size_t TextureCache::getUnusedMemoryBytes() const {
+    size_t bytes = 0;
+    for (const auto& named : _textures)
+        if (isUnused(named.second)) bytes += named.second.texture->getMemoryBytes();
     return bytes;
 }
 

@@ -1,6 +1,13 @@
 #pragma once
-// Textures by file name. A texture stays cached until removed; sprites keep theirs alive.
+// Textures by file name. Sprites keep the textures they show alive. A texture nothing on screen
+// uses is one that only the cache holds, or one that sprites show but have not shown for a
+// second (a parked thumbnail, an item beyond the window's edge); the cache keeps the most
+// recently used of those within a budget of bytes, so that a picture shown again soon (a
+// variant tapped back, a picker opened again) is not decoded again, while a long session does
+// not hold every picture it ever showed. Beyond the budget it lets them go: one that only the
+// cache holds leaves the cache, one still held keeps its size and is decoded again when drawn.
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -12,7 +19,15 @@ class Texture2D;
 
 class TextureCache final {
 public:
-    TextureCache() = default;
+    // 16 MiB: the pictures of the walkway variant shown last (the park's largest, 10.4 MiB for
+    // both walkways) or of dozens of items and thumbnails (a tree 280 KiB, a thumbnail 77 KiB). The
+    // same at every window size: the park's pictures are drawn scaled, not made for the window.
+    static constexpr size_t kDefaultUnusedBudgetBytes = size_t(16) << 20;
+    // A second of frames: an item leaving the window for a moment, or frames drawn without
+    // their scene, keep their pictures.
+    static constexpr uint64_t kShownGraceTrims = 60;
+
+    TextureCache();
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
@@ -24,11 +39,32 @@ public:
     void removeAllTextures();
     // Drops the textures that nothing but the cache holds.
     void removeUnusedTextures();
+    // Lets go of the least recently used of the textures nothing on screen uses until those left
+    // take at most the budget; true when any was let go. Once a frame, after the autorelease pool
+    // has drained: a texture counts as used up to the last such call that found it held (and,
+    // for one that sprites show, shown within the last kShownGraceTrims calls).
+    bool trimUnusedTextures();
+    void setUnusedBudget(size_t bytes) { _unusedBudget = bytes; }
+    size_t getUnusedBudget() const { return _unusedBudget; }
     size_t getTextureCount() const { return _textures.size(); }
+    // GL memory of every cached texture, and of those nothing on screen used at the last trim.
     size_t getMemoryBytes() const;
+    size_t getUnusedMemoryBytes() const;
 
 private:
-    std::map<std::string, Texture2D*> _textures;  // by full path; each retained
+    struct Entry {
+        RefPtr<Texture2D> texture;
+        uint64_t lastUsed = 0;   // the trim at which something on screen used it, or it was looked up
+        uint64_t lastShown = 0;  // the trim at which a sprite had shown it
+    };
+    static bool isHeldByCacheAlone(const Entry& entry);
+    bool isUnused(const Entry& entry) const;
+    // Updates the entry's use at the trim under way; true when it is in use.
+    bool noteUse(Entry& entry);
+
+    std::map<std::string, Entry> _textures;  // by full path
+    size_t _unusedBudget = kDefaultUnusedBudgetBytes;
+    uint64_t _trims = 0;
 };
 
 }  // namespace engine

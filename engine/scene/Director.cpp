@@ -1,5 +1,7 @@
 #include "engine/scene/Director.h"
 
+#include <utility>
+
 #include "engine/base/Log.h"
 #include "engine/render/GLProgramCache.h"
 #include "engine/render/GLView.h"
@@ -135,14 +137,16 @@ void Director::mainLoop(float dt) {
         ++_totalFrames;
     }
     AutoreleasePool::instance().drain();
-    if (_sceneLeft) dropTexturesOfTheSceneThatLeft();
+    // A paused game shows nothing, and keeps what it showed for when it goes on.
+    if (_animating) letGoOfTextures();
 }
 
 // Once the last reference to a left scene is gone (the pool drained above): the pictures only the
-// cache holds are the left scene's, and a scene that comes back decodes them again.
-void Director::dropTexturesOfTheSceneThatLeft() {
-    _sceneLeft = false;
-    _textureCache->removeUnusedTextures();
+// cache holds are the left scene's, and a scene that comes back decodes them again. Within a
+// scene, the pictures nothing on screen uses are kept within the cache's budget.
+void Director::letGoOfTextures() {
+    if (std::exchange(_sceneLeft, false)) _textureCache->removeUnusedTextures();
+    _textureCache->trimUnusedTextures();
 }
 
 bool Director::drawScene() {

@@ -92,7 +92,7 @@ private:
     Director();
     ~Director();
     void setNextScene();
-    void dropTexturesOfTheSceneThatLeft();
+    void letGoOfTextures();
 
     std::unique_ptr<GLView> _view;
     RefPtr<Scene> _runningScene;

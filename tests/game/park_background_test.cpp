@@ -1,6 +1,6 @@
 // The park's background is held at about the size it is shown: at the default view a smaller
 // decoding of "bg.jpg" draws the same picture as the whole one within the rounding of the
-// filtering; zoomed in, the whole picture is back.
+// filtering; zoomed in, the whole picture is back, and zoomed out for a second, the smaller one.
 
 #include <gtest/gtest.h>
 
@@ -82,7 +82,7 @@ TEST_F(ParkBackground, IsHeldAtTheSizeItIsShownAndDrawsTheSamePicture) {
     }
 }
 
-TEST_F(ParkBackground, ZoomedInIsHeldWholeAgain) {
+TEST_F(ParkBackground, ZoomedInIsHeldWholeAgainAndZoomedOutForASecondAtItsSizeAgain) {
     harness.step(2);
     engine::Texture2D* texture = background(park)->getTexture();
     ASSERT_EQ(texture->getHeldEighths(), 3);
@@ -91,7 +91,9 @@ TEST_F(ParkBackground, ZoomedInIsHeldWholeAgain) {
     EXPECT_EQ(texture->getHeldEighths(), 8);
     park->getPanZoomLayer()->setScale(1);
     harness.step();
-    EXPECT_EQ(texture->getHeldEighths(), 8);
+    EXPECT_EQ(texture->getHeldEighths(), 8) << "a pinch back out for a moment decodes nothing";
+    harness.advance(1.1f);
+    EXPECT_EQ(texture->getHeldEighths(), 3);
 }
 
 }  // namespace

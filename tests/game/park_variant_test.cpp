@@ -1,6 +1,7 @@
 // Choosing a variant through a real press on a thumbnail of the open picker: the linked saves, the
 // re-skinned sprites with their pop or sparkles, the fountain's water, the 0.6 s lock, the guards,
-// and the sound step with its praise voice on every third counted change after the first.
+// and the sound step with its praise voice on every third counted change after the first; the
+// pictures of the variants left, kept within the texture cache's budget.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 
 #include "GameConstants.h"
 #include "engine/base/Random.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Layer.h"
 #include "park_touching.h"
 #include "platform/NativeInterface.h"
@@ -183,6 +185,28 @@ TEST_F(Variants, ThePraiseVoiceComesWithTheFourthSeventhAndTenthCountedChange) {
     openPicker(32);
     EXPECT_EQ(pressAndWait(2), std::vector<std::string>{"particle.mp3"});
     EXPECT_EQ(park->getPraiseCounter(), 1);
+}
+
+// Every walkway in turn: their pictures are the park's largest (walkway 1 takes 9 MiB), and those
+// of the variants left are kept, the most recently shown first, within the cache's budget; one of
+// those chosen again is shown without being decoded again, and the first ones left are let go.
+TEST_F(Variants, PicturesOfTheVariantsLeftAreKeptWithinTheBudgetTheMostRecentFirst) {
+    engine::TextureCache* cache = engine::Director::getInstance()->getTextureCache();
+    constexpr catalogue::SpriteRef kWalkway{25, 1};
+    const int last = park->getVariantCount(kWalkway.category);
+    openPicker(kWalkway.category);
+    for (int variant = 2; variant <= last; ++variant) {
+        pressAndWait(variant);
+        EXPECT_LE(cache->getUnusedMemoryBytes(), cache->getUnusedBudget()) << "after variant " << variant;
+    }
+    engine::Texture2D* kept = cache->getTextureForKey(catalogue::parkImageName(kWalkway, last - 1));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_TRUE(kept->isLoaded());
+    EXPECT_EQ(cache->getTextureForKey(catalogue::parkImageName(kWalkway, 2)), nullptr) << "nothing was let go";
+
+    pressAndWait(last - 1);
+    EXPECT_EQ(sprite(kWalkway.category)->getTexture(), kept);
+    EXPECT_LE(cache->getUnusedMemoryBytes(), cache->getUnusedBudget());
 }
 
 }  // namespace

@@ -4,8 +4,9 @@
 // every screen is visited: title, parental gate, settings, loading screen, park, save popup.
 // No crash (the sanitizers end the process), no failed assertion in the log, no leak at exit
 // (LeakSanitizer, through the exit status under ctest), the same number of live engine objects
-// every time the loading screen opens, and, over a full soak, resident memory flat within 10 %
-// across the entries into the park after the fifth: the game keeps no more per visit. The seed
+// every time the loading screen opens, the pictures nothing on screen uses within the texture
+// cache's budget after every frame, and, over a full soak, resident memory flat within 10 % across the
+// entries into the park after the fifth: the game keeps no more per visit. The seed
 // (VERDALO_SOAK_SEED, printed at the start and with every failure) replays a run exactly.
 
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@
 #include "engine/app/TouchInput.h"
 #include "engine/base/Log.h"
 #include "engine/hostglue/HostGlue.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
@@ -146,6 +148,8 @@ public:
             _gesture.pop_front();
         }
         _harness.step();
+        const engine::TextureCache* cache = engine::Director::getInstance()->getTextureCache();
+        _mostUnusedTextureBytes = std::max(_mostUnusedTextureBytes, cache->getUnusedMemoryBytes());
     }
 
     void releaseFingers() { _harness.input().cancelAll(); }
@@ -156,6 +160,8 @@ public:
     const std::vector<long>& loadingObjects() const { return _loadingObjects; }
     const std::vector<int>& visits() const { return _visits; }
     int forcedLeaves() const { return _forcedLeaves; }
+    // The most bytes of pictures nothing on screen used after any frame.
+    size_t mostUnusedTextureBytes() const { return _mostUnusedTextureBytes; }
 
 private:
     float uniform(float low, float high) { return std::uniform_real_distribution<float>(low, high)(_random); }
@@ -314,6 +320,7 @@ private:
     bool _objectsCounted = false;
     std::vector<long> _loadingObjects;
     std::vector<int> _visits = std::vector<int>(std::size(kScreenNames));
+    size_t _mostUnusedTextureBytes = 0;
 };
 
 TEST(MonkeySoak, RandomTouchesOnEveryScreenNoCrashNoAssertionNoLeakFlatMemory) {
@@ -335,6 +342,7 @@ TEST(MonkeySoak, RandomTouchesOnEveryScreenNoCrashNoAssertionNoLeakFlatMemory) {
     ASSERT_TRUE(app->applicationDidFinishLaunching());
 
     Monkey monkey(harness, seed, frames, parkEntries);
+    const size_t textureBudget = engine::Director::getInstance()->getTextureCache()->getUnusedBudget();
     for (long frame = 0; frame < frames && !testing::Test::HasFatalFailure(); ++frame) monkey.playFrame();
     monkey.releaseFingers();
     harness.step();
@@ -347,6 +355,8 @@ TEST(MonkeySoak, RandomTouchesOnEveryScreenNoCrashNoAssertionNoLeakFlatMemory) {
                                    monkey.forcedLeaves(), host.pictures, host.links);
     std::string objectsReport = "live objects at each loading screen:";
     for (long count : monkey.loadingObjects()) objectsReport += engine::stringFormat(" %ld", count);
+    visits += engine::stringFormat("; at most %.1f MB of pictures kept that nothing on screen used",
+                                   double(monkey.mostUnusedTextureBytes()) / (1024.0 * 1024.0));
     std::string memoryReport = "resident MB at each park entry:";
     for (long bytes : monkey.parkMemory())
         memoryReport += engine::stringFormat(" %.1f", double(bytes) / (1024.0 * 1024.0));
@@ -362,6 +372,7 @@ TEST(MonkeySoak, RandomTouchesOnEveryScreenNoCrashNoAssertionNoLeakFlatMemory) {
     zipFlag = 0;
 
     EXPECT_EQ(harness.logs().count("Assert failed"), 0);
+    EXPECT_LE(monkey.mostUnusedTextureBytes(), textureBudget);
     for (Screen screen : {Screen::Title, Screen::Gate, Screen::Settings, Screen::Loading, Screen::Park})
         EXPECT_GT(monkey.visits()[size_t(screen)], 0) << kScreenNames[size_t(screen)] << " never visited";
     const std::vector<long>& objects = monkey.loadingObjects();

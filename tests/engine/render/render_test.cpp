@@ -4,6 +4,10 @@
 
 #include <GLES2/gl2.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/image/Image.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/GLProgramCache.h"
@@ -223,6 +227,77 @@ TEST_F(Render, TextureCacheEmptiesButKeepsWhatSpritesUse) {
     // The sprite still holds and draws its texture.
     ASSERT_NE(kept->getTexture(), nullptr);
     EXPECT_GT(kept->getTexture()->getName(), 0u);
+}
+
+// One sprite shows the pictures in turn; the pictures it left are kept, most recently shown
+// first, as long as they fit in the budget, and shown again without being decoded again.
+TEST_F(Render, TextureCacheKeepsTheMostRecentlyShownUnusedPicturesWithinItsBudget) {
+    auto* cache = engine::Director::getInstance()->getTextureCache();
+    std::vector<std::string> files;
+    for (const char* name : {"a.png", "b.png", "c.png", "d.png"})
+        files.push_back(writeQuadrants(harness.home(), name, 32));
+    const size_t pictureBytes = 32 * 32 * 4;
+    cache->setUnusedBudget(2 * pictureBytes);
+    auto* sprite = engine::Sprite::create(files[0]);
+    scene->addChild(sprite);
+    auto show = [&](int picture) {
+        sprite->setTexture(files[size_t(picture)]);
+        harness.step();  // drawn, so loaded
+        ASSERT_TRUE(sprite->getTexture()->isLoaded());
+    };
+    auto cached = [&](int picture) { return cache->getTextureForKey(files[size_t(picture)]); };
+    harness.step();
+    engine::Texture2D* first = sprite->getTexture();
+    show(1);
+    show(2);
+    EXPECT_EQ(cache->getUnusedMemoryBytes(), 2 * pictureBytes) << "a and b fit";
+    show(0);
+    EXPECT_EQ(sprite->getTexture(), first) << "a picture kept is shown again, not decoded again";
+    show(3);
+    // Unused now: b (left first), c and a (left last); b goes.
+    EXPECT_EQ(cached(1), nullptr);
+    EXPECT_NE(cached(2), nullptr);
+    EXPECT_EQ(cached(0), first);
+    EXPECT_EQ(cache->getUnusedMemoryBytes(), 2 * pictureBytes);
+
+    // Held by a sprite, a picture stays whatever the budget.
+    cache->setUnusedBudget(0);
+    harness.step();
+    EXPECT_EQ(cache->getTextureCount(), 1u);
+    EXPECT_EQ(cached(3), sprite->getTexture());
+    EXPECT_GT(sprite->getTexture()->getName(), 0u);
+}
+
+// A sprite hidden for longer than the cache's grace, or moved beyond the window's edge, keeps its
+// texture, whose pixels are let go beyond the budget; shown again, the picture is decoded again
+// and draws as before. A moment out of sight lets nothing go.
+TEST_F(Render, PicturesOfSpritesOutOfSightAreLetGoBeyondTheBudgetAndComeBackWhenShown) {
+    auto* cache = engine::Director::getInstance()->getTextureCache();
+    auto* sprite = engine::Sprite::create(writeQuadrants(harness.home(), "quadrants.png", 64));
+    sprite->setPosition(200, 200);
+    scene->addChild(sprite);
+    const engine::Image before = harness.screenshot();
+    engine::Texture2D* texture = sprite->getTexture();
+    ASSERT_TRUE(texture->isLoaded());
+    cache->setUnusedBudget(0);
+
+    const std::function<void()> hide[] = {[&] { sprite->setVisible(false); }, [&] { sprite->setPosition(-500, 200); }};
+    for (const auto& outOfSight : hide) {
+        outOfSight();
+        harness.step(int(engine::TextureCache::kShownGraceTrims));
+        EXPECT_TRUE(texture->isLoaded()) << "let go within the grace";
+        harness.step(2);
+        EXPECT_FALSE(texture->isLoaded());
+        EXPECT_EQ(texture->getMemoryBytes(), 0u);
+        EXPECT_EQ(sprite->getTexture(), texture);
+        EXPECT_EQ(cache->getTextureForKey(texture->getPath()), texture);
+
+        sprite->setVisible(true);
+        sprite->setPosition(200, 200);
+        const engine::Image after = harness.screenshot();
+        EXPECT_TRUE(texture->isLoaded());
+        EXPECT_EQ(after.rgba, before.rgba) << "the picture decoded again draws otherwise";
+    }
 }
 
 TEST_F(Render, MissingOrDamagedPictureGivesASpriteWithoutTextureAndOneLine) {

@@ -81,7 +81,7 @@ protected:
     }
 };
 
-TEST_F(TexturePixels, AJpegDrawnSmallHoldsTheEighthsItNeedsAndIsDecodedWholeWhenDrawnLarger) {
+TEST_F(TexturePixels, AJpegHoldsTheEighthsItsDrawingNeedsWholeWhenDrawnLargerAndFewerOnceDrawnSmallAgain) {
     engine::Sprite* sprite = show(jpeg, 0.35f, Vec2(300, 300));
     engine::Image small = harness.screenshot();
     engine::Texture2D* texture = sprite->getTexture();
@@ -99,10 +99,17 @@ TEST_F(TexturePixels, AJpegDrawnSmallHoldsTheEighthsItNeedsAndIsDecodedWholeWhen
     EXPECT_NE(texture->getRevision(), revision);
     expectNear(Harness::pixelAt(larger, Vec2(200, 400)), 220, 30, 40, 8, "red, top left");
     expectNear(Harness::pixelAt(larger, Vec2(400, 200)), 240, 240, 230, 8, "white, bottom right");
-    // Drawn small again it stays whole: one decode per picture and zoom.
+    // Drawn small again for a moment it stays whole: one decode per picture and zoom.
     sprite->setScale(0.2f);
     harness.step();
     EXPECT_EQ(texture->getHeldEighths(), 8);
+    // Drawn small for a second, it lets go of what it no longer needs and draws as before.
+    harness.step(60);
+    EXPECT_EQ(texture->getHeldEighths(), 2);
+    EXPECT_EQ(texture->getMemoryBytes(), size_t(200 * 200 * 4));
+    engine::Image smallAgain = harness.screenshot();
+    expectNear(Harness::pixelAt(smallAgain, Vec2(260, 340)), 220, 30, 40, 8, "red, top left");
+    expectNear(Harness::pixelAt(smallAgain, Vec2(340, 260)), 240, 240, 230, 8, "white, bottom right");
 }
 
 TEST_F(TexturePixels, APictureSharedBySpritesIsHeldAsTheLargestNeedsIt) {

@@ -1,0 +1,21 @@
+#include "engine/platform/Memory.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace engine {
+
+namespace {
+// A picture of 128 x 128 pixels or more (glibc starts at 128 KiB); smaller blocks stay in the
+// heaps, where they are soon reused.
+constexpr int kLargeBlockBytes = 256 * 1024;
+}  // namespace
+
+void mapLargeBlocksOnTheirOwn() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
+#endif
+}
+
+}  // namespace engine
