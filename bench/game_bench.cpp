@@ -20,7 +20,6 @@
 // the load averages before and after are printed with them.
 
 #include <csignal>
-#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,13 +40,14 @@
 #include <thread>
 #include <vector>
 
-#include "ArchiveUnpacker.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/platform/UserDefault.h"
+#include "GameProcess.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using game_process::GameHome;
+using game_process::readText;
+using Size = game_process::WindowSize;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kMeasuredFrames = 600;
@@ -78,52 +78,6 @@ bool parseOptions(int argc, char** argv, Options& options) {
            (options.only.empty() || options.only == "frames" || options.only == "cpu" || options.only == "memory");
 }
 
-// --- The game's home ------------------------------------------------------------------------
-
-// HOME and the XDG folders of a player who has unpacked the archive and seen the help video.
-class GameHome {
-public:
-    explicit GameHome(const std::string& build, int index)
-        : _build(build),
-          _dir(fs::temp_directory_path() /
-               ("verdalo-game-bench-" + std::to_string(getpid()) + "-" + std::to_string(index))) {
-        fs::create_directories(_dir / "cache");
-        fs::create_directories(_dir / "data" / "verdalo");
-        fs::create_directories(_dir / "config");
-    }
-    ~GameHome() {
-        std::error_code error;
-        fs::remove_all(_dir, error);
-    }
-    GameHome(const GameHome&) = delete;
-    GameHome& operator=(const GameHome&) = delete;
-
-    bool prepare() const {
-        desktop::UnpackOutcome unpacked = desktop::unpackArchive(_build + "/resources.zip", VERDALO_ARCHIVE_PASSWORD,
-                                                                 (_dir / "cache" / "verdalo").string());
-        if (!unpacked.success) {
-            std::fprintf(stderr, "game_bench: the archive cannot be unpacked: %s\n", unpacked.reason.c_str());
-            return false;
-        }
-        engine::FileUtils::getInstance()->setWritablePath((_dir / "data" / "verdalo").string());
-        engine::UserDefault::getInstance()->setBoolForKey("ShowHInt", true);
-        engine::UserDefault::getInstance()->flush();
-        engine::UserDefault::destroyInstance();
-        return true;
-    }
-    std::vector<std::string> environment() const {
-        return {"HOME=" + _dir.string(), "XDG_CACHE_HOME=" + (_dir / "cache").string(),
-                "XDG_DATA_HOME=" + (_dir / "data").string(), "XDG_CONFIG_HOME=" + (_dir / "config").string()};
-    }
-    std::string file(const std::string& name) const { return (_dir / name).string(); }
-    std::string game() const { return _build + "/verdalo"; }
-    const std::string& build() const { return _build; }
-
-private:
-    std::string _build;
-    fs::path _dir;
-};
-
 // --- One run of the game --------------------------------------------------------------------
 
 enum class Cores { All, Two, OneRasterThread };
@@ -135,17 +89,6 @@ const char* coresName(Cores cores) {
     case Cores::OneRasterThread: return "one raster thread (LP_NUM_THREADS=0)";
     }
     return "";
-}
-
-struct Size {
-    int width, height;
-};
-
-// The play button's place on the title in window pixels (origin top left): design point
-// (671, 229) of the 1024 x 768 frame.
-std::string playButton(const Size& size) {
-    return std::to_string(int(std::lround(671.0 * size.width / 1024))) + " " +
-           std::to_string(int(std::lround(size.height - 229.0 * size.height / 768)));
 }
 
 struct Run {
@@ -168,13 +111,6 @@ struct Outcome {
     double cpuShare = -1;  // real-time runs: CPU seconds per second over the measured span
     long long spanBegin = 0, spanEnd = 0;
 };
-
-std::string readText(const std::string& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 long long monotonicNow() {
     timespec now{};
@@ -236,29 +172,9 @@ Outcome runGame(const GameHome& home, const Run& run) {
     environment.push_back("SDL_AUDIODRIVER=none");
     environment.push_back("VERDALO_PACED_SWAPS=" + std::to_string(int(kTitleSeconds * 60)));
     if (run.cores == Cores::OneRasterThread) environment.push_back("LP_NUM_THREADS=0");
-    for (const char* keep : {"PATH", "LANG"})
-        if (const char* value = std::getenv(keep)) environment.push_back(std::string(keep) + "=" + value);
 
-    pid_t pid = fork();
+    const pid_t pid = game_process::startGame(args, environment, run.cores == Cores::Two, logFile);
     if (pid < 0) return outcome;
-    if (pid == 0) {
-        if (run.cores == Cores::Two) {
-            cpu_set_t two;
-            CPU_ZERO(&two);
-            CPU_SET(0, &two);
-            CPU_SET(1, &two);
-            sched_setaffinity(0, sizeof two, &two);
-        }
-        FILE* log = std::freopen(logFile.c_str(), "w", stderr);
-        if (log) dup2(fileno(stderr), STDOUT_FILENO);
-        std::vector<char*> argv, envp;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        for (std::string& e : environment) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
     if (run.cpuSampled) measureRealTime(pid, logFile, outcome);
     int status = 0;
     rusage usage{};
@@ -322,7 +238,7 @@ std::string loadAverages() {
 std::string parkScript(const Size& size, const std::string& inPark) {
     char title[32];
     std::snprintf(title, sizeof title, "wait %.1f\n", kTitleSeconds);
-    return title + ("tap " + playButton(size)) + "\nwait 4\n" + inPark + "quit\n";
+    return title + ("tap " + game_process::playButton(size)) + "\nwait 4\n" + inPark + "quit\n";
 }
 
 // The figures of one build.
@@ -409,7 +325,7 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     std::vector<std::unique_ptr<GameHome>> homes;
     for (size_t i = 0; i < options.builds.size(); ++i) {
-        homes.push_back(std::make_unique<GameHome>(options.builds[i], int(i)));
+        homes.push_back(std::make_unique<GameHome>(options.builds[i], "game-bench", int(i)));
         if (!homes.back()->prepare()) return 1;
     }
     std::vector<Results> results(homes.size());

@@ -4,8 +4,14 @@
 //    pays its pixel test and the tap finds nothing (the goal: at most 4 ms);
 //  - SliderEvent: one step of a drag on the hue slider with lamps (13 sprites, two store writes
 //    with flush) or a tree (three trees, four writes) open; each step stores the tint and makes
-//    one program state per sprite (the goal: at most 1 ms median).
-// Counters: the pixel tests of the worst tap, its point, and the most pixel tests of any tap of the
+//    one program state per sprite (the goal: at most 1 ms median);
+//  - FirstTapOnItem: the first tap on an item of a park just built (the tree on the right) and
+//    the frames of its picker sliding in, whose thumbnails are decoded as they first show; the
+//    longest of those frames as a counter;
+//  - PickVariant: a variant chosen for the trees or the walkways and the frame that shows it,
+//    for a variant not shown before (its pictures decoded) and for the one shown before the last
+//    (kept by the texture cache, nothing decoded).
+// WorstTap's counters: the pixel tests of the worst tap, its point, and the most pixel tests of any tap of the
 // window (one that ends on a drawn picture included).
 
 #include <benchmark/benchmark.h>
@@ -13,6 +19,8 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +36,7 @@
 #include "park/HitDetectHelper.h"
 #include "park/ItemCatalogue.h"
 #include "park/PlayArea.h"
+#include "platform/NativeInterface.h"
 
 namespace {
 
@@ -174,6 +183,87 @@ BENCHMARK(SliderEvent)
     ->ArgName("category")
     ->Arg(6)
     ->Arg(29)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The picker slides in within 0.5 s.
+constexpr float kPickerSlideSeconds = 0.6f;
+
+double frameMilliseconds() {
+    const auto start = std::chrono::steady_clock::now();
+    engine::Director::getInstance()->mainLoop(kFrame);
+    glFinish();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void FirstTapOnItem(benchmark::State& state) {
+    constexpr catalogue::SpriteRef kTree{29, 1};
+    double longest = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto fixture = std::make_unique<Fixture>();
+        const engine::Sprite* tree = fixture->park->parkSprite(kTree);
+        const engine::Size size = tree->getContentSize();
+        const engine::Vec2 point = tree->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+        state.ResumeTiming();
+        fixture->input.down(0, point);
+        fixture->input.up(0, point);
+        for (float t = 0; t < kPickerSlideSeconds; t += kFrame) longest = std::max(longest, frameMilliseconds());
+        state.PauseTiming();
+        if (fixture->park->getSelectedCategory() != kTree.category) state.SkipWithError("the tap opened no picker");
+        fixture.reset();
+        state.ResumeTiming();
+    }
+    state.counters["longest_frame_ms"] = longest;
+}
+BENCHMARK(FirstTapOnItem)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void showVariant(PlayArea* park, int variant) {
+    for (int category : catalogue::category(park->getSelectedCategory()).variantSavedFor)
+        NativeInterface::SetItemNumber(category, variant);
+    park->ApplyTexture(0);
+}
+
+// range(0): the category; range(1): 1 for a variant shown before the last one, 0 for a new one.
+void PickVariant(benchmark::State& state) {
+    const int category = int(state.range(0));
+    const bool shownBefore = state.range(1) == 1;
+    Fixture fixture;
+    fixture.park->openPicker(category);
+    Fixture::settle(kPickerSlideSeconds);
+    int variant = 1;
+    if (shownBefore) {
+        for (variant = 2; variant <= 3; ++variant) {
+            showVariant(fixture.park, variant);
+            Fixture::settle(kPickerSlideSeconds);
+        }
+        variant = 3;
+    }
+    for (auto _ : state) {
+        // Back and forth between 2 and 3, or on to the next one.
+        variant = shownBefore ? 5 - variant : variant + 1;
+        showVariant(fixture.park, variant);
+        frameMilliseconds();
+        state.PauseTiming();
+        Fixture::settle(kPickerSlideSeconds);  // the pop ends
+        state.ResumeTiming();
+    }
+}
+// Nine variants are new after the first.
+BENCHMARK(PickVariant)
+    ->Unit(benchmark::kMillisecond)
+    ->ArgNames({"category", "shown_before"})
+    ->Args({28, 0})
+    ->Args({25, 0})
+    ->Iterations(9)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(PickVariant)
+    ->Unit(benchmark::kMillisecond)
+    ->ArgNames({"category", "shown_before"})
+    ->Args({28, 1})
+    ->Args({25, 1})
+    ->Iterations(9)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
