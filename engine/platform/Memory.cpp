@@ -1,6 +1,6 @@
 #include "engine/platform/Memory.h"
 
-#if defined(__GLIBC__)
+#if __has_include(<malloc.h>)
 #include <malloc.h>
 #endif
 
@@ -9,11 +9,11 @@ namespace engine {
 namespace {
 // A picture of 128 x 128 pixels or more (glibc starts at 128 KiB); smaller blocks stay in the
 // heaps, where they are soon reused.
-constexpr int kLargeBlockBytes = 256 * 1024;
+[[maybe_unused]] constexpr int kLargeBlockBytes = 256 * 1024;
 }  // namespace
 
 void mapLargeBlocksOnTheirOwn() {
-#if defined(__GLIBC__)
+#if defined(M_MMAP_THRESHOLD)
     mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
 #endif
 }
