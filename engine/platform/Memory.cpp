@@ -18,4 +18,10 @@ void mapLargeBlocksOnTheirOwn() {
 #endif
 }
 
+void releaseFreedMemory() {
+#if defined(M_MMAP_THRESHOLD)
+    malloc_trim(0);
+#endif
+}
+
 }  // namespace engine

@@ -9,5 +9,8 @@ namespace engine {
 // whose free pages stay resident: every picture let go would keep its memory. Elsewhere nothing
 // is changed.
 void mapLargeBlocksOnTheirOwn();
+// Hands the whole free pages the allocator's heaps keep back to the system (after pictures were
+// let go: the small blocks their decoding used leave pages free among those still in use).
+void releaseFreedMemory();
 
 }  // namespace engine

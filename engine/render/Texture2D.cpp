@@ -143,7 +143,8 @@ bool Texture2D::closeFrame() {
         _framesHeldLarger = 0;
     } else if (++_framesHeldLarger >= kFramesBeforeDecodingSmaller) {
         _framesHeldLarger = 0;
-        loadFile(needed);
+        // A file that no longer decodes (its line logged) keeps the pixels held, untried again.
+        if (!loadFile(needed)) _scalable = false;
     }
     return shown;
 }

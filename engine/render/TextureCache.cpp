@@ -6,6 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/image/Image.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Memory.h"
 #include "engine/render/Texture2D.h"
 
 namespace engine {
@@ -46,7 +47,7 @@ bool TextureCache::isHeldByCacheAlone(const Entry& entry) { return entry.texture
 
 bool TextureCache::isUnused(const Entry& entry) const {
     return isHeldByCacheAlone(entry) ||
-           (entry.texture->canLetGoOfPixels() && entry.lastShown + kShownGraceTrims < _trims);
+           (entry.texture->canLetGoOfPixels() && entry.lastShown + kShownGraceFrames < _trims);
 }
 
 bool TextureCache::noteUse(Entry& entry) {
@@ -63,12 +64,12 @@ void TextureCache::removeUnusedTextures() {
         it = isHeldByCacheAlone(it->second) ? _textures.erase(it) : ++it;
 }
 
-bool TextureCache::trimUnusedTextures() {
+void TextureCache::trimUnusedTextures() {
     ++_trims;
     size_t unusedBytes = 0;
     for (auto& named : _textures)
         if (!noteUse(named.second)) unusedBytes += named.second.texture->getMemoryBytes();
-    if (unusedBytes <= _unusedBudget) return false;
+    if (unusedBytes <= _unusedBudget) return;
     std::vector<std::map<std::string, Entry>::iterator> unused;
     for (auto it = _textures.begin(); it != _textures.end(); ++it)
         if (isUnused(it->second)) unused.push_back(it);
@@ -82,7 +83,7 @@ bool TextureCache::trimUnusedTextures() {
         else
             it->second.texture->letGoOfPixels();
     }
-    return true;
+    releaseFreedMemory();
 }
 
 size_t TextureCache::getMemoryBytes() const {

@@ -19,13 +19,14 @@ class Texture2D;
 
 class TextureCache final {
 public:
-    // 16 MiB: the pictures of the walkway variant shown last (the park's largest, 10.4 MiB for
-    // both walkways) or of dozens of items and thumbnails (a tree 280 KiB, a thumbnail 77 KiB). The
-    // same at every window size: the park's pictures are drawn scaled, not made for the window.
-    static constexpr size_t kDefaultUnusedBudgetBytes = size_t(16) << 20;
+    // 12 MiB: the pictures of the walkway variant shown last (the park's largest: 10.4 MiB for
+    // both walkways), or those of dozens of items and pickers (a tree 280 KiB, a thumbnail 77
+    // KiB). The same at every window size: the park's pictures are drawn scaled, not made for the
+    // window.
+    static constexpr size_t kDefaultUnusedBudgetBytes = size_t(12) << 20;
     // A second of frames: an item leaving the window for a moment, or frames drawn without
     // their scene, keep their pictures.
-    static constexpr uint64_t kShownGraceTrims = 60;
+    static constexpr uint64_t kShownGraceFrames = 60;
 
     TextureCache();
     ~TextureCache();
@@ -40,10 +41,10 @@ public:
     // Drops the textures that nothing but the cache holds.
     void removeUnusedTextures();
     // Lets go of the least recently used of the textures nothing on screen uses until those left
-    // take at most the budget; true when any was let go. Once a frame, after the autorelease pool
-    // has drained: a texture counts as used up to the last such call that found it held (and,
-    // for one that sprites show, shown within the last kShownGraceTrims calls).
-    bool trimUnusedTextures();
+    // take at most the budget. Once a frame, after the autorelease pool has drained: a texture
+    // counts as used up to the last such call that found it held (and, for one that sprites show,
+    // shown within the last kShownGraceFrames calls).
+    void trimUnusedTextures();
     void setUnusedBudget(size_t bytes) { _unusedBudget = bytes; }
     size_t getUnusedBudget() const { return _unusedBudget; }
     size_t getTextureCount() const { return _textures.size(); }

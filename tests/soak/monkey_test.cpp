@@ -147,9 +147,9 @@ public:
             _gesture.front()();
             _gesture.pop_front();
         }
+        const engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
         _harness.step();
-        const engine::TextureCache* cache = engine::Director::getInstance()->getTextureCache();
-        _mostUnusedTextureBytes = std::max(_mostUnusedTextureBytes, cache->getUnusedMemoryBytes());
+        noteUnusedTextures(scene);
     }
 
     void releaseFingers() { _harness.input().cancelAll(); }
@@ -178,6 +178,15 @@ private:
         ++_visits[size_t(screen)];
         // Back from the save popup is the same visit, with what the child has built in it so far.
         if (screen == Screen::Park && previous != Screen::Popup) _parkMemory.push_back(heldResidentBytes());
+    }
+
+    // After a frame that changed the scene the harness lets go of the scene it held for the frame,
+    // after the frame's trim of the texture cache: the next frame trims what that scene showed.
+    void noteUnusedTextures(const engine::Scene* sceneBefore) {
+        engine::Director* director = engine::Director::getInstance();
+        if (director->getRunningScene() != sceneBefore) return;
+        const size_t unused = director->getTextureCache()->getUnusedMemoryBytes();
+        _mostUnusedTextureBytes = std::max(_mostUnusedTextureBytes, unused);
     }
 
     // Every visit to the park begins and ends at the loading screen or passes it on the way back,

@@ -284,7 +284,7 @@ TEST_F(Render, PicturesOfSpritesOutOfSightAreLetGoBeyondTheBudgetAndComeBackWhen
     const std::function<void()> hide[] = {[&] { sprite->setVisible(false); }, [&] { sprite->setPosition(-500, 200); }};
     for (const auto& outOfSight : hide) {
         outOfSight();
-        harness.step(int(engine::TextureCache::kShownGraceTrims));
+        harness.step(int(engine::TextureCache::kShownGraceFrames));
         EXPECT_TRUE(texture->isLoaded()) << "let go within the grace";
         harness.step(2);
         EXPECT_FALSE(texture->isLoaded());
