@@ -11,8 +11,8 @@
 //  - PickVariant: a variant chosen for the trees or the walkways and the frame that shows it,
 //    for a variant not shown before (its pictures decoded) and for the one shown before the last
 //    (kept by the texture cache, nothing decoded).
-// WorstTap's counters: the pixel tests of the worst tap, its point, and the most pixel tests of any tap of the
-// window (one that ends on a drawn picture included).
+// WorstTap's counters: the pixel tests of the worst tap, its point, and the most pixel tests of any
+// tap of the window (one that ends on a drawn picture included).
 
 #include <benchmark/benchmark.h>
 
@@ -255,12 +255,6 @@ BENCHMARK(PickVariant)
     ->ArgNames({"category", "shown_before"})
     ->Args({28, 0})
     ->Args({25, 0})
-    ->Iterations(9)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(PickVariant)
-    ->Unit(benchmark::kMillisecond)
-    ->ArgNames({"category", "shown_before"})
     ->Args({28, 1})
     ->Args({25, 1})
     ->Iterations(9)
