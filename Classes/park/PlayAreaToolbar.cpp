@@ -332,10 +332,11 @@ bool PlayArea::resetCheck(const engine::Vec2& location) {
     return true;
 }
 
+// The whole park back to its base design in one save: a reset never leaves half the park reset.
 void PlayArea::ResetGarden() {
-    for (const catalogue::Category& category : catalogue::categories()) {
-        NativeInterface::SetHUEPercentage(category.number, 0.0f);
-        NativeInterface::SetItemNumber(category.number, 1);
-    }
+    DesignChanges reset;
+    for (const catalogue::Category& category : catalogue::categories())
+        reset.huePercentage(category.number, 0.0f).itemNumber(category.number, 1);
+    reset.save();
     SceneFlow::goTo(SceneChange::Reset);
 }

@@ -1,7 +1,7 @@
-// A pressed thumbnail: the variant is stored for the open category (and the categories that always
-// share its choice), then every sprite the category reaches pops and/or sparkles into the new
-// image. Most categories end with a sound, and every third such change after the first with a
-// spoken praise.
+// A pressed thumbnail: the variant is stored for the open category and, in the same save, for the
+// categories that always share its choice; then every sprite the category reaches pops and/or
+// sparkles into the new image. Most categories end with a sound, and every third such change
+// after the first with a spoken praise.
 
 #include "park/PlayArea.h"
 
@@ -47,8 +47,9 @@ void PlayArea::onOptionButtonCallback(engine::Ref* sender) {
 
     thumbTouchLocked = true;
     scheduleOnce([this](float dt) { EnableThumbTouch(dt); }, kThumbLockSeconds, "EnableThumbTouch");
-    for (int category : catalogue::category(selectedCategory).variantSavedFor)
-        NativeInterface::SetItemNumber(category, variant);
+    DesignChanges choice;
+    for (int category : catalogue::category(selectedCategory).variantSavedFor) choice.itemNumber(category, variant);
+    choice.save();
     ApplyTexture(0);
 }
 

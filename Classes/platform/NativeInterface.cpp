@@ -56,19 +56,29 @@ int NativeInterface::GetItemNumber(int category) {
     return engine::UserDefault::getInstance()->getIntegerForKey(itemKey(category).c_str(), 0);
 }
 
-void NativeInterface::SetItemNumber(int category, int variant) {
-    auto* store = engine::UserDefault::getInstance();
-    store->setIntegerForKey(itemKey(category).c_str(), variant);
-    store->flush();
-}
+void NativeInterface::SetItemNumber(int category, int variant) { DesignChanges().itemNumber(category, variant).save(); }
 
 float NativeInterface::GetHUEPercentage(int category) {
     return engine::UserDefault::getInstance()->getFloatForKey(hueKey(category).c_str(), 0.0f);
 }
 
 void NativeInterface::SetHUEPercentage(int category, float percentage) {
+    DesignChanges().huePercentage(category, percentage).save();
+}
+
+DesignChanges& DesignChanges::itemNumber(int category, int variant) {
+    _changes.setInteger(itemKey(category).c_str(), variant);
+    return *this;
+}
+
+DesignChanges& DesignChanges::huePercentage(int category, float percentage) {
+    _changes.setFloat(hueKey(category).c_str(), percentage);
+    return *this;
+}
+
+void DesignChanges::save() const {
     auto* store = engine::UserDefault::getInstance();
-    store->setFloatForKey(hueKey(category).c_str(), percentage);
+    store->save(_changes);
     store->flush();
 }
 

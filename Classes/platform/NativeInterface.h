@@ -5,6 +5,22 @@
 #include <atomic>
 #include <string>
 
+#include "engine/platform/UserDefault.h"
+
+// Changes of the saved design that belong together (a category's variant over all its linked
+// categories, its tint over them, a reset of the whole park): saved as one, so the store holds
+// all of them or none of them, and while it cannot take them they wait together.
+class DesignChanges {
+public:
+    DesignChanges& itemNumber(int category, int variant);
+    DesignChanges& huePercentage(int category, float percentage);
+    // On storage before it returns, or waiting in the store's memory with everything else.
+    void save() const;
+
+private:
+    engine::UserDefault::Changes _changes;
+};
+
 class NativeInterface {
 public:
     NativeInterface() = delete;
@@ -22,7 +38,8 @@ public:
     static bool SaveImageToGallery();
 
     // Saved design: "ItemNo%d" holds a category's variant, "ItemNoHUE%d" its hue percentage;
-    // absent keys read 0. Every write is flushed before the call returns.
+    // absent keys read 0. Every write is flushed before the call returns; a change of several
+    // keys goes through DesignChanges.
     static int GetItemNumber(int category);
     static void SetItemNumber(int category, int variant);
     static float GetHUEPercentage(int category);

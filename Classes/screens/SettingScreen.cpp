@@ -34,7 +34,8 @@ constexpr float kCaptionBelow = 50;  // design units from a button's centre to i
 constexpr float kCaptionSize = 24;
 const engine::Color3B kCaptionColour(96, 64, 40);
 
-// Changes the store keeps in memory are lost when the game closes; the grown-up learns why.
+// Changes the store cannot take wait until it can; the grown-up learns why they are not saved
+// yet, and whether the last game had to lose some.
 struct SaveProblemText {
     engine::SaveProblem problem;
     const char* text;
@@ -44,13 +45,16 @@ const SaveProblemText kSaveProblemTexts[] = {
     {engine::SaveProblem::NoSpace, "The park could not be saved: the device is full."},
     {engine::SaveProblem::NoPermission, "The park could not be saved: its file may not be written."},
     {engine::SaveProblem::WriteError, "The park could not be saved: the storage failed."},
+    {engine::SaveProblem::PathTooLong, "The park could not be saved: its folder's path is too long."},
 };
+const char* const kLostAtLastCloseText = "Some changes of the last game could not be saved.";
 
 std::string saveProblemText() {
-    const engine::SaveProblem problem = engine::UserDefault::getInstance()->saveProblem();
+    const engine::UserDefault* store = engine::UserDefault::getInstance();
+    const engine::SaveProblem problem = store->saveProblem();
     for (const SaveProblemText& entry : kSaveProblemTexts)
         if (entry.problem == problem) return entry.text;
-    return "";
+    return store->changesLostAtLastClose() ? kLostAtLastCloseText : "";
 }
 
 bool contains(const engine::Node* button, const engine::Vec2& location) {

@@ -21,6 +21,7 @@
 #include "engine/image/Image.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/platform/UserFolders.h"
 #include "engine/render/GLView.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/VideoDecoder.h"
@@ -137,6 +138,8 @@ int main(int argc, char** argv) {
     host.unzipFinished = nativeUnzipCallBack;
     host.imageDownloaded = nativeImageDownloaded;
     desktop::installDesktopHost(host);
+    // Where a note of lost changes goes when the data folder cannot take it.
+    engine::UserDefault::setSecondNoteFolder(engine::cacheFolder());
 
     if (options.seed) {
         engine::seedRandom(*options.seed);

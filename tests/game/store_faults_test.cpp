@@ -1,13 +1,17 @@
 // The park and the grown-ups' panel while the store meets a real fault: another process holding
-// its write lock, a full disk, a read-only data folder, a read-only store file. The saved park
-// shows, a slider drag never makes a frame wait on the store, the panel says that the park could
-// not be saved and why, and once the fault clears the whole design is on storage.
+// its write lock (while playing, and still when the game closes), a full disk, a nearly full one,
+// a read-only data folder, a read-only store file. The saved park shows, a slider drag never
+// makes a frame wait on the store, the panel says that the park could not be saved and why (or
+// nothing, when every change could be saved), and once the fault clears the whole design is on
+// storage, every category's items with one tint.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "GameConstants.h"
 #include "engine/scene/Label.h"
@@ -29,12 +33,13 @@ class StoreFaultsInPlay;
 
 struct Fault {
     const char* name;
-    const char* panelLine;
+    const char* panelLine;  // "": every change is saved at once
     bool needsMounts;
     // Before the design is saved; once it is, the fault begins; then it ends. False: not made.
     bool (*prepare)(StoreFaultsInPlay&);
     bool (*begin)(StoreFaultsInPlay&);
     bool (*end)(StoreFaultsInPlay&);
+    int drags = 1;  // slider drags, back and forth, the last one up to 80 %
 };
 
 void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.name; }
@@ -70,6 +75,18 @@ public:
     }
 };
 
+// Drawn within the panel's picture, off its frame.
+void expectDrawnInsideThePanel(engine::Label* line) {
+    EXPECT_NE(line->getTexture(), nullptr);
+    const engine::Rect drawn = windowBox(line);
+    const engine::Rect picture = windowBox(line->getParent());
+    const float frame = picture.size.width * 0.05f;
+    const engine::Rect inside(picture.origin.x + frame, picture.origin.y + frame, picture.size.width - 2 * frame,
+                              picture.size.height - 2 * frame);
+    EXPECT_TRUE(inside.containsPoint(drawn.origin) &&
+                inside.containsPoint(drawn.origin + engine::Vec2(drawn.size.width, drawn.size.height)));
+}
+
 TEST_P(StoreFaultsInPlay, TheSavedParkShowsNoFrameWaitsThePanelSaysWhyAndTheDesignLandsLater) {
     const Fault& fault = GetParam();
     if (fault.needsMounts && !mounts.available()) GTEST_SKIP() << "SKIPPED: " << mounts.why();
@@ -87,29 +104,25 @@ TEST_P(StoreFaultsInPlay, TheSavedParkShowsNoFrameWaitsThePanelSaysWhyAndTheDesi
 
     park->openPicker(29);
     harness.advance(0.6f);
-    dragSlider(harness, park->getHueSlider(), park->getHueSlider()->getPercent(), 80);
+    for (int drag = fault.drags; drag > 0; --drag)
+        dragSlider(harness, park->getHueSlider(), park->getHueSlider()->getPercent(), drag % 2 == 1 ? 80 : 20);
     const int dragged = park->getHueSlider()->getPercent();
     ASSERT_GT(dragged, 60);
     engine::UserDefault* store = engine::UserDefault::getInstance();
     const engine::UserDefault::FrameCost worst = store->worstFrameCost();
     EXPECT_LE(worst.busyWaits, engine::UserDefault::kBusyWaitsPerFrame);
     EXPECT_LT(worst.seconds, kGenerousFrameSeconds);
-    EXPECT_GE(store->pendingWrites(), 3u);
+    if (*fault.panelLine)
+        EXPECT_GE(store->pendingWrites(), 3u);
+    else
+        EXPECT_EQ(store->pendingWrites(), 0u);
     for (int tree : kTrees) EXPECT_EQ(NativeInterface::GetHUEPercentage(tree), float(dragged)) << tree;
 
     SettingScreen* panel = openPanel();
     engine::Label* line = panel->saveProblemLine();
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->getString(), fault.panelLine);
-    EXPECT_NE(line->getTexture(), nullptr);
-    const engine::Rect drawn = windowBox(line);
-    // Within the panel's picture, off its frame.
-    const engine::Rect picture = windowBox(line->getParent());
-    const float frame = picture.size.width * 0.05f;
-    const engine::Rect inside(picture.origin.x + frame, picture.origin.y + frame, picture.size.width - 2 * frame,
-                              picture.size.height - 2 * frame);
-    EXPECT_TRUE(inside.containsPoint(drawn.origin) &&
-                inside.containsPoint(drawn.origin + engine::Vec2(drawn.size.width, drawn.size.height)));
+    if (*fault.panelLine) expectDrawnInsideThePanel(line);
     harness.saveForInspection(harness.screenshot(), std::string("store_fault_panel_") + fault.name);
 
     ASSERT_TRUE(fault.end(*this));
@@ -153,6 +166,24 @@ TEST(StoreHeldWhilePanelOpen, TheLineGoesTheFrameTheStoreIsFree) {
 
 bool nothing(StoreFaultsInPlay&) { return true; }
 
+// The files of changes that waited for the store when a game closed.
+std::vector<std::string> pendingFiles(const std::string& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().rfind("UserDefault.sqlite.pending", 0) == 0)
+            found.push_back(entry.path().string());
+    return found;
+}
+
+constexpr size_t kSmallDisk = 4 << 20;
+
+bool journalStaysSmall(StoreFaultsInPlay& t) {
+    std::error_code error;
+    const uintmax_t journal = std::filesystem::file_size(t.storeFile + "-wal", error);
+    EXPECT_LE(error ? 0 : journal, 64u << 10) << "the write-ahead log";
+    return true;
+}
+
 const Fault kFaults[] = {
     {"HeldByAnotherProcess", "Not saved yet: another program is using the park's file.", false,
      [](StoreFaultsInPlay& t) {
@@ -160,6 +191,19 @@ const Fault kFaults[] = {
          return true;
      },
      [](StoreFaultsInPlay& t) { return t.holder->hold(); }, [](StoreFaultsInPlay& t) { return t.holder->release(); }},
+    // The game closes while the other process still holds on: the changes wait in a file beside
+    // the store, and the next start saves them.
+    {"HeldWhenTheGameCloses", "Not saved yet: another program is using the park's file.", false,
+     [](StoreFaultsInPlay& t) {
+         t.holder = std::make_unique<testing_support::StoreHolder>(t.storeFile);
+         return true;
+     },
+     [](StoreFaultsInPlay& t) { return t.holder->hold(); },
+     [](StoreFaultsInPlay& t) {
+         t.harness.reopenStore();
+         const bool kept = pendingFiles(t.dataFolder).size() == 1;
+         return t.holder->release() && kept;
+     }},
     {"FullDisk", "The park could not be saved: the device is full.", true,
      [](StoreFaultsInPlay& t) { return t.mounts.mountTinyDisk(t.dataFolder, 1 << 20); },
      [](StoreFaultsInPlay& t) { return t.mounts.fillDisk(t.dataFolder); },
@@ -167,6 +211,13 @@ const Fault kFaults[] = {
          t.mounts.makeRoom(t.dataFolder);
          return true;
      }},
+    // Nearly full disks: the store's journal stays small enough for every change to be saved.
+    {"SmallDisk200KiBFree", "", true,
+     [](StoreFaultsInPlay& t) { return t.mounts.mountTinyDisk(t.dataFolder, kSmallDisk); },
+     [](StoreFaultsInPlay& t) { return t.mounts.fillDisk(t.dataFolder, 200 << 10); }, journalStaysSmall, 12},
+    {"SmallDisk1MiBFree", "", true,
+     [](StoreFaultsInPlay& t) { return t.mounts.mountTinyDisk(t.dataFolder, kSmallDisk); },
+     [](StoreFaultsInPlay& t) { return t.mounts.fillDisk(t.dataFolder, 1 << 20); }, journalStaysSmall, 80},
     {"ReadOnlyDataFolder", "The park could not be saved: its file may not be written.", true, nothing,
      [](StoreFaultsInPlay& t) { return t.mounts.makeReadOnly(t.dataFolder); },
      [](StoreFaultsInPlay& t) { return t.mounts.unmount(t.dataFolder); }},
