@@ -649,13 +649,14 @@ void UserDefault::keepPendingForTheNextStart() {
     const std::string text = formatWaitingChanges(changes);
     AtomicFile kept(file);
     if (kept.isOpen() && kept.write(text.data(), text.size()) && kept.publish()) {
-        log("UserDefault: %zu changes could not be saved in %s yet; kept them in %s for the next start:%s",
-            _pending.size(), _path.c_str(), file.c_str(), keys.c_str());
+        log("UserDefault: %zu change%s could not be saved in %s yet; kept in %s for the next start:%s", _pending.size(),
+            _pending.size() == 1 ? "" : "s", _path.c_str(), file.c_str(), keys.c_str());
         removeTakenFiles(file);
         return;
     }
-    const std::string lost = stringFormat("%zu changes could not be saved in %s and are lost:%s", _pending.size(),
-                                          _path.c_str(), keys.c_str());
+    const std::string lost =
+        stringFormat("%zu change%s could not be saved in %s and %s lost:%s", _pending.size(),
+                     _pending.size() == 1 ? "" : "s", _path.c_str(), _pending.size() == 1 ? "is" : "are", keys.c_str());
     log("UserDefault: %s (nor kept in %s: %s)", lost.c_str(), file.c_str(), kept.error().c_str());
     for (const std::string& folder : {folderOf(_path), secondNoteFolder()}) {
         if (folder.empty() || !pathExists(folder)) continue;

@@ -1,12 +1,14 @@
 // The saved design survives the game being killed in the middle of a stream of slider changes:
 // a child process writes hue changes through the game's own saved-design calls and reports each
 // one it got back, the parent kills it without warning, and a restart finds every acknowledged
-// choice, with a store that opens as it is. A store file that is damaged before the game starts
-// is moved aside and the park starts from its base design.
+// choice, with a store that opens as it is. Killed in the middle of resets of the whole park (every
+// category in one save), the store checks out and holds one whole reset. A store file that is
+// damaged before the game starts is moved aside and the park starts from its base design.
 //
 // The child only touches the store (no GL, no harness), and leaves with _exit().
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -78,14 +80,26 @@ protected:
     }
 };
 
-// The child: writes every change, then tells the parent which write it got back from, saved.
-[[noreturn]] void writeSliderChanges(int acknowledgements) {
+// The children: each writes every change, then tells the parent which write it got back from,
+// saved.
+[[noreturn]] void acknowledgeEach(int acknowledgements, void (*change)(int write)) {
     for (int i = 0; i < kWrites; ++i) {
-        NativeInterface::SetHUEPercentage(categoryOf(i), valueOf(i));
+        change(i);
         if (!engine::UserDefault::getInstance()->flush()) _exit(3);
         if (write(acknowledgements, &i, sizeof i) != ssize_t(sizeof i)) _exit(2);
     }
     _exit(0);
+}
+
+void sliderChange(int write) { NativeInterface::SetHUEPercentage(categoryOf(write), valueOf(write)); }
+
+// Every category's variant and tint as the reset button saves them, with the write's values.
+int resetVariantOf(int write) { return 1 + write % 10; }
+void resetChange(int write) {
+    DesignChanges reset;
+    for (int category = 1; category <= kCategories; ++category)
+        reset.huePercentage(category, valueOf(write)).itemNumber(category, resetVariantOf(write));
+    reset.save();
 }
 
 struct KilledRun {
@@ -96,7 +110,7 @@ struct KilledRun {
 
 // Runs the child until it has acknowledged write `killAfter`, kills it, and collects every
 // acknowledgement it had sent by then.
-std::optional<KilledRun> killMidStream(int killAfter) {
+std::optional<KilledRun> killMidStream(int killAfter, void (*change)(int write) = sliderChange) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) return std::nullopt;
     const auto start = std::chrono::steady_clock::now();
@@ -104,7 +118,7 @@ std::optional<KilledRun> killMidStream(int killAfter) {
     if (child < 0) return std::nullopt;
     if (child == 0) {
         close(pipeEnds[0]);
-        writeSliderChanges(pipeEnds[1]);
+        acknowledgeEach(pipeEnds[1], change);
     }
     close(pipeEnds[1]);
 
@@ -164,6 +178,43 @@ TEST_F(CrashSafety, EveryAcknowledgedSliderChangeSurvivesAKill) {
                 EXPECT_EQ(stored, acknowledged[category])
                     << "category " << category << ", last acknowledged write " << run->lastAcknowledged;
             }
+        }
+        engine::UserDefault::destroyInstance();
+    }
+}
+
+std::string integrityOf(const std::string& storeFile) {
+    sqlite3* db = nullptr;
+    std::string verdict = "cannot open";
+    if (sqlite3_open_v2(storeFile.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* check = nullptr;
+        verdict = "cannot check";
+        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK &&
+            sqlite3_step(check) == SQLITE_ROW)
+            verdict = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+        sqlite3_finalize(check);
+    }
+    sqlite3_close(db);
+    return verdict;
+}
+
+TEST_F(CrashSafety, AResetKilledAtAnyMomentLeavesOneWholePark) {
+    for (int killAfter : {0, 37, 211, 650}) {
+        SCOPED_TRACE(engine::stringFormat("kill after acknowledgement %d", killAfter));
+        TempDir folder;
+        useFolder(folder);
+        const std::optional<KilledRun> run = killMidStream(killAfter, resetChange);
+        ASSERT_TRUE(run.has_value()) << "no pipe or no fork";
+        ASSERT_GE(run->lastAcknowledged, killAfter);
+
+        EXPECT_EQ(integrityOf(folder.file(kStoreFile)), "ok");
+        // The last acknowledged reset, or the one under way when the kill came.
+        const int saved = NativeInterface::GetHUEPercentage(1) == valueOf(run->lastAcknowledged + 1)
+                              ? run->lastAcknowledged + 1
+                              : run->lastAcknowledged;
+        for (int category = 1; category <= kCategories; ++category) {
+            EXPECT_EQ(NativeInterface::GetHUEPercentage(category), valueOf(saved)) << "category " << category;
+            EXPECT_EQ(NativeInterface::GetItemNumber(category), resetVariantOf(saved)) << "category " << category;
         }
         engine::UserDefault::destroyInstance();
     }
