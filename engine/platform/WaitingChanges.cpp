@@ -155,14 +155,14 @@ bool parseWaitingChanges(const std::string& text, std::vector<WaitingChange>* ch
     changes->clear();
     std::vector<WaitingChange> parsed;
     if (text.size() > kMostWaitingChangesBytes) return refuse(why, "longer than any such file");
-    if (text.empty() || text.back() != '\n') return refuse(why, "cut short");
+    const std::string firstLine = std::string(kFirstLine) + "\n";
+    if (text.compare(0, firstLine.size(), firstLine) != 0)
+        return refuse(why, "not a file of waiting changes of this version");
+    if (text.back() != '\n') return refuse(why, "cut short");
     const size_t lastLine = text.rfind('\n', text.size() - 2);
-    if (lastLine == std::string::npos) return refuse(why, "no changes and no end");
     const std::string body = text.substr(0, lastLine + 1);
     const std::string end = text.substr(lastLine + 1, text.size() - lastLine - 2);
-    if (body.compare(0, body.find('\n') + 1, std::string(kFirstLine) + "\n") != 0)
-        return refuse(why, "not a file of waiting changes of this version");
-    if (end.compare(0, 4, kEndWord) != 0) return refuse(why, "no end line");
+    if (lastLine + 1 < firstLine.size() || end.compare(0, 4, kEndWord) != 0) return refuse(why, "no end line");
     const size_t space = end.find(' ', 4);
     long long count = 0;
     if (space == std::string::npos || !parseNumber(end.substr(4, space - 4), &count) || count < 0)
