@@ -43,7 +43,8 @@ public:
     engine::Layer* videoBackdrop() const { return _videoLayer; }
     // The player of the video that plays now; nullptr once it completed.
     engine::ui::VideoPlayer* videoPlayer() const { return _videoPlayer; }
-    // Says that the park could not be saved, and why; empty while every change is saved.
+    // Says that the park could not be saved, and why, or that the last game lost changes; empty
+    // while every change is saved.
     engine::Label* saveProblemLine() const { return _saveProblemLine; }
 
 private:
