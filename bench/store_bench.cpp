@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
     engine::Director::getInstance()->runWithScene(engine::Scene::create());
     for (int tree : kTrees) NativeInterface::SetHUEPercentage(tree, 0);
 
-    std::printf("slider drag, %d frames, 3 tint writes a frame, %d rounds (free, then held, in turns)\n", frames,
+    std::printf("slider drag, %d frames, 3 tints in one save a frame, %d rounds (free, then held, in turns)\n", frames,
                 rounds);
     std::vector<Figures> free, held;
     for (int round = 1; round <= rounds; ++round) {
