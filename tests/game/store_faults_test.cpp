@@ -312,6 +312,22 @@ void savesBelowTheLongPath(StoreInPlay& t) {
     EXPECT_FALSE(t.harness.logs().contains("cannot open store"));
 }
 
+// A data path longer than the system takes any path (4,096 bytes), made of "/." steps.
+bool useDataPathTooLongForTheSystem(StoreInPlay& t) {
+    std::string folder = t.dataFolder;
+    while (folder.size() < 4200) folder += "/.";
+    engine::FileUtils::getInstance()->setWritablePath(folder + "/");
+    t.harness.reopenStore();
+    return true;
+}
+
+void keepsChangesInMemoryAndNamesThePath(StoreInPlay& t) {
+    NativeInterface::SetItemNumber(5, 3);
+    EXPECT_EQ(NativeInterface::GetItemNumber(5), 3);
+    EXPECT_FALSE(engine::UserDefault::getInstance()->isOpen());
+    EXPECT_TRUE(t.harness.logs().contains("characters is too long for the store"));
+}
+
 // The last game changed the fountain on a disk that was full to the last byte, so that not even
 // the file of waiting changes could be written; the disk has room again.
 bool loseAChangeAtClose(StoreInPlay& t) {
@@ -340,6 +356,8 @@ const AtOpen kAtOpen[] = {
     {"ReadOnlyDataFolder", "The park could not be saved: its file may not be written.", true,
      [](StoreInPlay& t) { return saveAndMakeReadOnly(t, t.dataFolder); }, showsTheSavedDesign},
     {"LongDataPath", "", false, useLongDataPath, savesBelowTheLongPath},
+    {"DataPathTooLongForTheSystem", "The park could not be saved: its folder's path is too long.", false,
+     useDataPathTooLongForTheSystem, keepsChangesInMemoryAndNamesThePath},
     {"ChangesLostAtTheLastClose", "Some changes of the last game could not be saved.", true, loseAChangeAtClose,
      toldOnce},
 };
