@@ -5,7 +5,7 @@
 //   drag X1 Y1 X2 Y2 SECONDS
 //   pinch X Y FACTOR SECONDS
 //   wheel X Y CLICKS        (the mouse wheel at X Y; positive zooms in, negative out)
-//   shot FILE.png
+//   shot FILE.png     the host writes it; only a regular file there is replaced
 //   resize W H        the window asks for a new size, as a person dragging its edge would
 //   close             the window's close request, as the window manager sends it
 //   key NAME          a key pressed and let go: 0 to 9, Backspace, Enter, Escape, F11
