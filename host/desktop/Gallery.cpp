@@ -7,12 +7,11 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/platform/AtomicFile.h"
+#include "engine/platform/RegularFile.h"
 
 namespace desktop {
 
@@ -23,10 +22,14 @@ const char* const kAlbumName = "Verdalo";
 constexpr int kMaxPicturesPerSecond = 1000;
 
 bool readWholeFile(const std::string& path, std::vector<char>& data) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    FILE* file = engine::openRegularFile(path);
+    if (!file) return false;
+    char chunk[64 * 1024];
+    for (size_t count; (count = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
+        data.insert(data.end(), chunk, chunk + count);
+    const bool whole = !std::ferror(file);
+    std::fclose(file);
+    return whole;
 }
 
 std::string pictureStem(std::time_t when) {
