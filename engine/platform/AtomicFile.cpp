@@ -333,8 +333,10 @@ std::string nonRegularFileAt(const std::string& path) { return nonRegularFileAt(
 
 int removeStaleTemporaryFiles(const std::string& folder, bool recursive) {
     namespace fs = std::filesystem;
+    std::string name = folder;
+    while (name.size() > 1 && name.back() == '/') name.pop_back();  // "link/" would be the folder it names
     std::error_code linkError;
-    if (fs::is_symlink(folder, linkError)) return 0;
+    if (fs::is_symlink(name, linkError)) return 0;
     std::vector<std::string> stale;
     auto consider = [&](const fs::directory_entry& entry) {
         std::error_code error;

@@ -257,4 +257,17 @@ TEST(StaleTemporaryFiles, AMissingFolderRemovesNothing) {
     EXPECT_EQ(engine::removeStaleTemporaryFiles(temp.file("absent"), true), 0);
 }
 
+// A link standing as the folder leads elsewhere, where nothing is the game's to remove.
+TEST(StaleTemporaryFiles, AFolderThatIsALinkIsNotEntered) {
+    testing_support::TempDir temp;
+    const std::string stale = temp.file(engine::stringFormat("elsewhere/.title.png.partial-%d-Ab12Cd", endedProcess()));
+    writeText(stale, "x");
+    fs::create_directory_symlink(temp.file("elsewhere"), temp.file("folder"));
+    for (bool recursive : {false, true}) {
+        EXPECT_EQ(engine::removeStaleTemporaryFiles(temp.file("folder"), recursive), 0);
+        EXPECT_EQ(engine::removeStaleTemporaryFiles(temp.file("folder") + "/", recursive), 0);
+    }
+    EXPECT_TRUE(fs::exists(stale));
+}
+
 }  // namespace
