@@ -37,6 +37,7 @@ void logOutcome(const UnpackOutcome& outcome, const std::string& archive, const 
         engine::log("unzipResources failed: %s", outcome.reason.c_str());
         return;
     }
+    for (const std::string& gone : outcome.removed) engine::log("unzipResources: removed %s", gone.c_str());
     for (const std::string& file : outcome.repaired)
         engine::log("unzipResources: %s; unpacked it again from %s", file.c_str(), archive.c_str());
     switch (outcome.work) {
@@ -46,8 +47,8 @@ void logOutcome(const UnpackOutcome& outcome, const std::string& archive, const 
         break;
     case Work::Checked:
     case Work::Repaired:
-        engine::log("unzipResources: %s already unpacked in %s (%d files checked, %zu unpacked again)", archive.c_str(),
-                    destination.c_str(), outcome.files, outcome.repaired.size());
+        engine::log("unzipResources: %s already unpacked in %s (%d files checked, %d unpacked again)", archive.c_str(),
+                    destination.c_str(), outcome.files, outcome.unpackedAgain);
         break;
     case Work::PlayedFromCache:
         engine::log("unzipResources: %s; playing from %s, whose %d files match the last good unpack",

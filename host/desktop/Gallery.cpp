@@ -1,12 +1,17 @@
 #include "host/desktop/Gallery.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/platform/AtomicFile.h"
+#include "engine/platform/RegularFile.h"
 
 namespace desktop {
 
@@ -17,10 +22,14 @@ const char* const kAlbumName = "Verdalo";
 constexpr int kMaxPicturesPerSecond = 1000;
 
 bool readWholeFile(const std::string& path, std::vector<char>& data) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    FILE* file = engine::openRegularFile(path);
+    if (!file) return false;
+    char chunk[64 * 1024];
+    for (size_t count; (count = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
+        data.insert(data.end(), chunk, chunk + count);
+    const bool whole = !std::ferror(file);
+    std::fclose(file);
+    return whole;
 }
 
 std::string pictureStem(std::time_t when) {
@@ -37,19 +46,47 @@ std::string pictureName(const std::string& stem, int number) {
 
 PictureCopy failure(std::string reason) { return {false, {}, std::move(reason)}; }
 
+// The album folder, made when it is not there, opened without following a link at its own name;
+// -1 with the reason otherwise. The pictures folder above it is the user's choice and may be one.
+int openAlbum(const std::string& picturesFolder, std::string& reason) {
+    std::error_code error;
+    std::filesystem::create_directories(picturesFolder, error);
+    if (error) {
+        reason = "cannot create " + picturesFolder + ": " + error.message();
+        return -1;
+    }
+    const int pictures = open(picturesFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (pictures < 0) {
+        reason = "cannot open " + picturesFolder + ": " + std::strerror(errno);
+        return -1;
+    }
+    if (mkdirat(pictures, kAlbumName, 0755) != 0 && errno != EEXIST) {
+        reason = "cannot create " + albumFolder(picturesFolder) + ": " + std::strerror(errno);
+        close(pictures);
+        return -1;
+    }
+    const int album = openat(pictures, kAlbumName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (album < 0) {
+        const std::string what = engine::nonRegularFileAt(pictures, kAlbumName);
+        reason = albumFolder(picturesFolder) + " is " + (what.empty() ? "a file" : what) +
+                 ", not a folder; pictures are saved only into a folder of the game's own";
+    }
+    close(pictures);
+    return album;
+}
+
 }  // namespace
 
 PictureCopy copyPictureToFolder(const std::string& source, const std::string& picturesFolder, std::time_t when) {
     std::vector<char> data;
     if (!readWholeFile(source, data)) return failure("cannot read " + source);
 
-    std::string album = albumFolder(picturesFolder);
-    std::error_code error;
-    std::filesystem::create_directories(album, error);
-    if (error) return failure("cannot create " + album + ": " + error.message());
-
+    std::string album = albumFolder(picturesFolder), reason;
+    const int albumFd = openAlbum(picturesFolder, reason);
+    if (albumFd < 0) return failure(reason);
     std::string stem = pictureStem(when);
-    engine::AtomicFile picture(album, stem + ".jpg");
+    engine::AtomicFile picture(albumFd, album, stem + ".jpg");
+    close(albumFd);
     if (!picture.write(data.data(), data.size())) return failure("cannot write in " + album + ": " + picture.error());
     for (int number = 1; number <= kMaxPicturesPerSecond; ++number) {
         std::string name = pictureName(stem, number);

@@ -13,8 +13,10 @@ struct PictureCopy {
 };
 
 // Copies source into <picturesFolder>/Verdalo/verdalo-YYYYMMDD-HHMMSS.jpg, named after the local
-// time `when`. An earlier picture is never replaced: a second copy in the same second becomes
-// verdalo-YYYYMMDD-HHMMSS-2.jpg, and so on.
+// time `when`. An earlier picture, or anything else of that name, is never replaced: a second copy
+// in the same second becomes verdalo-YYYYMMDD-HHMMSS-2.jpg, and so on. The pictures folder is the
+// user's and may be a symbolic link; the Verdalo folder in it is the game's own and must be a
+// folder: a link standing there is not followed, and the copy fails naming it.
 PictureCopy copyPictureToFolder(const std::string& source, const std::string& picturesFolder, std::time_t when);
 
 // <picturesFolder>/Verdalo, where the game's pictures go.

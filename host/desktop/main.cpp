@@ -19,6 +19,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/image/Image.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/platform/UserFolders.h"
@@ -113,6 +114,20 @@ void handleEvent(const engine::ViewEvent& event, engine::TouchInput& input, floa
     }
 }
 
+// A script's picture of the frame just drawn. The path is the script author's to choose, links in
+// its folders too, but only a regular file is ever replaced: false when something else stands at
+// the path (a device node, a fifo, a folder, a symbolic link), which stays as it is.
+bool takeShot(engine::GLView& view, const std::string& file) {
+    const std::string standing = engine::nonRegularFileAt(file);
+    if (!standing.empty()) {
+        engine::log("Screenshot %s refused: it is %s, not a regular file; the game ends", file.c_str(),
+                    standing.c_str());
+        return false;
+    }
+    if (!engine::savePng(view.readPixels(), file)) engine::log("Screenshot %s could not be written", file.c_str());
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -179,7 +194,7 @@ int main(int argc, char** argv) {
     engine::TouchInput input;
     desktop::FramePacer pacer =
         desktop::FramePacer::forView(*director->getOpenGLView(), options.fast, director->getAnimationInterval());
-    bool running = true;
+    bool running = true, shotRefused = false;
     for (long frame = 0; running && (!options.frames || frame < *options.frames); ++frame) {
         float dt = pacer.waitForFrame(director->wasFrameDrawn(), director->isAnimating());
         engine::GLView* view = director->getOpenGLView();
@@ -202,14 +217,11 @@ int main(int argc, char** argv) {
         }
         script.advance(dt, input, *view);
         for (const std::string& file : script.takePendingShots())
-            director->performAfterFrame([file, view] {
-                if (!engine::savePng(view->readPixels(), file))
-                    engine::log("Screenshot %s could not be written", file.c_str());
-            });
+            director->performAfterFrame([file, view, &shotRefused] { shotRefused |= !takeShot(*view, file); });
         if (options.fast) engine::ui::VideoPlayer::waitForDecoders(dt);  // back-to-back frames outrun decoding
         director->mainLoop(dt);
-        if (script.wantsQuit() || app->isQuitRequested()) running = false;
+        if (script.wantsQuit() || app->isQuitRequested() || shotRefused) running = false;
     }
     input.cancelAll();
-    return finish(0);
+    return finish(shotRefused ? 2 : 0);
 }

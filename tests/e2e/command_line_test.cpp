@@ -1,5 +1,8 @@
 // The binary's command line as a user meets it: help and version on standard output with exit
-// status 0; a refused flag, value or script file named on standard error with status 2.
+// status 0; a refused flag, value or script file named on standard error with status 2, and so is
+// a script's shot at something that is not a regular file, which stays as it is.
+
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -7,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "GameSession.h"
+#include "support/common/Files.h"
 
 namespace {
 
@@ -25,6 +29,23 @@ protected:
     void SetUp() override {
         std::ofstream(home.file("big.txt")) << std::string(2 << 20, '#');
         std::filesystem::create_directories(home.file("folder"));
+        testing_support::writeFile(home.file("outside/keep.png"), "the user's own picture");
+        std::filesystem::create_symlink(home.file("outside/keep.png"), home.file("linked.png"));
+        // Without the right to make a device node, the system's null device is as safe a target:
+        // the same lack of rights keeps its folder from being written.
+        if (!testing_support::standAt(device, testing_support::Standing::Device)) device = "/dev/null";
+        std::ofstream(home.file("shot_device.txt")) << "shot " << device << "\n";
+        std::ofstream(home.file("shot_link.txt")) << "shot " << home.file("linked.png") << "\n";
+        std::ofstream(home.file("shot_folder.txt")) << "shot " << home.file("folder") << "\n";
+    }
+    // What the shots were aimed at is all as it was.
+    void expectTargetsUntouched() const {
+        struct stat info {};
+        ASSERT_EQ(lstat(device.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISCHR(info.st_mode)) << device << " is no device any more";
+        EXPECT_TRUE(std::filesystem::is_symlink(home.file("linked.png")));
+        EXPECT_EQ(testing_support::readFile(home.file("outside/keep.png")), "the user's own picture");
+        EXPECT_TRUE(std::filesystem::is_directory(home.file("folder")));
     }
     std::vector<std::string> arguments(const std::vector<std::string>& pattern) const {
         std::vector<std::string> result;
@@ -35,6 +56,7 @@ protected:
         return result;
     }
     e2e::SessionHome home;
+    std::string device = home.file("null");
 };
 
 TEST_P(BinaryCommandLine, AnswersAsItsUsageSays) {
@@ -49,6 +71,7 @@ TEST_P(BinaryCommandLine, AnswersAsItsUsageSays) {
     if (c.exitStatus == 2 && std::string(c.name).rfind("script", 0) != 0) {
         EXPECT_NE(run.err.find("usage: verdalo"), std::string::npos) << "the usage follows the error line";
     }
+    expectTargetsUntouched();
 }
 
 const CommandCase kCommandCases[] = {
@@ -81,6 +104,21 @@ const CommandCase kCommandCases[] = {
      2,
      "",
      "none.txt: cannot be read"},
+    {"script_shot_at_a_device",
+     {"--offscreen", "--frames", "60", "--script", "{home}/shot_device.txt"},
+     2,
+     "",
+     "null refused: it is a device, not a regular file; the game ends"},
+    {"script_shot_at_a_link",
+     {"--offscreen", "--frames", "60", "--script", "{home}/shot_link.txt"},
+     2,
+     "",
+     "linked.png refused: it is a symbolic link to "},
+    {"script_shot_at_a_folder",
+     {"--offscreen", "--frames", "60", "--script", "{home}/shot_folder.txt"},
+     2,
+     "",
+     "folder refused: it is a folder, not a regular file"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, BinaryCommandLine, ::testing::ValuesIn(kCommandCases),

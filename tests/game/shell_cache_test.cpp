@@ -1,7 +1,8 @@
 // The cache repairs itself: whatever happened to the unpacked files (or to the archive, while the
 // cache is good), the next start over the real desktop host reaches the title, and the park then
 // draws every category from the cache. Damage the start's check cannot see (it comes later) is
-// mended when a picture fails to load.
+// mended when a picture fails to load. Whatever stands where the cache folder, its Resources or a
+// picture belongs and is not what the game made is removed, and nothing is written outside.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 
 #include "AppDelegate.h"
 #include "ArchiveUnpacker.h"
@@ -26,6 +26,7 @@
 #include "platform/NativeInterface.h"
 #include "screens/MainScreen.h"
 #include "support/Harness.h"
+#include "support/common/Files.h"
 
 namespace fs = std::filesystem;
 using testing_support::Harness;
@@ -38,10 +39,8 @@ const char* const kPassword = VERDALO_ARCHIVE_PASSWORD_FOR_TESTS;
 const char* const kTree = "Resources/tree_1_1.png";
 const char* const kBridge = "Resources/bridge_1.png";
 
-std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+// A fifo left standing would block a plain read: this one reads regular files only.
+using testing_support::readFile;
 
 void writeBytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
@@ -72,10 +71,26 @@ struct CacheDamage {
     const char* logged;  // a line of the start or of the park's loading says what was mended
 };
 
+using testing_support::Standing;
+
+// Beside the cache folder's parent, where the links the rows stand in the cache point: the user's
+// own folder, never written.
+std::string outsideOf(const std::string& cache) {
+    return (fs::path(cache).parent_path().parent_path() / "outside").string();
+}
+
+// Puts `what` where the cache folder ("") or a name in it belongs.
+auto standing(const char* place, Standing what) {
+    return [place, what](const std::string& cache, const std::string&) {
+        const std::string at = std::string(place).empty() ? cache : cache + "/" + place;
+        ASSERT_TRUE(testing_support::standAt(at, what, outsideOf(cache))) << at;
+    };
+}
+
 void truncateToHalf(const std::string& file) { fs::resize_file(file, fs::file_size(file) / 2); }
 
 void flipMiddleByte(const std::string& file) {
-    std::string bytes = readBytes(file);
+    std::string bytes = readFile(file);
     bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x5a);
     writeBytes(file, bytes);
 }
@@ -103,6 +118,21 @@ const CacheDamage kDamages[] = {
      "/Resources/tree_1_1.png could not be loaded: it has 8 bytes"},
     {"pixels_cut_after_the_check", nullptr, [](const std::string& c) { truncateToHalf(c + "/" + kTree); },
      "/Resources/tree_1_1.png could not be loaded: it has "},
+    {"cache_folder_a_file", standing("", Standing::File), nullptr, "/cache/verdalo (a file, where a folder belongs)"},
+    {"cache_folder_a_link_out", standing("", Standing::LinkOut), nullptr, "/cache/verdalo (a symbolic link to "},
+    {"cache_folder_a_fifo", standing("", Standing::Fifo), nullptr, "/cache/verdalo (a fifo, where a folder belongs)"},
+    {"resources_a_file", standing("Resources", Standing::File), nullptr,
+     "unzipResources: Resources is a file, not a folder; unpacked it again"},
+    {"resources_a_link_out", standing("Resources", Standing::LinkOut), nullptr,
+     "unzipResources: Resources is a symbolic link to "},
+    {"resources_a_fifo", standing("Resources", Standing::Fifo), nullptr,
+     "unzipResources: Resources is a fifo, not a folder; unpacked it again"},
+    {"picture_a_folder", standing(kTree, Standing::Folder), nullptr,
+     "unzipResources: Resources/tree_1_1.png is a folder, not a plain file; unpacked it again"},
+    {"picture_a_link_out", standing(kTree, Standing::LinkOut), nullptr,
+     "unzipResources: Resources/tree_1_1.png is a symbolic link to "},
+    {"picture_a_fifo", standing(kTree, Standing::Fifo), nullptr,
+     "unzipResources: Resources/tree_1_1.png is a fifo, not a plain file; unpacked it again"},
 };
 
 void PrintTo(const CacheDamage& damage, std::ostream* out) { *out << damage.name; }
@@ -131,6 +161,7 @@ TEST_P(CacheRepair, TheNextStartDrawsEveryCategoryOfThePark) {
     fs::copy_file(kBuildArchive, archive);
     desktop::UnpackOutcome first = desktop::unpackArchive(archive, kPassword, cache);
     ASSERT_TRUE(first.success) << first.reason;
+    testing_support::writeFile(outsideOf(cache) + "/keep.txt", "the user's own file");
     if (damage.beforeStart) damage.beforeStart(cache, archive);
 
     desktop::DesktopHostSettings host;
@@ -159,7 +190,10 @@ TEST_P(CacheRepair, TheNextStartDrawsEveryCategoryOfThePark) {
         }
     }
     EXPECT_TRUE(harness.logs().contains(damage.logged)) << damage.logged;
-    EXPECT_EQ(readBytes(cache + "/" + kTree), readBytes(VERDALO_BUILD_DIR "/" + std::string(kTree)));
+    EXPECT_EQ(readFile(cache + "/" + kTree), readFile(VERDALO_BUILD_DIR "/" + std::string(kTree)));
+    EXPECT_FALSE(fs::is_symlink(cache) || fs::is_symlink(cache + "/Resources"));
+    EXPECT_EQ(testing_support::folderEntries(outsideOf(cache)), std::vector<std::string>{"keep.txt"})
+        << "written outside the cache";
     harness.saveForInspection(harness.screenshot(), std::string("cache_repair_") + damage.name);
 }
 

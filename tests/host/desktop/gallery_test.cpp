@@ -46,6 +46,25 @@ TEST_F(GalleryCopyTest, CopiesInTheSameSecondAreAllKept) {
     EXPECT_EQ(filesBelow(album).size(), 3u) << "a temporary file was left";
 }
 
+// Whatever has a picture's name in the album (a link to a folder elsewhere, a fifo) stays as it is
+// and nothing is written through it: the picture takes the next name.
+TEST_F(GalleryCopyTest, WhatHasThePicturesNameStaysAndThePictureTakesTheNext) {
+    using testing_support::Standing;
+    const std::string album = root.file("Pictures") + "/Verdalo/", outside = root.file("outside");
+    writeFile(root.file("park.jpg"), "the park");
+    writeFile(outside + "/keep.txt", "the user's own file");
+    ASSERT_TRUE(testing_support::standAt(album + "verdalo-20240305-141516.jpg", Standing::LinkOut, outside));
+    ASSERT_TRUE(testing_support::standAt(album + "verdalo-20240305-141516-2.jpg", Standing::Fifo));
+
+    auto copy = desktop::copyPictureToFolder(root.file("park.jpg"), root.file("Pictures"), kSavedAt);
+
+    EXPECT_EQ(copy.path, album + "verdalo-20240305-141516-3.jpg") << copy.reason;
+    EXPECT_EQ(readFile(copy.path), "the park");
+    EXPECT_TRUE(fs::is_symlink(album + "verdalo-20240305-141516.jpg"));
+    EXPECT_TRUE(fs::is_fifo(album + "verdalo-20240305-141516-2.jpg"));
+    EXPECT_EQ(filesBelow(outside), std::vector<std::string>{"keep.txt"});
+}
+
 // The host method: the picture the game wrote into its writable folder goes to the pictures
 // folder that xdg-user-dir names, else to ~/Pictures.
 class SaveImageTest : public ::testing::Test {
@@ -70,14 +89,21 @@ TEST_F(SaveImageTest, ThePictureGoesToThePicturesFolderOfTheUser) {
         const char* what;
         const char* userDirs;  // user-dirs.dirs, or nullptr for none
         const char* album;     // below the home folder
+        const char* linked;    // the pictures folder is a link to this folder below the home, or nullptr
     } cases[] = {
-        {"a configured pictures folder", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "Bilder/Verdalo"},
-        {"no configured folder", nullptr, "Pictures/Verdalo"},
+        {"a configured pictures folder", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "Bilder/Verdalo", nullptr},
+        {"no configured folder", nullptr, "Pictures/Verdalo", nullptr},
+        // The user's choice of folder, a link or not, is followed; only the album below it is the game's.
+        {"a configured folder that is a link", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "Fotos/Verdalo", "Fotos"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(root.file("home"));
         if (c.userDirs) writeFile(root.file("home/.config/user-dirs.dirs"), c.userDirs);
+        if (c.linked) {
+            fs::create_directories(root.file("home/") + c.linked);
+            fs::create_directory_symlink(root.file("home/") + c.linked, root.file("home/Bilder"));
+        }
         writeFile(root.file("writable/my_image.jpg"), "the park");
 
         saveImage();
@@ -88,7 +114,7 @@ TEST_F(SaveImageTest, ThePictureGoesToThePicturesFolderOfTheUser) {
         EXPECT_EQ(readFile(root.file("home/") + c.album + "/" + album[0]), "the park");
         EXPECT_EQ(fs::exists(root.file("writable/my_image.jpg")), true) << "moved, not copied";
     }
-    EXPECT_EQ(recorder.imageReports(), (std::vector<bool>{true, true}));
+    EXPECT_EQ(recorder.imageReports(), (std::vector<bool>{true, true, true}));
 }
 
 TEST_F(SaveImageTest, AFailedCopyCallsBackFalse) {
@@ -104,19 +130,36 @@ TEST_F(SaveImageTest, AFailedCopyCallsBackFalse) {
              writeFile(dir.file("home/Pictures"), "not a folder");
          },
          "cannot create"},
+        // The album is the game's own folder: a link there leads out of it, wherever it points.
+        {"the album is a link to a folder outside",
+         [](const auto& dir) {
+             writeFile(dir.file("writable/my_image.jpg"), "the park");
+             testing_support::standAt(dir.file("home/Pictures/Verdalo"), testing_support::Standing::LinkOut,
+                                      dir.file("outside"));
+         },
+         "/home/Pictures/Verdalo is a symbolic link to "},
+        {"the album is a file",
+         [](const auto& dir) {
+             writeFile(dir.file("writable/my_image.jpg"), "the park");
+             writeFile(dir.file("home/Pictures/Verdalo"), "not a folder");
+         },
+         "/home/Pictures/Verdalo is a file, not a folder"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(root.file("home"));
         fs::remove_all(root.file("writable"));
+        writeFile(root.file("outside/keep.txt"), "the user's own file");
         c.prepare(root);
         log.clear();
 
         saveImage();
 
-        EXPECT_TRUE(log.contains(std::string("saveImageToLibrary failed: ") + c.reason));
+        EXPECT_EQ(log.count("saveImageToLibrary failed: "), 1);
+        EXPECT_TRUE(log.contains(c.reason)) << c.reason;
+        EXPECT_EQ(filesBelow(root.file("outside")), std::vector<std::string>{"keep.txt"});
     }
-    EXPECT_EQ(recorder.imageReports(), (std::vector<bool>{false, false}));
+    EXPECT_EQ(recorder.imageReports(), (std::vector<bool>{false, false, false, false}));
 }
 
 }  // namespace
