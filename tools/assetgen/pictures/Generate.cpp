@@ -1,5 +1,6 @@
 #include "Pictures.h"
 
+#include "Animals.h"
 #include "Effects.h"
 #include "Items.h"
 #include "Raster.h"
@@ -116,13 +117,14 @@ std::vector<FileJob> parkJobs() {
     return jobs;
 }
 
+FileJob artJob(const NamedArt& art) {
+    return {art.file,
+            [art](const std::string& dir) { return writeArt(art.art, sceneryLook(), dir + "/" + art.file, art.jpeg); }};
+}
+
 std::vector<FileJob> sceneryJobs() {
     std::vector<FileJob> jobs;
-    auto add = [&jobs](std::string name, Art art, bool jpeg) {
-        jobs.push_back({name, [name, art, jpeg](const std::string& dir) {
-                            return writeArt(art, sceneryLook(), dir + "/" + name, jpeg);
-                        }});
-    };
+    auto add = [&jobs](std::string name, Art art, bool jpeg) { jobs.push_back(artJob({name, art, jpeg})); };
     add("bg.jpg", groundArt(), true);
     for (int i = 1; i <= 4; ++i) {
         add("boat_" + std::to_string(i) + ".png", boatArt(i), false);
@@ -191,12 +193,11 @@ bool generatePictures(const std::string& resourcesDir, const std::string& bundle
     jobs.insert(jobs.end(), park.begin(), park.end());
     for (FileJob& j : particleJobs()) jobs.push_back(std::move(j));
     for (FileJob& j : skeletonJobs()) jobs.push_back(std::move(j));
+    std::vector<NamedArt> family;
+    if (!addAnimalArts(family)) return false;
+    for (const NamedArt& art : family) jobs.push_back(artJob(art));
     std::vector<FileJob> splash;
-    for (const NamedArt& art : splashArts()) {
-        splash.push_back({art.file, [art](const std::string& dir) {
-                              return writeArt(art.art, sceneryLook(), dir + "/" + art.file, false);
-                          }});
-    }
+    for (const NamedArt& art : splashArts()) splash.push_back(artJob(art));
     return runJobs(jobs, resourcesDir, threads) && runJobs(splash, bundleDir, threads);
 }
 

@@ -12,6 +12,9 @@ bool generatePictures(const std::string& resourcesDir, const std::string& bundle
 // Every category's thumbnails, one row per category with its own picker.
 bool writeContactSheet(const std::string& pngFile);
 
+// Every animal's two badges and the grown-ups' add and remove badges.
+bool writeAnimalSheet(const std::string& pngFile);
+
 // "bg.jpg" with every park sprite and the scenery placed as the play area places them.
 bool writeParkPreview(const std::string& pngFile);
 
