@@ -4,8 +4,6 @@
 // units of the title's badge; the pictures are twice their design size.
 #include "Animals.h"
 
-#include "Raster.h"
-
 #include "children/Animals.h"
 
 #include <cmath>
@@ -601,37 +599,6 @@ bool addAnimalArts(std::vector<NamedArt>& arts) {
                         crossSign(cr);
                     })});
     return true;
-}
-
-bool writeAnimalSheet(const std::string& pngFile) {
-    std::vector<NamedArt> arts;
-    if (!addAnimalArts(arts)) return false;
-    // Each animal's title badge at its design size with its small badge beside it, then the
-    // grown-ups' two badges.
-    const int cell = static_cast<int>(kBadge + kSmallBadge) + 30, columns = 4;
-    const int rows = static_cast<int>(children::kAnimalCount + 1 + columns - 1) / columns;
-    Raster sheet(cell * columns, static_cast<int>(kBadge + 20) * rows);
-    cairo_t* cr = sheet.cr();
-    setColor(cr, {0.93, 0.95, 0.90});
-    cairo_paint(cr);
-    for (size_t i = 0; i + 1 < arts.size(); i += 2) {
-        cairo_save(cr);
-        cairo_translate(cr, (i / 2 % columns) * cell + 10.0, (i / 2 / columns) * (kBadge + 20) + 10);
-        for (const NamedArt* art : {&arts[i], &arts[i + 1]}) {
-            Raster r(art->art.width, art->art.height);
-            art->art.draw(r.cr(), sceneryLook());
-            cairo_save(cr);
-            cairo_scale(cr, 0.5, 0.5);
-            cairo_set_source_surface(cr, r.surface(), 0, 0);
-            cairo_paint(cr);
-            cairo_restore(cr);
-            cairo_translate(cr, art->art.width / 2.0 + 10, (art->art.height - arts[i + 1].art.height) / 4.0);
-        }
-        cairo_restore(cr);
-    }
-    if (sheet.writePng(pngFile)) return true;
-    std::fprintf(stderr, "assetgen: cannot write %s\n", pngFile.c_str());
-    return false;
 }
 
 }  // namespace assetgen

@@ -1,6 +1,8 @@
 #include "Pictures.h"
 
 #include "Animals.h"
+#include "Dusk.h"
+#include "EarlierParks.h"
 #include "Effects.h"
 #include "Items.h"
 #include "Raster.h"
@@ -193,7 +195,8 @@ bool generatePictures(const std::string& resourcesDir, const std::string& bundle
     jobs.insert(jobs.end(), park.begin(), park.end());
     for (FileJob& j : particleJobs()) jobs.push_back(std::move(j));
     for (FileJob& j : skeletonJobs()) jobs.push_back(std::move(j));
-    std::vector<NamedArt> family;
+    std::vector<NamedArt> family = duskArts();
+    for (NamedArt& art : earlierParkArts()) family.push_back(std::move(art));
     if (!addAnimalArts(family)) return false;
     for (const NamedArt& art : family) jobs.push_back(artJob(art));
     std::vector<FileJob> splash;
@@ -226,11 +229,9 @@ bool writeContactSheet(const std::string& pngFile) {
     return false;
 }
 
-bool writeParkPreview(const std::string& pngFile) {
-    const Art ground = groundArt();
-    Raster map(ground.width, ground.height);
-    cairo_t* cr = map.cr();
-    ground.draw(cr, sceneryLook());
+void drawPark(cairo_t* cr) {
+    cairo_save(cr);
+    groundArt().draw(cr, sceneryLook());
     cairo_translate(cr, kGroundMarginX, kGroundMarginY);
     std::vector<Placed> placed;
     auto place = [&](int z, Art art, Look look, double x, double y, bool mirrored, bool bottomAnchor) {
@@ -260,6 +261,12 @@ bool writeParkPreview(const std::string& pngFile) {
     }
     std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.z < b.z; });
     for (const Placed& p : placed) p.draw(cr);
+    cairo_restore(cr);
+}
+
+bool writeParkPreview(const std::string& pngFile) {
+    Raster map(kGroundWidth, kGroundHeight);
+    drawPark(map.cr());
     return writeHalf(map, pngFile);
 }
 
