@@ -15,7 +15,7 @@ constexpr std::array<Animal, kAnimalCount> kAnimals{{
     {"pig",      "animal_pig.png",      "animal_pig_small.png",      {248, 164, 192}},
     {"elephant", "animal_elephant.png", "animal_elephant_small.png", {104, 168, 232}},
     {"ladybird", "animal_ladybird.png", "animal_ladybird_small.png", {232, 64, 64}},
-    {"penguin",  "animal_penguin.png",  "animal_penguin_small.png",  {56, 70, 118}},
+    {"penguin",  "animal_penguin.png",  "animal_penguin_small.png",  {50, 74, 136}},
 }};
 // clang-format on
 

@@ -469,30 +469,30 @@ void penguin(cairo_t* cr, Color feathers) {
         ellipse(cr, kC + side * 24, 234, 18, 9);
         paint(cr, kBill, kLine * 0.7);
         cairo_save(cr);
-        cairo_translate(cr, kC + side * 72, 168);
+        cairo_translate(cr, kC + side * 76, 166);
         cairo_rotate(cr, -side * 0.45);
         ellipse(cr, 0, 0, 17, 46);
         paint(cr, feathers, kLine);
         cairo_restore(cr);
     });
-    ellipse(cr, kC, 150, 76, 88);
+    ellipse(cr, kC, 148, 80, 90);
     paint(cr, feathers, kLine);
     // The white face, two round lobes over the eyes, running into the white front.
     auto front = [&] {
-        ellipse(cr, kC - 24, 120, 32, 34);
-        ellipse(cr, kC + 24, 120, 32, 34);
-        ellipse(cr, kC, 182, 52, 52);
+        ellipse(cr, kC - 22, 122, 28, 30);
+        ellipse(cr, kC + 22, 122, 28, 30);
+        ellipse(cr, kC, 188, 44, 46);
     };
     cairo_save(cr);
-    ellipse(cr, kC, 150, 76, 88);
+    ellipse(cr, kC, 148, 80, 90);
     cairo_clip(cr);
     front();
     outline(cr, kLine * 1.4);
     front();
     fillSoft(cr, palette::kWhite);
     cairo_restore(cr);
-    eyes(cr, 118, 24, 11);
-    cheeks(cr, 146, 44, 11);
+    eyes(cr, 120, 22, 11);
+    cheeks(cr, 146, 40, 10);
     cairo_move_to(cr, kC - 13, 136);
     cairo_curve_to(cr, kC - 6, 132, kC + 6, 132, kC + 13, 136);
     cairo_line_to(cr, kC, 154);

@@ -18,7 +18,7 @@ void snapshotFrame(cairo_t* cr, const Look&) {
     const FrameWindow& o = kSnapshotWindow;
     auto card = [&](double dy) {
         roundedRect(cr, 4, 6 + dy, w - 8, h - 12, 14);
-        roundedRect(cr, o.x, o.y + dy, o.width, o.height, 6);
+        roundedRect(cr, o.x, o.y + dy, o.width, o.height, o.corner);
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     };
     card(4);

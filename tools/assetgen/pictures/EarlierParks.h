@@ -13,11 +13,11 @@ namespace assetgen {
 // park again) and "btn_keep_park.png" (keep the park as it is), 100 x 100.
 std::vector<NamedArt> earlierParkArts();
 
-// The frame's window in design units from the frame's top left.
+// The frame's window in design units from the frame's top left, with rounded corners.
 struct FrameWindow {
-    double x, y, width, height;
+    double x, y, width, height, corner;
 };
-inline constexpr FrameWindow kSnapshotWindow{16, 16, 200, 150};
+inline constexpr FrameWindow kSnapshotWindow{16, 16, 200, 150, 6};
 inline constexpr double kSnapshotFrameW = 232, kSnapshotFrameH = 220;
 
 }  // namespace assetgen
