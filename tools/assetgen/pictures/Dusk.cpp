@@ -17,7 +17,6 @@ constexpr int kStarsW = 1024, kStarsH = 300;
 constexpr double kMoon = 150;               // design units
 constexpr double kSunW = 300, kSunH = 220;  // design units
 constexpr Color kStarlight{1.0, 0.94, 0.70};
-constexpr Color kNight{0.16, 0.14, 0.38};
 constexpr Color kSleep{0.55, 0.50, 0.86};  // the floating "z"s
 
 void stop(cairo_pattern_t* g, double at, Color c, double alpha) {
