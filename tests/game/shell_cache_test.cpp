@@ -44,6 +44,18 @@ using testing_support::readFile;
 
 void writeBytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
+// A line to look for in the log, with "{files}" standing for the number of files the build's
+// archive holds (those of its Resources folder), which grows with every new asset.
+std::string withFileCount(std::string line) {
+    size_t files = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(VERDALO_BUILD_DIR "/Resources"))
+        files += entry.is_regular_file() ? 1 : 0;
+    const std::string placeholder = "{files}";
+    const size_t at = line.find(placeholder);
+    if (at != std::string::npos) line.replace(at, placeholder.size(), std::to_string(files));
+    return line;
+}
+
 // Steps frames until the condition holds. The archive is checked on a real worker thread, so the
 // bound is wall-clock time (generous: a sanitized build on a busy machine is slow), not frames.
 template <typename Condition>
@@ -111,9 +123,9 @@ const CacheDamage kDamages[] = {
     {"all_files_empty", [](const std::string& c, const std::string&) { emptyEveryFile(c); }, nullptr,
      "unzipResources: Resources/title.png has 0 bytes"},
     {"archive_truncated_cache_good", [](const std::string&, const std::string& a) { truncateToHalf(a); }, nullptr,
-     "whose 821 files match the last good unpack"},
+     "whose {files} files match the last good unpack"},
     {"archive_altered_cache_good", [](const std::string&, const std::string& a) { flipMiddleByte(a); }, nullptr,
-     "(821 files checked, 0 unpacked again)"},
+     "({files} files checked, 0 unpacked again)"},
     {"header_cut_after_the_check", nullptr, [](const std::string& c) { fs::resize_file(c + "/" + kTree, 8); },
      "/Resources/tree_1_1.png could not be loaded: it has 8 bytes"},
     {"pixels_cut_after_the_check", nullptr, [](const std::string& c) { truncateToHalf(c + "/" + kTree); },
@@ -189,7 +201,8 @@ TEST_P(CacheRepair, TheNextStartDrawsEveryCategoryOfThePark) {
             EXPECT_GT(texture->getOpaqueBounds().size.width, 0) << texture->getPath();
         }
     }
-    EXPECT_TRUE(harness.logs().contains(damage.logged)) << damage.logged;
+    const std::string logged = withFileCount(damage.logged);
+    EXPECT_TRUE(harness.logs().contains(logged)) << logged;
     EXPECT_EQ(readFile(cache + "/" + kTree), readFile(VERDALO_BUILD_DIR "/" + std::string(kTree)));
     EXPECT_FALSE(fs::is_symlink(cache) || fs::is_symlink(cache + "/Resources"));
     EXPECT_EQ(testing_support::folderEntries(outsideOf(cache)), std::vector<std::string>{"keep.txt"})

@@ -3,6 +3,8 @@
 //                                      DIR/Bundle (what shows before unpacking), DIR/resources.zip
 //   assetgen --contact-sheet FILE.png  every category's thumbnails on one sheet
 //   assetgen --park-preview FILE.png   the park with every sprite placed as the play area places it
+//   assetgen --family-sheet FILE.png   the children's animal badges and the earlier parks' pictures
+//   assetgen --dusk-preview FILE.png   the resting scene: the park at dusk
 //   assetgen --icon FILE.png SIZE      the application icon, SIZE x SIZE pixels
 // The archive password comes from the environment variable VERDALO_ARCHIVE_PASSWORD.
 
@@ -35,6 +37,8 @@ int usage() {
     std::cerr << "usage: assetgen --out DIR [--threads N]\n"
                  "       assetgen --contact-sheet FILE.png\n"
                  "       assetgen --park-preview FILE.png\n"
+                 "       assetgen --family-sheet FILE.png\n"
+                 "       assetgen --dusk-preview FILE.png\n"
                  "       assetgen --icon FILE.png SIZE\n";
     return 2;
 }
@@ -113,6 +117,8 @@ int main(int argc, char** argv) {
         const bool hasValue = i + 1 < argc;
         if (option == "--contact-sheet" && hasValue) return assetgen::writeContactSheet(argv[i + 1]) ? 0 : 1;
         if (option == "--park-preview" && hasValue) return assetgen::writeParkPreview(argv[i + 1]) ? 0 : 1;
+        if (option == "--family-sheet" && hasValue) return assetgen::writeFamilySheet(argv[i + 1]) ? 0 : 1;
+        if (option == "--dusk-preview" && hasValue) return assetgen::writeDuskPreview(argv[i + 1]) ? 0 : 1;
         if (option == "--icon" && i + 2 < argc) return assetgen::writeIcon(argv[i + 1], std::atoi(argv[i + 2])) ? 0 : 1;
         if (option == "--out" && hasValue) {
             out = argv[++i];

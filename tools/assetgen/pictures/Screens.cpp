@@ -23,7 +23,8 @@ void textPath(cairo_t* cr, const std::string& text, double cx, double cy, double
     cairo_text_path(cr, text.c_str());
 }
 
-// A round candy button with a white ring; the icon is drawn on top by the caller.
+}  // namespace
+
 void roundButton(cairo_t* cr, double size, Color c) {
     const double r = size / 2;
     ellipse(cr, r, r + size * 0.03, r * 0.96, r * 0.96);
@@ -60,6 +61,8 @@ void iconStroke(cairo_t* cr, double width) {
     setColor(cr, palette::kWhite);
     cairo_stroke(cr);
 }
+
+namespace {
 
 enum class Icon {
     Play,
