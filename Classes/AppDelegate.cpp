@@ -2,6 +2,7 @@
 
 #include "ChildLock.h"
 #include "SceneFlow.h"
+#include "children/Family.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/GLView.h"
@@ -54,6 +55,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
                            files->getWritablePath() + "Resources/"});
     engine::log("fullFileName1 = %s", files->getSearchPaths().front().c_str());
 
+    children::saveFamilyOnFirstStart();
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60);
     SceneFlow::goTo(SceneChange::Start);

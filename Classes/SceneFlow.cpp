@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "children/Family.h"
 #include "engine/base/Color.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
@@ -25,10 +26,15 @@ struct Change {
 
 constexpr engine::Color3B kWhite = engine::Color3B::WHITE, kBlack = engine::Color3B::BLACK;
 
+// The title, or the park of the child a launcher named, by way of the loading screen.
+engine::Scene* titleOrParkAtStart() {
+    return children::takeParkAtStart() ? LoadingScreen::createScene() : MainScreen::createScene();
+}
+
 // In the order of SceneChange.
 constexpr Change kChanges[] = {
     {SceneChange::Start, testSplash::createScene, true, false, 0, kBlack},
-    {SceneChange::Unpacked, MainScreen::createScene, false, false, 0, kBlack},
+    {SceneChange::Unpacked, titleOrParkAtStart, false, false, 0, kBlack},
     {SceneChange::Play, LoadingScreen::createScene, false, true, 0, kBlack},
     {SceneChange::Loaded, PlayArea::createScene, false, false, 0.5f, kWhite},
     {SceneChange::Back, MainScreen::createScene, false, true, 0.5f, kBlack},

@@ -7,7 +7,8 @@
 
 enum class SceneChange {
     Start,     // process start → splash, run as the first scene
-    Unpacked,  // splash → title screen, once the host has unpacked the archive
+    Unpacked,  // splash → title screen, once the host has unpacked the archive (→ loading screen
+               // when a launcher named a child: its park opens at once)
     Play,      // title screen → loading screen, by the play button (tapped)
     Loaded,    // loading screen → play area, fading through white
     Back,      // play area → title screen, by the back button, fading through black (tapped)

@@ -20,6 +20,10 @@
 class HueManger;
 class PanZoomLayer;
 
+namespace children {
+struct Animal;
+}
+
 namespace engine {
 class Event;
 class MenuItemImage;
@@ -202,7 +206,8 @@ private:
     void closePickerAtOnce();
     // The steps of a save after the capture: the written picture goes to the host's gallery, and
     // the host's answer opens the celebration or leaves the error alone.
-    void pictureWritten(const std::string& path, bool written);
+    // The picture of `child`'s park.
+    void pictureWritten(const std::string& path, bool written, const children::Animal& child);
     // False while the host has not answered.
     bool takeGalleryAnswerOnce();
     void celebrateSavedPicture();

@@ -5,12 +5,15 @@
 #include <functional>
 #include <limits>
 
+#include "children/Animals.h"
+
 namespace desktop {
 
 namespace {
 
 constexpr int kMinWidth = 320, kMinHeight = 240;
 constexpr int kMaxWidth = 7680, kMaxHeight = 4320;
+const char* const kListChildren = "help";
 
 // Digits only: no sign, no spaces, no trailing text, within `max`.
 std::optional<unsigned long long> nonNegativeInteger(const std::string& text, unsigned long long max) {
@@ -76,6 +79,11 @@ const std::vector<Flag>& flags() {
              o.script = v;
              return !v.empty();
          }},
+        {"--child", true,
+         [](const std::string& v, Options& o) {
+             o.child = v;
+             return children::findAnimal(v) != nullptr;
+         }},
     };
     return table;
 }
@@ -110,7 +118,15 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             if (i + 1 >= arguments.size()) return failure("verdalo: " + argument + " needs a value");
             value = arguments[++i];
         }
-        if (!flag->apply(value, result.options)) return failure("verdalo: bad value '" + value + "' for " + argument);
+        if (argument == "--child" && value == kListChildren) {
+            result.action = CommandLine::Action::ListChildren;
+            return result;
+        }
+        if (!flag->apply(value, result.options)) {
+            if (argument == "--child")
+                return failure("verdalo: no child is a '" + value + "'; verdalo --child help names the animals");
+            return failure("verdalo: bad value '" + value + "' for " + argument);
+        }
     }
     return result;
 }
@@ -120,12 +136,14 @@ CommandLine parseCommandLine(int argc, char** argv) {
 }
 
 std::string usageText() {
-    return "usage: verdalo [--fullscreen | --windowed] [--lock] [--size WxH] [--offscreen] [--fast] [--frames N]\n"
-           "               [--script FILE] [--seed N] [--help] [--version]\n"
+    return "usage: verdalo [--fullscreen | --windowed] [--lock] [--child ANIMAL] [--size WxH] [--offscreen] [--fast]\n"
+           "               [--frames N] [--script FILE] [--seed N] [--help] [--version]\n"
            "  --fullscreen   full screen at the desktop's resolution (F11 switches; the choice is kept)\n"
            "  --windowed     in a window (the default the first time)\n"
            "  --lock         turn the child lock on: full screen, the desktop's keys held, closing\n"
            "                 asks the grown-ups' question (unlock in the grown-ups' panel)\n"
+           "  --child ANIMAL open the park of the child who is this animal at once (a menu entry per\n"
+           "                 child); --child help names the animals and the children here\n"
            "  --size WxH     window size in pixels (default 1024x768; 320x240 to 7680x4320)\n"
            "  --offscreen    draw without a window (SDL's offscreen driver)\n"
            "  --fast         step frames back to back with a fixed 1/60 s instead of real time\n"

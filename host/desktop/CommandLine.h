@@ -20,10 +20,12 @@ struct Options {
     // --fullscreen or --windowed, whichever comes last; none: as the game was left last time.
     std::optional<bool> fullscreen;
     bool lock = false;  // the child lock goes on (and stays on until a grown-up unlocks it)
+    std::string child;  // --child: the animal whose park opens at once; "" for the title
 };
 
 struct CommandLine {
-    enum class Action { Run, Help, Version, Error };
+    // ListChildren: `--child help`, the animals a child can be and the children of this home.
+    enum class Action { Run, Help, Version, ListChildren, Error };
     Action action = Action::Run;
     Options options;
     std::string error;  // for Error: one line naming the flag or value
