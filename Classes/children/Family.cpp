@@ -74,9 +74,9 @@ std::vector<std::string> keysOf(const Animal& child) {
 }
 
 // The picture a child saved last goes with the child, and is no one's when the same animal comes
-// again as a new child.
-void removeLastPicture(const Animal& child) {
-    const std::string path = engine::FileUtils::getInstance()->getWritablePath() + pictureFile(child);
+// again as a new child. `picture` is the child's pictureFile while it was a child.
+void removeLastPicture(const Animal& child, const std::string& picture) {
+    const std::string path = engine::FileUtils::getInstance()->getWritablePath() + picture;
     std::error_code error;
     if (std::filesystem::remove(path, error))
         engine::log("Children: removed the %s's last picture %s", child.name, path.c_str());
@@ -114,7 +114,7 @@ bool addChild(const Animal& animal) {
     for (const std::string& key : keysOf(animal)) changes.remove(key.c_str());
     store().save(changes);
     engine::log("Children: added the %s, child %d of %zu", animal.name, highest + 1, before.size() + 1);
-    removeLastPicture(animal);
+    removeLastPicture(animal, pictureFile(animal));
     return true;
 }
 
@@ -122,12 +122,13 @@ bool removeChild(const Animal& animal) {
     const std::vector<Member> before = members();
     if (!find(before, animal) || before.size() <= 1) return false;
     const std::vector<std::string> keys = keysOf(animal);
+    const std::string picture = pictureFile(animal);
     engine::UserDefault::Changes changes;
     changes.remove(numberKey(animal).c_str());
     for (const std::string& key : keys) changes.remove(key.c_str());
     store().save(changes);
     engine::log("Children: removed the %s and its park", animal.name);
-    removeLastPicture(animal);
+    removeLastPicture(animal, picture);
     if (chosen == &animal) chosen = nullptr;
     return true;
 }

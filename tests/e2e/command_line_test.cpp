@@ -75,7 +75,13 @@ TEST_P(BinaryCommandLine, AnswersAsItsUsageSays) {
 }
 
 const CommandCase kCommandCases[] = {
-    {"help", {"--help"}, 0, "usage: verdalo [--fullscreen | --windowed] [--lock] [--size WxH]", ""},
+    {"help", {"--help"}, 0, "usage: verdalo [--fullscreen | --windowed] [--lock] [--child ANIMAL] [--size WxH]", ""},
+    {"child_help", {"--child", "help"}, 0, "fox (a child here)\nbear\nrabbit\n", ""},
+    {"child_no_animal",
+     {"--child", "dog"},
+     2,
+     "",
+     "verdalo: no child is a 'dog'; verdalo --child help names the animals\n"},
     {"version", {"--version"}, 0, "verdalo 0.1.0\n", ""},
     {"unknown_flag", {"--fullscreem"}, 2, "", "verdalo: unknown option '--fullscreem'\n"},
     {"lock_takes_no_value", {"--lock", "yes"}, 2, "", "verdalo: unknown option 'yes'\n"},
