@@ -2,6 +2,7 @@
 
 #include "DesignFrame.h"
 #include "GameConstants.h"
+#include "children/Family.h"
 #include "effects/EffectHelpers.h"
 #include "engine/action/Actions.h"
 #include "engine/audio/AudioEngine.h"
@@ -12,6 +13,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "park/ChildCornerBadge.h"
 #include "park/HueManger.h"
 #include "park/PanZoomLayer.h"
 
@@ -19,6 +21,7 @@ namespace {
 
 // Set once the first-run help video has been shown on this installation.
 constexpr const char* kHelpShownKey = "ShowHInt";
+constexpr int kChildBadgeZ = 12;  // over the colour bar, under the picker
 
 }  // namespace
 
@@ -66,6 +69,7 @@ bool PlayArea::init() {
     createToolbar();
     arrangeToolbarByAgeGroup();
     createResetButton();
+    if (children::family().size() > 1) addChild(ChildCornerBadge::create(children::currentChild()), kChildBadgeZ);
     createHelpVideo();
     ShowScroll(catalogue::categories().front().number);  // the closed picker holds the first category's column
 

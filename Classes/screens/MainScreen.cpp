@@ -9,6 +9,7 @@
 #include "GameConstants.h"
 #include "Globals.h"
 #include "SceneFlow.h"
+#include "children/Family.h"
 #include "effects/EffectHelpers.h"
 #include "engine/action/Actions.h"
 #include "engine/action/Eases.h"
@@ -20,6 +21,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "platform/NativeInterface.h"
+#include "screens/ChildChoice.h"
 #include "screens/PopUpScene.h"
 
 namespace {
@@ -59,6 +61,12 @@ const engine::Vec2 kMusicStart(816.5f, 1318), kMusicRest(978.5f, 721);
 const engine::Vec2 kSoundStart(897, 1318), kSoundRest(897.5f, 721);
 const engine::Vec2 kPlayPlace(671, 229), kParentsPlace(119.96f, 719.86f), kAgePlace(82.07f, 624.5f);
 const engine::Vec2 kWindPlace(1024, 384);
+// The children's animals: at most 260 design units a side, bobbing as the play button does, in
+// the space below the title with a margin of 3 % of the window's shorter side.
+constexpr float kBadgeSide = 260;
+constexpr float kBob = 10;
+constexpr float kChoiceMargin = 0.03f;
+constexpr int kChoiceZ = 5;
 constexpr float kWobbleDegrees = 12;
 constexpr float kWobbleStepSeconds = 0.08f;
 
@@ -90,6 +98,7 @@ bool MainScreen::init() {
     buildPictures();
     startAnimations();
     showToggleStates();
+    showChildren();
     return true;
 }
 
@@ -156,7 +165,30 @@ void MainScreen::onWindowResized(const engine::Size& windowSize) {
     for (const auto& [node, design] : rests) node->setPosition(screenPoint(design.x, design.y));
     scalePictures();
     startIdleAnimations();
+    layOutChoice();
     Layer::onWindowResized(windowSize);
+}
+
+void MainScreen::showChildren() {
+    const std::vector<const children::Animal*> family = children::family();
+    if (_choice) _choice->removeFromParent();
+    _choice = nullptr;
+    _play->setVisible(family.size() < 2);
+    if (family.size() < 2) return;
+    _choice = ChildChoice::create(family);
+    addChild(_choice, kChoiceZ);
+    layOutChoice();
+}
+
+engine::Rect MainScreen::choiceArea() const {
+    const float margin = kChoiceMargin * std::min(_winSize.width, _winSize.height);
+    const float titleBottom =
+        screenPoint(kTitleRest.x, kTitleRest.y).y - _title->getContentSize().height * meanFactor() / 2;
+    return engine::Rect(margin, margin, _winSize.width - 2 * margin, titleBottom - 2 * margin);
+}
+
+void MainScreen::layOutChoice() {
+    if (_choice) _choice->layOut(choiceArea(), kBadgeSide * meanFactor(), kBob * _sy);
 }
 
 void MainScreen::showToggleStates() {
@@ -185,7 +217,9 @@ bool MainScreen::onTouchesBegan(engine::Touch* touch, engine::Event*) {
 
     if (hits(_title, _lastTouch, 1)) animateButton(_title, meanFactor());
 
-    if (hits(_play, _lastTouch, 1))
+    if (const children::Animal* child = _choice ? _choice->childAt(_lastTouch) : nullptr)
+        openParkOf(*child);
+    else if (!_choice && hits(_play, _lastTouch, 1))
         startGame();
     else if (hits(_age, _lastTouch, 1))
         switchAgeGroup();
@@ -210,6 +244,14 @@ void MainScreen::startGame() {
     playSoundEffect("btn_play.mp3");
     runPressPulse(_play);
     ScaleInOutEffectOnce(_play);
+    SceneFlow::goTo(SceneChange::Play);
+}
+
+void MainScreen::openParkOf(const children::Animal& child) {
+    children::chooseChild(child);
+    NativeInterface::hideMoreButton();
+    playSoundEffect("btn_play.mp3");
+    _choice->press(child);
     SceneFlow::goTo(SceneChange::Play);
 }
 

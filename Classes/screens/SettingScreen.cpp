@@ -3,6 +3,7 @@
 #include "ChildLock.h"
 #include "DesignFrame.h"
 #include "GameConstants.h"
+#include "children/Animals.h"
 #include "effects/EffectHelpers.h"
 #include "engine/action/Actions.h"
 #include "engine/app/Application.h"
@@ -15,6 +16,7 @@
 #include "engine/scene/Sprite.h"
 #include "platform/GameServices.h"
 #include "platform/NativeInterface.h"
+#include "screens/FamilyPanel.h"
 
 namespace {
 
@@ -30,7 +32,11 @@ struct ButtonPlace {
 };
 constexpr ButtonPlace kHowToPlayPlace{512, 418.5f, 1}, kRatePlace{512.5f, 331.5f, 1}, kMoreAppsPlace{415.5f, 331.5f, 1},
     kClosePlace{732.5f, 553, 1}, kLockPlace{318, 431, 0.8f}, kQuitPlace{318, 318, 0.8f};
-constexpr float kCaptionBelow = 50;  // design units from a button's centre to its caption's
+// The children's button, right of rate and left of the tree drawn on the panel: the add badge at
+// the size of the lock and quit buttons.
+constexpr ButtonPlace kChildrenPlace{612, 318, 0.35f};
+constexpr int kFamilyPanelZ = kVideoLayerZOrder - 1;  // over the panel, under the video
+constexpr float kCaptionBelow = 50;                   // design units from a button's centre to its caption's
 constexpr float kCaptionSize = 24;
 const engine::Color3B kCaptionColour(96, 64, 40);
 
@@ -88,8 +94,10 @@ bool SettingScreen::init() {
     _close = createSprite(this, "btn_close.png", designPoint(kClosePlace.x, kClosePlace.y), 0, 0);
     _lock = createSprite(this, "btn_for_parent.png", designPoint(kLockPlace.x, kLockPlace.y), 0, 0);
     _quit = createSprite(this, "btn_back.png", designPoint(kQuitPlace.x, kQuitPlace.y), 0, 0);
+    _children = createSprite(this, children::kAddChildPicture, designPoint(kChildrenPlace.x, kChildrenPlace.y), 0, 0);
     _lockCaption = addCaption(ChildLock::isLocked() ? kUnlockText : kLockText);
     _quitCaption = addCaption(kQuitText);
+    _childrenCaption = addCaption(kChildrenText);
 
     addSaveProblemLine(_panel);
     buildVideoBackdrop();
@@ -107,7 +115,7 @@ engine::Label* SettingScreen::addCaption(const char* text) {
 
 void SettingScreen::onWindowResized(const engine::Size& windowSize) {
     setContentSize(windowSize);
-    for (engine::Sprite* button : {_howToPlay, _rate, _moreApps, _close, _lock, _quit})
+    for (engine::Sprite* button : {_howToPlay, _rate, _moreApps, _close, _lock, _quit, _children})
         button->stopAllActions();  // a pulse would end at the old scale
     placeNodes();
     if (_videoPlayer) placeVideoPlayer();
@@ -125,8 +133,10 @@ void SettingScreen::placeNodes() {
     place(_close, kClosePlace);
     place(_lock, kLockPlace);
     place(_quit, kQuitPlace);
+    place(_children, kChildrenPlace);
     placeCaption(_lockCaption, kLockPlace);
     placeCaption(_quitCaption, kQuitPlace);
+    placeCaption(_childrenCaption, kChildrenPlace);
     _videoBlack->setPosition(designPoint(512, 384));
     _videoBlack->setScale(Xfactor(), Xfactor());
 }
@@ -193,7 +203,15 @@ bool SettingScreen::onTouchBegan(engine::Touch* touch, engine::Event*) {
         engine::log("Grown-ups' panel: quit");
         if (engine::Application* application = engine::Application::getInstance()) application->quit();
     }
+    if (contains(_children, location) && _children->getNumberOfRunningActions() == 0) openFamilyPanel();
     return true;
+}
+
+void SettingScreen::openFamilyPanel() {
+    playSoundEffect("btn.mp3");
+    runPressPulse(_children, kChildrenPlace.scale);
+    if (FamilyPanel* family = FamilyPanel::create(dynamic_cast<engine::Layer*>(getParent())))
+        addChild(family, kFamilyPanelZ);
 }
 
 void SettingScreen::switchChildLock() {

@@ -1,8 +1,8 @@
 #pragma once
 // The grown-ups' panel behind the parental gate: the how-to-play video, the review prompt, the
-// maker's other apps, the child lock, quitting the game, and close. Its buttons are tested
-// independently: a tap where two overlap triggers both, in the order close, rate, more apps,
-// how-to-play, lock, quit.
+// maker's other apps, the child lock, quitting the game, the children (their own page,
+// FamilyPanel), and close. Its buttons are tested independently: a tap where two overlap triggers
+// both, in the order close, rate, more apps, how-to-play, lock, quit, children.
 
 #include "engine/scene/Layer.h"
 #include "engine/ui/VideoPlayer.h"
@@ -19,6 +19,7 @@ public:
     static constexpr const char* kLockText = "Lock";
     static constexpr const char* kUnlockText = "Unlock";
     static constexpr const char* kQuitText = "Quit";
+    static constexpr const char* kChildrenText = "Children";
 
     static SettingScreen* create();
     bool init() override;
@@ -39,6 +40,8 @@ public:
     engine::Label* lockCaption() const { return _lockCaption; }
     // Ends the game.
     engine::Sprite* quitButton() const { return _quit; }
+    // Opens the page of the children over the panel.
+    engine::Sprite* childrenButton() const { return _children; }
     // Parked far off-screen while no video plays.
     engine::Layer* videoBackdrop() const { return _videoLayer; }
     // The player of the video that plays now; nullptr once it completed.
@@ -58,6 +61,7 @@ private:
     // 1.1 times the button's scale and back, 0.2 s each; `placeScale` is its scale in Yfactors.
     void runPressPulse(engine::Node* button, float placeScale);
     void switchChildLock();
+    void openFamilyPanel();
     void videoEventCallback(engine::Ref* sender, engine::ui::VideoPlayer::EventType event);
     void addSaveProblemLine(engine::Sprite* background);
 
@@ -69,8 +73,10 @@ private:
     engine::Sprite* _close = nullptr;
     engine::Sprite* _lock = nullptr;
     engine::Sprite* _quit = nullptr;
+    engine::Sprite* _children = nullptr;
     engine::Label* _lockCaption = nullptr;
     engine::Label* _quitCaption = nullptr;
+    engine::Label* _childrenCaption = nullptr;
     engine::Layer* _videoLayer = nullptr;
     engine::Sprite* _videoBlack = nullptr;
     engine::ui::VideoPlayer* _videoPlayer = nullptr;
