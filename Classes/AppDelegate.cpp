@@ -2,6 +2,7 @@
 
 #include "ChildLock.h"
 #include "SceneFlow.h"
+#include "SoundLevels.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/GLView.h"
@@ -56,6 +57,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60);
+    SoundLevels::applyAll();
     SceneFlow::goTo(SceneChange::Start);
     return true;
 }

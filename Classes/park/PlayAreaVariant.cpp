@@ -81,7 +81,7 @@ void PlayArea::moveFountainWater() {
 void PlayArea::playSoundStep() {
     const int counted = praiseCounter;
     if (counted != 0 && counted % kPraiseEvery == 0)
-        playSoundEffect(kPraiseVoices[engine::randomInt(1, int(kPraiseVoices.size())) - 1]);
+        playVoice(kPraiseVoices[engine::randomInt(1, int(kPraiseVoices.size())) - 1]);
     ++praiseCounter;
     playSoundEffect("particle.mp3");
 }

@@ -175,6 +175,12 @@ TEST_F(Variants, ThePraiseVoiceComesWithTheFourthSeventhAndTenthCountedChange) {
         expected.push_back("particle.mp3");
         // Pressing the variant already shown counts too.
         EXPECT_EQ(pressAndWait(change % 2 == 0 ? 4 : 5), expected) << "change " << change;
+        // The praise is a voice, on the voice's level; the sparkles' sound an effect.
+        const std::vector<engine::AudioCall> voices = harness.audio().callsOf(engine::AudioCallKind::voice);
+        ASSERT_EQ(voices.size(), expected.size() - 1) << "change " << change;
+        if (!voices.empty()) {
+            EXPECT_EQ(voices[0].file, expected[0]) << "change " << change;
+        }
         EXPECT_EQ(park->getPraiseCounter(), change);
     }
 
