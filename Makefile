@@ -23,11 +23,12 @@ test:
 	cmake --build build/asan -j $(JOBS)
 	cd build/asan && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk_none_available \
 	  ctest --output-on-failure -j $(JOBS) --timeout 600
-# ThreadSanitizer, in a tree of its own that builds only the suites that start threads.
+# ThreadSanitizer, in a tree of its own that builds only the suites labelled `threads`: those that
+# start threads (a suite that starts one without the label fails above).
 	cmake -S . -B build/tsan -DVERDALO_SANITIZE_THREAD=ON -DVERDALO_TESTS=ON $(CMAKE_FLAGS)
 	cmake --build build/tsan -j $(JOBS)
 	cd build/tsan && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk_none_available \
-	  ctest --output-on-failure -j $(JOBS) --timeout 600
+	  ctest -L threads --output-on-failure -j $(JOBS) --timeout 600
 
 # The monkey for twenty simulated minutes (72,000 frames); VERDALO_SOAK_SEED replays a run.
 soak:

@@ -2,6 +2,7 @@
 // cache is good), the next start over the real desktop host reaches the title, and the park then
 // draws every category from the cache. Damage the start's check cannot see (it comes later) is
 // mended when a picture fails to load.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 // The log's sinks while other threads log: a removed sink is never called again, whatever another
 // thread was doing with it, so the object it refers to may go right after the removal.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 
