@@ -5,6 +5,9 @@
 // the texture cache before the next screen loads its own; the next screen switches the dispatcher
 // on again while it is built.
 
+#include <typeindex>
+#include <vector>
+
 enum class SceneChange {
     Start,     // process start → splash, run as the first scene
     Unpacked,  // splash → title screen, once the host has unpacked the archive
@@ -18,4 +21,6 @@ namespace SceneFlow {
 // Builds the next screen's scene and hands it to the director, which shows it from the next
 // frame on (the first scene at once).
 void goTo(SceneChange change);
+// Every screen a change leads to (the class of the layer its scene shows), each once.
+std::vector<std::type_index> screens();
 }  // namespace SceneFlow

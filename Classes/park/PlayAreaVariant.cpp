@@ -75,7 +75,7 @@ void PlayArea::ShowParticle(engine::Node* node, bool animate) {
 // The water bounces back to its own scale and comes out of the new fountain's spout.
 void PlayArea::moveFountainWater() {
     fountainWater->runAction(pop(waterScale()));
-    fountainWater->setPosition(fountainSpouts[shownVariant(catalogue::fountain().number) - 1]);
+    placeFountainWater();
 }
 
 void PlayArea::playSoundStep() {

@@ -92,8 +92,8 @@ bool MainScreen::init() {
 
 void MainScreen::takeWindowSize() {
     _winSize = engine::Director::getInstance()->getWinSize();
-    _sx = _winSize.width / 1024;
-    _sy = _winSize.height / 768;
+    _sx = _winSize.width / kDesignSize.width;
+    _sy = _winSize.height / kDesignSize.height;
 }
 
 engine::Vec2 MainScreen::screenPoint(float x, float y) const { return engine::Vec2(x * _sx, y * _sy); }

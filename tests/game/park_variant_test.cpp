@@ -1,6 +1,7 @@
 // Choosing a variant through a real press on a thumbnail of the open picker: the linked saves, the
 // re-skinned sprites with their pop or sparkles, the fountain's water, the 0.6 s lock, the guards,
 // and the sound step with its praise voice on every third counted change after the first.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 

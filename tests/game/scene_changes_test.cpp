@@ -2,6 +2,7 @@
 // and colour), and, for the changes a tap starts, the old screen's art gone from the texture cache
 // before the next screen loads its own; for every change, gone once the old screen has left, while
 // the next screen's art stays.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 // The title screen on the real engine: its intro, the toggles and their debounce, the play button
 // and the way back, the button for parents, and where everything stands on screen.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 // The SDL_mixer backend on SDL's dummy driver: a real device that plays into nothing, with
 // sound files the tests write themselves.
+// ctest-labels: threads
 
 #include "SoundFiles.h"
 #include "engine/audio/recording/RecordingAudioEngine.h"
