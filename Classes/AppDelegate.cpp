@@ -2,6 +2,7 @@
 
 #include "ChildLock.h"
 #include "SceneFlow.h"
+#include "SoundLevels.h"
 #include "children/Family.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -58,6 +59,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     children::saveFamilyOnFirstStart();
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60);
+    SoundLevels::applyAll();
     SceneFlow::goTo(SceneChange::Start);
     return true;
 }

@@ -4,12 +4,12 @@
 
 float Xfactor() {
     engine::Size size = engine::Director::getInstance()->getWinSize();
-    return size.width / (size.height > size.width ? 768.f : 1024.f);
+    return size.width / (size.height > size.width ? kDesignSize.height : kDesignSize.width);
 }
 
 float Yfactor() {
     engine::Size size = engine::Director::getInstance()->getWinSize();
-    return size.height / (size.width > size.height ? 768.f : 1024.f);
+    return size.height / (size.width > size.height ? kDesignSize.height : kDesignSize.width);
 }
 
 float meanFactor() { return (Xfactor() + Yfactor()) / 2; }

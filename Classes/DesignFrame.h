@@ -4,9 +4,11 @@
 
 #include "engine/base/Math.h"
 
-// Window width / (768 if the window is taller than wide, else 1024).
+inline constexpr engine::Size kDesignSize(1024, 768);
+
+// Window width / (design height if the window is taller than wide, else design width).
 float Xfactor();
-// Window height / (768 if the window is wider than tall, else 1024).
+// Window height / (design height if the window is wider than tall, else design width).
 float Yfactor();
 float meanFactor();
 // The window point of a design point.

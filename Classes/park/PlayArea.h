@@ -88,7 +88,6 @@ public:
     const std::vector<engine::Sprite*>& spritesOf(int category) const;
     HueManger* hueManagerOf(int category) const;
     engine::ParticleSystem* getFountainWater() const { return fountainWater; }
-    const std::array<engine::Vec2, 10>& getFountainSpouts() const { return fountainSpouts; }
     const std::array<engine::Sprite*, kBoatCount>& getBoats() const { return boats; }
     const std::array<engine::Sprite*, kCarCount>& getCars() const { return cars; }
     const std::array<engine::Sprite*, kCloudCount>& getClouds() const { return clouds; }
@@ -155,6 +154,8 @@ private:
     engine::Sprite* createParkSprite(catalogue::SpriteRef sprite);
     void restoreSavedDesign(catalogue::SpriteRef ref, engine::Sprite* sprite);
     void createFountainWater();
+    // The water comes out of the spout of the fountain that shows.
+    void placeFountainWater();
     void swayTrees();
     void createPanZoomLayer();
     // Scales and moves the map layer as a whole to where a park built for the window's size would
@@ -223,7 +224,6 @@ private:
     float itemScale = 1;
     std::array<std::vector<engine::Sprite*>, catalogue::kCategoryCount> categorySprites;
     engine::ParticleSystem* fountainWater = nullptr;
-    std::array<engine::Vec2, 10> fountainSpouts;
     std::array<engine::RefPtr<HueManger>, catalogue::kCategoryCount> hueManagers;
     std::array<engine::Sprite*, kBoatCount> boats{};
     std::array<engine::Sprite*, kCarCount> cars{};

@@ -45,7 +45,6 @@ constexpr unsigned kToggleTurns = 2;
 constexpr float kItemFadeSeconds = 0.1f;
 constexpr float kItemMoveSeconds = 0.5f;
 constexpr float kResetPulseSeconds = 0.2f;
-constexpr int kOverlayZ = 5000;
 constexpr unsigned kPreviewOn = 1;  // the view toggle's selected index while the preview is on
 const char* const kGalleryAnswerKey = "galleryAnswer";
 
@@ -83,7 +82,8 @@ engine::Action* doubleTurn(float degrees) {
 
 // The title in the top-left corner and the strip along the bottom, laid over the park's picture.
 engine::Sprite* addTitleOverlay(engine::Node* parent) {
-    engine::Sprite* title = createSprite(parent, "title.png", engine::Vec2(0, 768 * Yfactor()), 0, kOverlayZ);
+    engine::Sprite* title =
+        createSprite(parent, "title.png", designPoint(0, kDesignSize.height), 0, kPictureOverlayZOrder);
     title->setAnchorPoint(engine::Vec2(0, 1));
     title->setScale(0.5f * Xfactor());
     return title;
@@ -91,7 +91,7 @@ engine::Sprite* addTitleOverlay(engine::Node* parent) {
 
 engine::Sprite* addBottomOverlay(engine::Node* parent) {
     engine::Sprite* bottom =
-        createSprite(parent, "share_bg_bottom.png", engine::Vec2(512 * Xfactor(), 0), 0, kOverlayZ);
+        createSprite(parent, "share_bg_bottom.png", designPoint(kDesignSize.width / 2, 0), 0, kPictureOverlayZOrder);
     bottom->setAnchorPoint(engine::Vec2(0.5f, 0));
     bottom->setScale(Xfactor(), Yfactor());
     return bottom;

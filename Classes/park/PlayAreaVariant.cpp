@@ -75,13 +75,13 @@ void PlayArea::ShowParticle(engine::Node* node, bool animate) {
 // The water bounces back to its own scale and comes out of the new fountain's spout.
 void PlayArea::moveFountainWater() {
     fountainWater->runAction(pop(waterScale()));
-    fountainWater->setPosition(fountainSpouts[shownVariant(catalogue::fountain().number) - 1]);
+    placeFountainWater();
 }
 
 void PlayArea::playSoundStep() {
     const int counted = praiseCounter;
     if (counted != 0 && counted % kPraiseEvery == 0)
-        playSoundEffect(kPraiseVoices[engine::randomInt(1, int(kPraiseVoices.size())) - 1]);
+        playVoice(kPraiseVoices[engine::randomInt(1, int(kPraiseVoices.size())) - 1]);
     ++praiseCounter;
     playSoundEffect("particle.mp3");
 }

@@ -9,6 +9,7 @@
 #include "GameConstants.h"
 #include "Globals.h"
 #include "SceneFlow.h"
+#include "SoundLevels.h"
 #include "children/Family.h"
 #include "effects/EffectHelpers.h"
 #include "engine/action/Actions.h"
@@ -27,10 +28,6 @@
 namespace {
 
 const char* const kScreenName = "VERDALO : MainScreen";
-// "Off" is a volume too low to hear rather than a mute, so the sounds keep their timing.
-constexpr float kMusicOffVolume = 1e-8f;
-constexpr float kSoundOffVolume = 1e-7f;
-
 const char* musicImage() { return isMusicOn ? "btn_music_on.png" : "btn_music_off.png"; }
 const char* soundImage() { return isSoundOn ? "btn_sound_on.png" : "btn_sound_off.png"; }
 const char* ageImage() { return AgeGroup == 2 ? "btn_2plus.png" : "btn_5plus.png"; }
@@ -104,8 +101,8 @@ bool MainScreen::init() {
 
 void MainScreen::takeWindowSize() {
     _winSize = engine::Director::getInstance()->getWinSize();
-    _sx = _winSize.width / 1024;
-    _sy = _winSize.height / 768;
+    _sx = _winSize.width / kDesignSize.width;
+    _sy = _winSize.height / kDesignSize.height;
 }
 
 engine::Vec2 MainScreen::screenPoint(float x, float y) const { return engine::Vec2(x * _sx, y * _sy); }
@@ -284,7 +281,7 @@ void MainScreen::switchMusic() {
     runPressPulse(_music);
     isMusicOn = !isMusicOn;
     _music->setTexture(musicImage());
-    engine::AudioEngine::getInstance()->setBackgroundMusicVolume(isMusicOn ? 1.0f : kMusicOffVolume);
+    SoundLevels::apply(SoundChannel::Music);
 }
 
 void MainScreen::switchSound() {
@@ -292,5 +289,6 @@ void MainScreen::switchSound() {
     runPressPulse(_sound);
     isSoundOn = !isSoundOn;
     _sound->setTexture(soundImage());
-    engine::AudioEngine::getInstance()->setEffectsVolume(isSoundOn ? 1.0f : kSoundOffVolume);
+    SoundLevels::apply(SoundChannel::Sounds);
+    SoundLevels::apply(SoundChannel::Voice);
 }

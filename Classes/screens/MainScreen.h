@@ -55,7 +55,7 @@ private:
     void startAnimations();
     void startIdleAnimations();
     void showToggleStates();
-    // A design point on this screen's own factors (W / 1024, H / 768).
+    // A design point on this screen's own factors (W / design width, H / design height).
     engine::Vec2 screenPoint(float x, float y) const;
     void runPressPulse(engine::Node* node);
     // The lock's answer while the parental gate rests: a wobble and the click, no gate.

@@ -1,6 +1,7 @@
 #include "screens/SavePopup.h"
 
 #include "DesignFrame.h"
+#include "GameConstants.h"
 #include "effects/EffectHelpers.h"
 #include "engine/action/Actions.h"
 #include "engine/scene/Director.h"
@@ -14,7 +15,6 @@ namespace {
 constexpr int kOverlayZOrder = 0;
 constexpr int kPanelZOrder = 1;
 constexpr int kMenuZOrder = 3;
-constexpr int kConfettiZOrder = 999;
 constexpr int kConfettiTrack = 0;
 const char* const kCloseButton = "btn_close.png";
 

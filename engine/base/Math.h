@@ -85,6 +85,8 @@ struct Mat4 {
     Vec2 transformPoint(const Vec2& p) const {
         return {m[0] * p.x + m[4] * p.y + m[12], m[1] * p.x + m[5] * p.y + m[13]};
     }
+    // The smallest upright rectangle holding the rectangle (0, 0, size) once transformed.
+    Rect transformBounds(const Size& size) const;
     // Inverse of an affine 2D transform (the node tree only produces those).
     Mat4 inverseAffine() const;
 };

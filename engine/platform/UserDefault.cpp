@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -42,7 +43,9 @@ const char* const kUpsert =
     "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
 const char* const kDelete = "DELETE FROM defaults WHERE key = ?1";
 
-std::mutex instanceMutex;
+std::timed_mutex instanceMutex;
+// Set for good when the process is about to end at once: no wait for a busy store lasts then.
+std::atomic<bool> waitsCut{false};
 std::unique_ptr<UserDefault>& instanceSlot() {
     static std::unique_ptr<UserDefault> instance;
     return instance;
@@ -340,7 +343,7 @@ private:
     // allowance of waiting time, renewed each frame.
     static int onBusy(void* owner, int) {
         auto* store = static_cast<UserDefault*>(owner);
-        if (store->_waitAllowanceMicroseconds <= 0) return 0;
+        if (waitsCut.load() || store->_waitAllowanceMicroseconds <= 0) return 0;
         const auto start = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(std::chrono::microseconds(kBusyWaitMicroseconds));
         const auto slept = std::chrono::steady_clock::now() - start;
@@ -690,11 +693,29 @@ void UserDefault::keepPendingForTheNextStart() {
 }
 
 UserDefault::~UserDefault() {
-    std::lock_guard<std::mutex> lock(_mutex);
+    std::lock_guard<std::timed_mutex> lock(_mutex);
+    saveOrKeepPending();
+}
+
+// At close: the store is waited for a little longer than a frame would, and what it still cannot
+// take is kept for the next start.
+void UserDefault::saveOrKeepPending() {
     if (_pending.empty()) return;
     _waitAllowanceMicroseconds = long(kBusyWaitsAtExit) * kBusyWaitMicroseconds;
     if (writePending({})) return;
     keepPendingForTheNextStart();
+}
+
+bool UserDefault::closeAtOnce(std::chrono::milliseconds lockWait) {
+    waitsCut = true;
+    std::unique_lock<std::timed_mutex> instanceLock(instanceMutex, lockWait);
+    if (!instanceLock) return false;
+    UserDefault* store = instanceSlot().get();
+    if (!store) return true;
+    std::unique_lock<std::timed_mutex> lock(store->_mutex, lockWait);
+    if (!lock) return false;
+    store->saveOrKeepPending();
+    return true;
 }
 
 std::string UserDefault::defaultStorePath() {
@@ -702,7 +723,7 @@ std::string UserDefault::defaultStorePath() {
 }
 
 UserDefault* UserDefault::getInstance() {
-    std::lock_guard<std::mutex> lock(instanceMutex);
+    std::lock_guard<std::timed_mutex> lock(instanceMutex);
     auto& instance = instanceSlot();
     if (!instance) {
         const std::string& path = storePathOverride();
@@ -712,27 +733,27 @@ UserDefault* UserDefault::getInstance() {
 }
 
 void UserDefault::destroyInstance() {
-    std::lock_guard<std::mutex> lock(instanceMutex);
+    std::lock_guard<std::timed_mutex> lock(instanceMutex);
     instanceSlot().reset();
 }
 
 void UserDefault::setStorePath(const std::string& file) {
-    std::lock_guard<std::mutex> lock(instanceMutex);
+    std::lock_guard<std::timed_mutex> lock(instanceMutex);
     storePathOverride() = file;
 }
 
 void UserDefault::setSecondNoteFolder(const std::string& folder) {
-    std::lock_guard<std::mutex> lock(instanceMutex);
+    std::lock_guard<std::timed_mutex> lock(instanceMutex);
     secondNoteFolder() = folder;
 }
 
 void UserDefault::frameTick() {
-    std::lock_guard<std::mutex> lock(instanceMutex);
+    std::lock_guard<std::timed_mutex> lock(instanceMutex);
     if (auto& instance = instanceSlot()) instance->startFrame();
 }
 
 void UserDefault::startFrame() {
-    std::lock_guard<std::mutex> lock(_mutex);
+    std::lock_guard<std::timed_mutex> lock(_mutex);
     _lastFrame = _thisFrame;
     _worstFrame.seconds = std::max(_worstFrame.seconds, _thisFrame.seconds);
     _worstFrame.busyWaits = std::max(_worstFrame.busyWaits, _thisFrame.busyWaits);
@@ -795,43 +816,43 @@ void UserDefault::noteWhatWasBefore(const std::vector<std::string>& newKeys) {
 }
 
 bool UserDefault::isOpen() const {
-    std::lock_guard<std::mutex> lock(_mutex);
+    std::lock_guard<std::timed_mutex> lock(_mutex);
     return _database != nullptr;
 }
 
 bool UserDefault::isReadOnly() const {
-    std::lock_guard<std::mutex> lock(_mutex);
+    std::lock_guard<std::timed_mutex> lock(_mutex);
     return _database && !_database->canWrite();
 }
 
 SaveProblem UserDefault::saveProblem() const {
-    std::lock_guard<std::mutex> lock(_mutex);
+    std::lock_guard<std::timed_mutex> lock(_mutex);
     return _problem;
 }
 
 bool UserDefault::changesLostAtLastClose() const {
-    std::lock_guard<std::mutex> lock(_mutex);
+    std::lock_guard<std::timed_mutex> lock(_mutex);
     return _lostAtLastClose;
 }
 
 size_t UserDefault::pendingWrites() const {
-    std::lock_guard<std::mutex> lock(_mutex);
+    std::lock_guard<std::timed_mutex> lock(_mutex);
     return _pending.size();
 }
 
 UserDefault::FrameCost UserDefault::lastFrameCost() const {
-    std::lock_guard<std::mutex> lock(_mutex);
+    std::lock_guard<std::timed_mutex> lock(_mutex);
     return _lastFrame;
 }
 
 UserDefault::FrameCost UserDefault::worstFrameCost() const {
-    std::lock_guard<std::mutex> lock(_mutex);
+    std::lock_guard<std::timed_mutex> lock(_mutex);
     return _worstFrame;
 }
 
 bool UserDefault::read(const char* key, int kind, long long* value) {
     ENGINE_ASSERT(key, "UserDefault: a key is needed");
-    std::lock_guard<std::mutex> lock(_mutex);
+    std::lock_guard<std::timed_mutex> lock(_mutex);
     if (!key) return false;
     if (auto pending = _pending.find(key); pending != _pending.end()) {
         if (pending->second.value.kind != kind) return false;
@@ -849,7 +870,7 @@ bool UserDefault::read(const char* key, int kind, long long* value) {
 }
 
 void UserDefault::save(const Changes& changes) {
-    std::lock_guard<std::mutex> lock(_mutex);
+    std::lock_guard<std::timed_mutex> lock(_mutex);
     if (changes._values.empty()) return;
     Timed timed(*this);
     std::vector<std::string> newKeys;
@@ -905,7 +926,7 @@ void UserDefault::setFloatForKey(const char* key, float value) { save(Changes().
 // Each setter writes at once; this only reports whether something is still waiting. Taking the
 // lock waits for a write that another thread has under way.
 bool UserDefault::flush() {
-    std::lock_guard<std::mutex> lock(_mutex);
+    std::lock_guard<std::timed_mutex> lock(_mutex);
     return _pending.empty();
 }
 

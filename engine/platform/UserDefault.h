@@ -25,6 +25,7 @@
 // from the start (saveProblem). A store whose path is longer than SQLite takes is opened through
 // its folder.
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -62,10 +63,11 @@ public:
 
     // A frame waits for a store held by another process 3 ms at most (by the clock, so a wait
     // the system lets oversleep ends the waiting), in waits of 1 ms: never more than 3 waits. At
-    // exit, where no frame waits, up to two seconds.
+    // close, where no frame waits, up to a fifth of a second, so that a game asked to stop ends
+    // within a second with what the store could not take kept beside it.
     static constexpr int kBusyWaitMicroseconds = 1000;
     static constexpr int kBusyWaitsPerFrame = 3;
-    static constexpr int kBusyWaitsAtExit = 2000;
+    static constexpr int kBusyWaitsAtExit = 200;
 
     // What store calls took between two frame ticks, measured for tests and benchmarks only.
     struct FrameCost {
@@ -75,6 +77,11 @@ public:
 
     static UserDefault* getInstance();  // opens getWritablePath() + "UserDefault.sqlite" on first use
     static void destroyInstance();      // writes what is pending and closes; the next getInstance reopens
+    // For a process that must end at once, from any thread, while the store may be in use: from
+    // now on no wait for a busy store lasts, and what is pending is written once more or else
+    // kept in the file of waiting changes, as at close. False when the store could not be had
+    // within `lockWait` (another thread in the middle of a write), so nothing could be kept.
+    static bool closeAtOnce(std::chrono::milliseconds lockWait);
     static void setStorePath(const std::string& file);  // tests; takes effect on the next open; "" = default
     // Where the note of lost changes goes when the store's own folder cannot take it ("" = none).
     static void setSecondNoteFolder(const std::string& folder);
@@ -129,13 +136,14 @@ private:
     void noteWhatWasBefore(const std::vector<std::string>& newKeys);
     void takeWaitingChangesFiles();
     void takeLostChangesNote();
+    void saveOrKeepPending();
     void keepPendingForTheNextStart();
     void removeTakenFiles(const std::string& except);
 
     bool read(const char* key, int kind, long long* value);
 
     std::string _path;
-    mutable std::mutex _mutex;
+    mutable std::timed_mutex _mutex;
     std::unique_ptr<Database> _database;
     std::map<std::string, Waiting> _pending;
     std::vector<std::string> _takenFiles;  // files of waiting changes whose changes are pending

@@ -56,6 +56,9 @@ std::unique_ptr<GLView> GLView::create(const std::string& title, int width, int 
     // The close button is the game's to answer (a locked game asks a grown-up first), so it must
     // not end the session by itself.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // The desktop host takes SIGINT and SIGTERM itself (a second one ends the game at once);
+    // SDL would turn each into one more quit event.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log("GLView: no video: %s", SDL_GetError());
         return nullptr;

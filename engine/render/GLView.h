@@ -21,7 +21,7 @@ struct GLContextAttrs {
 struct ViewEvent {
     enum class Type {
         None,
-        Quit,            // the session ends: a signal (Ctrl+C in a terminal, the desktop logging out)
+        Quit,            // the session ends (SDL's quit event; the stop signals are the host's own)
         CloseRequested,  // the window's close button or Alt+F4, as the window manager sends it
         PointerDown,
         PointerMove,

@@ -407,20 +407,7 @@ Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const {
 
 Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const { return convertToNodeSpace(touch->getLocation()); }
 
-Rect Node::getBoundingBox() const {
-    const Mat4& m = getNodeToParentTransform();
-    Vec2 corners[4] = {m.transformPoint({0, 0}), m.transformPoint({_contentSize.width, 0}),
-                       m.transformPoint({0, _contentSize.height}),
-                       m.transformPoint({_contentSize.width, _contentSize.height})};
-    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-    for (const Vec2& c : corners) {
-        minX = std::min(minX, c.x);
-        maxX = std::max(maxX, c.x);
-        minY = std::min(minY, c.y);
-        maxY = std::max(maxY, c.y);
-    }
-    return Rect(minX, minY, maxX - minX, maxY - minY);
-}
+Rect Node::getBoundingBox() const { return getNodeToParentTransform().transformBounds(_contentSize); }
 
 void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
     if (!_visible) return;

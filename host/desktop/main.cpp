@@ -13,6 +13,7 @@
 #include "DesktopHost.h"
 #include "DesktopPaths.h"
 #include "FramePacer.h"
+#include "StopSignals.h"
 #include "children/Family.h"
 #include "engine/app/EngineSetup.h"
 #include "engine/app/ScriptRunner.h"
@@ -34,6 +35,8 @@ namespace {
 
 // The player's last choice of full screen (F11, Escape, --fullscreen, --windowed).
 constexpr const char* kFullscreenKey = "FullScreen";
+// How long a game ending at once waits for a store write of the frame loop to finish.
+constexpr std::chrono::milliseconds kStoreLockWaitAtOnce{100};
 
 void showIcon(engine::GLView& view) {
     const std::string file = desktop::iconFile();
@@ -161,6 +164,8 @@ int main(int argc, char** argv) {
     case desktop::CommandLine::Action::ListChildren: return listChildren();
     case desktop::CommandLine::Action::Run: break;
     }
+    // First, before any thread starts: every thread takes the block of the stop signals along.
+    desktop::StopSignals stop([] { engine::UserDefault::closeAtOnce(kStoreLockWaitAtOnce); });
     const desktop::Options& options = commandLine.options;
     const bool offscreenAsked = offscreenAskedFor(options);
     if (options.offscreen) setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -224,6 +229,8 @@ int main(int argc, char** argv) {
         while (view->pollEvent(event)) {
             using Type = engine::ViewEvent::Type;
             switch (event.type) {
+            // The session ends: saved and gone, as on a stop signal, whether the child lock is on
+            // or not (the lock holds back the close button, not the end of the session).
             case Type::Quit: running = false; break;
             case Type::CloseRequested:
                 if (app->applicationShouldClose()) running = false;
@@ -242,7 +249,7 @@ int main(int argc, char** argv) {
             director->performAfterFrame([file, view, &shotRefused] { shotRefused |= !takeShot(*view, file); });
         if (options.fast) engine::ui::VideoPlayer::waitForDecoders(dt);  // back-to-back frames outrun decoding
         director->mainLoop(dt);
-        if (script.wantsQuit() || app->isQuitRequested() || shotRefused) running = false;
+        if (script.wantsQuit() || app->isQuitRequested() || stop.stopRequested() || shotRefused) running = false;
     }
     input.cancelAll();
     return finish(shotRefused ? 2 : 0);

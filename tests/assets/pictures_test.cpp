@@ -1,5 +1,6 @@
 // The generated pictures, particle files and skeletons, read back from the build's Resources
 // folder as the game reads them.
+// ctest-labels: threads
 #include "tools/assetgen/pictures/Pictures.h"
 #include "tools/assetgen/pictures/Dusk.h"
 #include "tools/assetgen/pictures/EarlierParks.h"

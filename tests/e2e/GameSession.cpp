@@ -170,8 +170,8 @@ std::vector<std::string> GameRun::faultLines() const {
     return faults;
 }
 
-GameRun runGame(const SessionHome& home, const Script& script, const std::string& name,
-                const std::vector<std::string>& options) {
+StartedGame startGame(const SessionHome& home, const Script& script, const std::string& name,
+                      const std::vector<std::string>& options) {
     const std::string scriptFile = home.file(name + ".txt"), logFile = home.file(name + ".log");
     std::ofstream(scriptFile) << script.text();
     // A bound on the frames, in case the script never reaches its quit: every frame is at least
@@ -186,9 +186,17 @@ GameRun runGame(const SessionHome& home, const Script& script, const std::string
                                      "--script",
                                      scriptFile};
     argv.insert(argv.end(), options.begin(), options.end());
+    return StartedGame{testing_support::startProgram(argv, sessionEnvironment(home), logFile), logFile};
+}
+
+std::string StartedGame::log() const { return readFile(logFile); }
+
+GameRun runGame(const SessionHome& home, const Script& script, const std::string& name,
+                const std::vector<std::string>& options) {
+    const StartedGame game = startGame(home, script, name, options);
     GameRun run;
-    run.exitStatus = testing_support::runProgram(argv, sessionEnvironment(home), logFile);
-    run.log = readFile(logFile);
+    if (game.pid > 0) run.exitStatus = testing_support::waitForProgram(game.pid);
+    run.log = game.log();
     return run;
 }
 

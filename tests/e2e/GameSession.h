@@ -3,6 +3,8 @@
 // script of taps and drags and screenshots, in a home folder of its own; afterwards the test reads
 // the store file the game wrote, the log it printed and the pixels of its screenshots.
 
+#include <sys/types.h>
+
 #include <array>
 #include <string>
 #include <vector>
@@ -95,6 +97,16 @@ struct GameRun {
 // the home as <name>.txt and <name>.log.
 GameRun runGame(const SessionHome& home, const Script& script, const std::string& name,
                 const std::vector<std::string>& options = {});
+
+// A session started and not waited for, so that the test can send it signals; the test waits for
+// its end (testing_support::waitForProgram).
+struct StartedGame {
+    pid_t pid = -1;  // -1 when it did not start
+    std::string logFile;
+    std::string log() const;  // what it has printed so far
+};
+StartedGame startGame(const SessionHome& home, const Script& script, const std::string& name,
+                      const std::vector<std::string>& options = {});
 
 struct CommandRun {
     int exitStatus = -1;

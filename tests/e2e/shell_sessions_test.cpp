@@ -3,6 +3,7 @@
 // the park) and the grown-ups' area (the gate answered wrong and then right, the settings, the
 // how-to-play video, close). Button places come from the screens themselves, built in this
 // process on a window of the same size.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 // for the next start; the child lock holding against the close request over the title and the
 // park until the gate's right answer and Quit; the close button of an unlocked game; the icon;
 // and a machine without a display.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 // The game's bridge on the desktop host: NativeInterface reaches the desktop's host methods
 // through the in-process glue, and the host's answers arrive in the game's callbacks.
+// ctest-labels: threads
 
 #include "Globals.h"
 #include "engine/platform/Device.h"

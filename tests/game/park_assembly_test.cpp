@@ -1,6 +1,7 @@
 // The park as the play area builds it: every park sprite where the catalogue puts it, the saved
 // design restored (and unusable stored values shown as the default), the fountain's spout, the
 // toolbar of both age groups, the first-run help video, and the living scenery over minutes.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 

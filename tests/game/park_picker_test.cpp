@@ -1,6 +1,7 @@
 // The picker panel: every thumbnail built once in its column, one category shown at a time, the
 // opening operation (the panel slides out and back in, the slider comes in), the close button's
 // guards, and the slider showing the stored tint of the category.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 

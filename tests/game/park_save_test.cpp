@@ -1,6 +1,7 @@
 // Saving the park: the picture of the park as it is on screen with the title and the bottom strip
 // laid over it, written as "my_image.jpg" at the window's size, handed to the desktop gallery, the
 // celebration once the gallery has it, and only the error when the picture did not make it.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // The play area's toolbar: the settings toggle unfolding and folding the items with their delays
 // and eases, the guard shared by every item (toggle turning, popup open, help video showing),
 // both age-group layouts, back to the title, the preview mode, and the reset of the whole park.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 

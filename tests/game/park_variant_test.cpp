@@ -1,6 +1,7 @@
 // Choosing a variant through a real press on a thumbnail of the open picker: the linked saves, the
 // re-skinned sprites with their pop or sparkles, the fountain's water, the 0.6 s lock, the guards,
 // and the sound step with its praise voice on every third counted change after the first.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 
@@ -175,6 +176,12 @@ TEST_F(Variants, ThePraiseVoiceComesWithTheFourthSeventhAndTenthCountedChange) {
         expected.push_back("particle.mp3");
         // Pressing the variant already shown counts too.
         EXPECT_EQ(pressAndWait(change % 2 == 0 ? 4 : 5), expected) << "change " << change;
+        // The praise is a voice, on the voice's level; the sparkles' sound an effect.
+        const std::vector<engine::AudioCall> voices = harness.audio().callsOf(engine::AudioCallKind::voice);
+        ASSERT_EQ(voices.size(), expected.size() - 1) << "change " << change;
+        if (!voices.empty()) {
+            EXPECT_EQ(voices[0].file, expected[0]) << "change " << change;
+        }
         EXPECT_EQ(park->getPraiseCounter(), change);
     }
 

@@ -2,6 +2,7 @@
 // and colour), and, for the changes a tap starts, the old screen's art gone from the texture cache
 // before the next screen loads its own; for every change, gone once the old screen has left, while
 // the next screen's art stays.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,7 @@ const ChangeCase kChanges[] = {
     {"loaded", SceneChange::Loaded, false, Fade::White, 0.5f, is<PlayArea>, "bg.jpg"},
     {"back", SceneChange::Back, true, Fade::Black, 0.5f, is<MainScreen>, "btn_play.png"},
     {"reset", SceneChange::Reset, true, Fade::White, 0.1f, is<LoadingScreen>, "loading_screen_bg.jpg"},
+    {"child's park", SceneChange::ChildsPark, false, Fade::None, 0, is<LoadingScreen>, "loading_screen_bg.jpg"},
 };
 
 engine::Scene* runningScene() { return engine::Director::getInstance()->getRunningScene(); }

@@ -1,6 +1,7 @@
 // The grown-ups' panel on the title screen: its independent buttons, the how-to-play video over
 // the black backdrop, and closing. The review prompt and the host's link opening cannot run here;
 // recording stand-ins take their place.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 

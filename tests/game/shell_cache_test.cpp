@@ -3,6 +3,7 @@
 // draws every category from the cache. Damage the start's check cannot see (it comes later) is
 // mended when a picture fails to load. Whatever stands where the cache folder, its Resources or a
 // picture belongs and is not what the game made is removed, and nothing is written outside.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 

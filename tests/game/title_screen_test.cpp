@@ -1,5 +1,6 @@
 // The title screen on the real engine: its intro, the toggles and their debounce, the play button
 // and the way back, the button for parents, and where everything stands on screen.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 
@@ -107,16 +108,28 @@ struct ToggleCase {
     bool* global;
     const char* onPicture;
     const char* offPicture;
-    AudioCallKind volume;
+    std::vector<AudioCallKind> volumes;  // the volumes the toggle sets, in order
     float offVolume;
     float dropEnds;  // seconds after the screen was built
 };
 
 const ToggleCase kToggles[] = {
-    {"music", &MainScreen::musicButton, &isMusicOn, "btn_music_on.png", "btn_music_off.png", AudioCallKind::musicVolume,
-     1e-8f, 1.7f},
-    {"sound", &MainScreen::soundButton, &isSoundOn, "btn_sound_on.png", "btn_sound_off.png",
-     AudioCallKind::effectsVolume, 1e-7f, 1.5f},
+    {"music",
+     &MainScreen::musicButton,
+     &isMusicOn,
+     "btn_music_on.png",
+     "btn_music_off.png",
+     {AudioCallKind::musicVolume},
+     1e-8f,
+     1.7f},
+    {"sound",
+     &MainScreen::soundButton,
+     &isSoundOn,
+     "btn_sound_on.png",
+     "btn_sound_off.png",
+     {AudioCallKind::effectsVolume, AudioCallKind::voiceVolume},
+     1e-7f,
+     1.5f},
 };
 
 TEST_F(TitleScreen, TogglesIgnoreTapsWhileDroppingInAndThenSwitchPictureAndVolume) {
@@ -137,20 +150,24 @@ TEST_F(TitleScreen, TogglesIgnoreTapsWhileDroppingInAndThenSwitchPictureAndVolum
         harness.advance(0.5f);
         tapOn(button);
         auto calls = harness.audio().calls();
-        ASSERT_EQ(calls.size(), 2u);
+        ASSERT_EQ(calls.size(), 1 + toggle.volumes.size());
         // The click comes first, so the sound toggle's own click plays at the old volume.
         EXPECT_EQ(calls[0].kind, AudioCallKind::effect);
         EXPECT_EQ(calls[0].file, "btn.mp3");
-        EXPECT_EQ(calls[1].kind, toggle.volume);
-        EXPECT_EQ(calls[1].value, toggle.offVolume);
+        for (size_t i = 0; i < toggle.volumes.size(); ++i) {
+            EXPECT_EQ(calls[1 + i].kind, toggle.volumes[i]);
+            EXPECT_EQ(calls[1 + i].value, toggle.offVolume);
+        }
         EXPECT_FALSE(*toggle.global);
         EXPECT_EQ(pictureOf(button), toggle.offPicture);
 
         harness.advance(0.7f);
         harness.audio().clear();
         tapOn(button);
-        ASSERT_EQ(harness.audio().callsOf(toggle.volume).size(), 1u);
-        EXPECT_EQ(harness.audio().callsOf(toggle.volume)[0].value, 1.0f);
+        for (AudioCallKind volume : toggle.volumes) {
+            ASSERT_EQ(harness.audio().callsOf(volume).size(), 1u);
+            EXPECT_EQ(harness.audio().callsOf(volume)[0].value, 1.0f);
+        }
         EXPECT_TRUE(*toggle.global);
         EXPECT_EQ(pictureOf(button), toggle.onPicture);
     }

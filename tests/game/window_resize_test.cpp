@@ -3,6 +3,7 @@
 // loading screen, also in the middle of a fade), the park fills the window with ground, and what
 // the player was doing goes on: an open picker stays open, the map keeps its zoom and the point at
 // the window's centre, an unfolded toolbar stays unfolded.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 

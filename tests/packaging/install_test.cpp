@@ -180,9 +180,8 @@ TEST_F(Installed, RunsFromThePrefixToTheTitleScreenAndPlaysTheHelpVideo) {
     const fs::path shot = work / "title.png", script = work / "title.txt", log = work / "game.log";
     // Real-time frames, as a player's start: the archive is unpacked on the host's thread while
     // the splash shows, then the title is built and its buttons drop in.
-    writeFile(script.string(),
-              "until 600 Analytics: screen \"VERDALO : MainScreen\"\nwait 2.5\nshot " + shot.string() +
-                  "\nwait 0.5\ntap 671 539\nuntil 60 videoEventCallback: PLAYING\nquit\n");
+    writeFile(script.string(), "until 600 Analytics: screen \"VERDALO : MainScreen\"\nwait 2.5\nshot " + shot.string() +
+                                   "\nwait 0.5\ntap 671 539\nuntil 60 videoEventCallback: PLAYING\nquit\n");
     // Under the address sanitizer the game's exit unloads Mesa's driver before the leak check, so
     // what the driver keeps can no longer be told from our own allocations; the in-process suites
     // check our leaks, this run checks the installed layout.

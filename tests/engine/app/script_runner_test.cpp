@@ -3,6 +3,7 @@
 // command runs; and `until`, which waits for the game's log: each takes one log line that contains
 // its text, logged at any time after the script was loaded and on any thread; with none within its
 // time it says so and the script quits.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 

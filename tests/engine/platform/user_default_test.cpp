@@ -13,6 +13,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <thread>
 
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/WaitingChanges.h"
@@ -629,6 +630,30 @@ TEST_F(StoreFaultTest, ARemovalWaitsForAHeldStoreLikeAnyChange) {
     EXPECT_EQ(store().getFloatForKey("ItemNoHUE5", -1.f), -1.f);
     EXPECT_EQ(store().getIntegerForKey("ItemNo6"), 9);
     EXPECT_EQ(store().getIntegerForKey("ItemNo7"), 8);
+}
+
+// A game that must end at once, on a store another program holds: from another thread, every
+// wait for the store is cut (a close would otherwise wait up to kBusyWaitsAtExit) and what is
+// pending is kept in the file of waiting changes, which the next start saves.
+TEST_F(StoreFaultTest, EndingAtOnceKeepsWhatWaitsWithoutWaitingForTheStore) {
+    saveDesign();
+    holder = std::make_unique<testing_support::StoreHolder>(storeFile);
+    ASSERT_TRUE(holder->hold());
+    const testing_support::ChildOutcome outcome = testing_support::runInChild([this]() -> std::string {
+        store().setIntegerForKey("ItemNo5", 2);
+        if (store().pendingWrites() != 1) return "the change did not wait";
+        bool kept = false;
+        std::thread([&] { kept = UserDefault::closeAtOnce(std::chrono::milliseconds(100)); }).join();
+        if (!kept) return "the store could not be had";
+        UserDefault::frameTick();
+        if (store().worstFrameCost().busyWaits > UserDefault::kBusyWaitsPerFrame) return "waited for the store";
+        return waitingFiles(folder).size() == 1 ? "" : "no file of waiting changes";
+    });
+    EXPECT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.report, "");
+    ASSERT_TRUE(holder->release());
+    EXPECT_EQ(store().getIntegerForKey("ItemNo5"), 2);
+    EXPECT_TRUE(waitingFiles(folder).empty());
 }
 
 // A file of waiting changes that is not whole is moved aside as it is, with a line naming why,

@@ -1,5 +1,6 @@
 // The desktop host unpacks the resource archive into its cache folder on a worker thread and
 // reports the outcome through the game's callback.
+// ctest-labels: threads
 
 #include <signal.h>
 #include <sys/resource.h>
