@@ -4,6 +4,7 @@
 // a child's park at once, and the title for a child who was removed; the one park of an earlier
 // version comes through the first start untouched. Places come from the screens themselves, built
 // in this process on a window of the same size.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // animal inside the window, none over another or over the title's own buttons, each larger than
 // those buttons), a tap on an animal that opens that child's park with its animal in the corner,
 // and the grown-ups' page that adds a child and removes one only after asking.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 
