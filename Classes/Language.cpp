@@ -68,16 +68,19 @@ std::string shippedOrEnglish(const std::string& wanted) {
 
 }  // namespace
 
+// Read before the catalogue is bound: switching catalogues sets LANGUAGE for gettext.
 void bindCatalogues(const std::string& directory) {
+    const std::string wanted = engine::i18n::pickLanguage(engine::i18n::languagesFromEnvironment(), shipped());
     engine::i18n::setCatalogue(kDomain, directory);
-    engine::i18n::setLanguage(engine::i18n::pickLanguage(engine::i18n::languagesFromEnvironment(), shipped()));
+    engine::i18n::setLanguage(wanted);
 }
 
 void start(const std::string& directory, const std::string& asked) {
+    const std::string environment = engine::i18n::pickLanguage(engine::i18n::languagesFromEnvironment(), shipped());
     engine::i18n::setCatalogue(kDomain, directory);
     std::string wanted = shippedOrEnglish(asked.empty() ? fromStore() : asked);
     if (!asked.empty()) keep(wanted == "en" ? "" : wanted);
-    if (wanted.empty()) wanted = engine::i18n::pickLanguage(engine::i18n::languagesFromEnvironment(), shipped());
+    if (wanted.empty()) wanted = environment;
     apply(wanted == "en" ? "" : wanted);
 }
 

@@ -1,5 +1,7 @@
 #include "screens/LanguageList.h"
 
+#include <algorithm>
+
 #include "DesignFrame.h"
 #include "Language.h"
 #include "effects/EffectHelpers.h"
@@ -19,6 +21,8 @@ constexpr PictureText kHeadingText{310, 44, 460, 50, 34};
 constexpr int kColumns = 3;
 constexpr float kFirstRowY = 108, kLastRowY = 520, kColumnWidth = 190, kRowHeightMost = 44;
 constexpr float kNameSize = 24;
+// The close button over the panel's top right corner, from its centre.
+const engine::Vec2 kCloseOffset(290, 260);
 const engine::Color3B kNameColour(255, 255, 255), kCurrentColour(255, 222, 89), kHeadingColour(20, 70, 70);
 
 PictureText namePlace(size_t index, size_t count) {
@@ -68,13 +72,18 @@ void LanguageList::onWindowResized(const engine::Size& windowSize) {
     Layer::onWindowResized(windowSize);
 }
 
+// In the window's middle, as large as the design frame allows in both directions, so that the
+// whole list shows in a portrait window too.
 void LanguageList::placeNodes() {
-    _overlay->setPosition(designPoint(512, 384));
+    const engine::Size window = engine::Director::getInstance()->getWinSize();
+    const engine::Vec2 centre(window.width / 2, window.height / 2);
+    const float scale = std::min(Xfactor(), Yfactor());
+    _overlay->setPosition(centre);
     _overlay->setScale(Xfactor());
-    _panel->setPosition(designPoint(512, 384));
-    _panel->setScale(Yfactor());
-    _close->setPosition(designPoint(512 + 290, 384 + 260));
-    _close->setScale(Yfactor());
+    _panel->setPosition(centre);
+    _panel->setScale(scale);
+    _close->setPosition(centre + engine::Vec2(kCloseOffset.x * scale, kCloseOffset.y * scale));
+    _close->setScale(scale);
 }
 
 // The list leaves at the end of the frame's actions, not under the dispatcher delivering this touch.

@@ -28,7 +28,7 @@ bool LoadingScreen::init() {
     _spinner = engine::Sprite::create("loading.png");
     addChild(_spinner, 1);
     _spinner->runAction(engine::RepeatForever::create(engine::RotateBy::create(20, 360)));
-    _label = engine::Label::createWithTTF(engine::i18n::tr("Loading..."), "FRAHV.TTF", 50, engine::Size(900, 70),
+    _label = engine::Label::createWithTTF(engine::i18n::tr("Loading..."), "FRAHV.TTF", 50, engine::Size(480, 70),
                                           engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
     _label->setColor(engine::Color3B(255, 39, 69));
     addChild(_label);

@@ -25,7 +25,8 @@ namespace {
 constexpr int kCloseZOrder = 200;
 constexpr float kFontSize = 60;
 // The heading on the panel's picture, above the question's fields.
-constexpr PictureText kHeadingText{290, 56, 520, 56, 36};
+constexpr PictureText kHeadingText{290, 56, 440, 56, 36};
+const engine::Color3B kHeadingColour(36, 82, 150);
 const char* const kFont = "FRAHV.TTF";
 
 // The keypad in the reference picture's space: 1 to 9 in rows of three from the bottom, then
@@ -81,7 +82,7 @@ bool PopUpScene::init() {
 
     _panel = engine::Sprite::create("bg_verify.png");
     addChild(_panel, 0);
-    _heading = addPictureText(_panel, kHeadingText, engine::Color3B::WHITE);
+    _heading = addPictureText(_panel, kHeadingText, kHeadingColour);
     _heading->setString(engine::i18n::tr("Grown-ups only"));
 
     askQuestion();

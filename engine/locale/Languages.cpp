@@ -60,7 +60,8 @@ std::vector<std::string> languagesFromEnvironment(const Getenv& getenv) {
     }
     std::vector<std::string> wanted;
     const std::string list = variable(getenv, "LANGUAGE");
-    if (!isEnglishLocale(withoutCodesetAndModifier(locale)) && !list.empty()) {
+    // gettext reads LANGUAGE unless the locale is plain "C" (C.UTF-8 counts as a locale).
+    if (!isEnglishLocale(locale) && !list.empty()) {
         for (size_t start = 0; start <= list.size();) {
             const size_t end = std::min(list.find(':', start), list.size());
             addWithLanguage(wanted, list.substr(start, end - start));

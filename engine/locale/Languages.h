@@ -12,7 +12,8 @@ using Getenv = std::function<const char*(const char* name)>;
 
 // The catalogue codes the environment asks for, most wanted first: each value without its
 // codeset and modifier, then its language alone ("pt_BR.UTF-8" gives pt_BR, pt). "C" and
-// "POSIX" ask for English. LANGUAGE counts only where the locale is not "C", as in gettext.
+// "POSIX" ask for English. LANGUAGE counts only where the locale is not plain "C" or "POSIX" (nor
+// unset), as in gettext.
 std::vector<std::string> languagesFromEnvironment(const Getenv& getenv);
 // The same from the process's environment.
 std::vector<std::string> languagesFromEnvironment();

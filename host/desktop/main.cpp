@@ -175,7 +175,7 @@ int main(int argc, char** argv) {
         return status;
     };
     const engine::Size size(float(options.width), float(options.height));
-    // TRANSLATORS: the window's title: the game's name, written in your script where it has one.
+    // TRANSLATORS: the window's title, the game's name: most languages keep it as it is.
     if (!engine::startEngine(engine::i18n::trc("window title", "Verdalo"), size, window.startsFullscreen()))
         return finish(1);
     auto* director = engine::Director::getInstance();
