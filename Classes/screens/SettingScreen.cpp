@@ -186,7 +186,7 @@ void SettingScreen::registerTouchListener() {
 // up to date while the panel is open.
 void SettingScreen::addSaveProblemLine(engine::Sprite* background) {
     const engine::Size picture = background->getContentSize();
-    _saveProblemLine = engine::Label::createWithTTF(saveProblemText(), "FRAHV.TTF", 17, engine::Size(500, 44),
+    _saveProblemLine = engine::Label::createWithTTF(saveProblemText(), "FRAHV.TTF", 17, engine::Size(460, 44),
                                                     engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
     _saveProblemLine->setPosition(engine::Vec2(picture.width / 2, picture.height - 94));
     _saveProblemLine->setColor(engine::Color3B(170, 30, 30));

@@ -69,8 +69,15 @@ struct CacheDamage {
     std::function<void(const std::string& cache, const std::string& archive)> beforeStart;
     // Done once the title is up, before the park is entered: the start's check did not see it.
     std::function<void(const std::string& cache)> beforePark;
-    const char* logged;  // a line of the start or of the park's loading says what was mended
+    std::string logged;  // a line of the start or of the park's loading says what was mended
 };
+
+// The files of the archive, as many as the build's Resources/ holds (every language adds its own).
+std::string resourceFileCount() {
+    size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(VERDALO_BUILD_DIR "/Resources")) files += entry.is_regular_file();
+    return std::to_string(files);
+}
 
 void truncateToHalf(const std::string& file) { fs::resize_file(file, fs::file_size(file) / 2); }
 
@@ -96,9 +103,9 @@ const CacheDamage kDamages[] = {
     {"all_files_empty", [](const std::string& c, const std::string&) { emptyEveryFile(c); }, nullptr,
      "unzipResources: Resources/title.png has 0 bytes"},
     {"archive_truncated_cache_good", [](const std::string&, const std::string& a) { truncateToHalf(a); }, nullptr,
-     "whose 821 files match the last good unpack"},
+     "whose " + resourceFileCount() + " files match the last good unpack"},
     {"archive_altered_cache_good", [](const std::string&, const std::string& a) { flipMiddleByte(a); }, nullptr,
-     "(821 files checked, 0 unpacked again)"},
+     "(" + resourceFileCount() + " files checked, 0 unpacked again)"},
     {"header_cut_after_the_check", nullptr, [](const std::string& c) { fs::resize_file(c + "/" + kTree, 8); },
      "/Resources/tree_1_1.png could not be loaded: it has 8 bytes"},
     {"pixels_cut_after_the_check", nullptr, [](const std::string& c) { truncateToHalf(c + "/" + kTree); },
