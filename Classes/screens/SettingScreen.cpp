@@ -32,7 +32,8 @@ struct ButtonPlace {
     float x, y, scale;  // scale: times Yfactor
 };
 constexpr ButtonPlace kHowToPlayPlace{512, 418.5f, 1}, kRatePlace{512.5f, 331.5f, 1}, kMoreAppsPlace{415.5f, 331.5f, 1},
-    kClosePlace{732.5f, 553, 1}, kLockPlace{318, 431, 0.8f}, kQuitPlace{318, 318, 0.8f}, kLanguagePlace{464, 224, 0.65f};
+    kClosePlace{732.5f, 553, 1}, kLockPlace{318, 431, 0.8f}, kQuitPlace{318, 318, 0.8f},
+    kLanguagePlace{464, 224, 0.65f};
 constexpr float kCaptionBelow = 50;  // design units from a button's centre to its caption's
 constexpr float kCaptionSize = 24;
 // A caption's box, design units at the button's scale: as wide as the space between two buttons.
