@@ -52,6 +52,7 @@ bool LanguageList::init() {
         const bool current = codes[i] == Language::current();
         engine::Label* name =
             addPictureText(_panel, namePlace(i, codes.size()), current ? kCurrentColour : kNameColour);
+        name->setTextLanguage(codes[i]);
         name->setString(Language::nativeName(codes[i]));
         _entries.push_back({codes[i], name});
     }

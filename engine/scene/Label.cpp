@@ -51,6 +51,11 @@ void Label::setHorizontalAlignment(TextHAlignment alignment) {
     rebuild();
 }
 
+void Label::setTextLanguage(const std::string& code) {
+    _textLanguage = code;
+    rebuild();
+}
+
 void Label::onLanguageChanged() {
     if (!_usesBitmapFont) rebuild();
     Sprite::onLanguageChanged();
@@ -58,15 +63,16 @@ void Label::onLanguageChanged() {
 
 namespace {
 
-TextLayout layoutFor(const Size& box, TextHAlignment alignment) {
+TextLayout layoutFor(const Size& box, TextHAlignment alignment, const std::optional<std::string>& language) {
     TextLayout layout;
     layout.boxWidth = box.width;
     layout.boxHeight = box.height;
     layout.align = alignment == TextHAlignment::CENTER  ? TextAlign::Centre
                    : alignment == TextHAlignment::RIGHT ? TextAlign::End
                                                         : TextAlign::Start;
-    layout.language = i18n::language();
-    layout.rightToLeft = i18n::isRightToLeft();
+    layout.language = language ? *language : i18n::language();
+    layout.rightToLeft =
+        language ? i18n::trcIn(*language, "text direction", "left-to-right") == "right-to-left" : i18n::isRightToLeft();
     return layout;
 }
 
@@ -90,7 +96,7 @@ void Label::rebuild() {
         setContentSize(_box.width > 0 && _box.height > 0 ? _box : Size(0, _fontSize));
         return;
     }
-    TextBitmap bitmap = renderText(_text, _font, _fontSize, layoutFor(_box, _alignment));
+    TextBitmap bitmap = renderText(_text, _font, _fontSize, layoutFor(_box, _alignment, _textLanguage));
     _fits = bitmap.fits;
     _drawnSize = bitmap.size;
     if (bitmap.empty()) {

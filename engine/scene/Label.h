@@ -6,6 +6,7 @@
 // fonts for the characters the label's font lacks, its direction, and again when it changes.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/scene/Sprite.h"
@@ -47,6 +48,10 @@ public:
     // The size the text is drawn at: the font size, or less where the box made it shrink.
     float drawnFontSize() const { return _drawnSize; }
 
+    // Draws the text as `code`'s (its fonts, its direction) whatever the current language is: a
+    // language's own name in the list of languages.
+    void setTextLanguage(const std::string& code);
+
     void onLanguageChanged() override;
 
 private:
@@ -67,6 +72,7 @@ private:
     Size _box;
     bool _fits = true;
     float _drawnSize = 0;
+    std::optional<std::string> _textLanguage;
     Vec2 _imageOffset;
 };
 
