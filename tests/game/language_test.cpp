@@ -13,11 +13,14 @@
 #include "Globals.h"
 #include "Language.h"
 #include "engine/locale/Catalogue.h"
+#include "engine/platform/Device.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "park/PlayArea.h"
+#include "platform/GameServices.h"
+#include "platform/NativeInterface.h"
 #include "screens/LanguageList.h"
 #include "screens/LoadingScreen.h"
 #include "screens/MainScreen.h"
@@ -142,6 +145,22 @@ INSTANTIATE_TEST_SUITE_P(Windows, PseudoLanguage, ::testing::ValuesIn(kShapes), 
     return std::string(info.param.name).substr(0, 4) == "port" ? std::string("portrait")
                                                                : "w" + std::string(info.param.name);
 });
+
+TEST(PseudoLanguageMessages, TheMessageBoxesComeFromTheCatalogue) {
+    Harness harness;
+    engine::i18n::setLanguage(kPseudoLanguage);
+    std::vector<std::string> texts;
+    engine::Device::setObserver({nullptr, [&texts](const std::string& message, const std::string& title) {
+                                     for (const std::string& text : {message, title})
+                                         if (!text.empty()) texts.push_back(text);
+                                 }});
+    GameServices::reviewPrompt().show(true);
+    nativeImageDownloaded(false);
+    engine::Device::setObserver({});
+    ASSERT_EQ(texts.size(), 3u) << "the review prompt's message and title, the picture's problem";
+    for (const std::string& text : texts)
+        EXPECT_TRUE(text.front() == '[' && text.back() == ']') << "not from the catalogue: " << text;
+}
 
 TEST(LanguageChoice, AppliesAtOnceAndIsKeptOverARestart) {
     Harness harness;
