@@ -26,11 +26,10 @@ State& state() {
 }
 
 // gettext ignores LANGUAGE under the "C" locale, and the family's own locale may not be
-// installed: C.UTF-8, which every Debian system has, lets LANGUAGE choose the catalogue.
+// installed: C.UTF-8, which every Debian system has, lets LANGUAGE choose the catalogue and keeps
+// the system's messages in the log (strerror) in English wherever the game runs.
 void useMessagesLocale() {
-    const char* current = std::setlocale(LC_MESSAGES, "");
-    if (!current || std::strcmp(current, "C") == 0 || std::strcmp(current, "POSIX") == 0)
-        std::setlocale(LC_MESSAGES, "C.UTF-8");
+    if (!std::setlocale(LC_MESSAGES, "C.UTF-8")) std::setlocale(LC_MESSAGES, "");
 }
 
 void switchCatalogue(const std::string& code) {

@@ -7,6 +7,8 @@
 #include <SDL_ttf.h>
 #include <fribidi.h>
 #include <hb.h>
+#include <thai/thbrk.h>
+#include <thai/thwbrk.h>
 
 #include <algorithm>
 #include <cctype>
@@ -329,9 +331,34 @@ size_t trimmedEnd(const Paragraph& paragraph, size_t begin, size_t end) {
     return end;
 }
 
-// Where a line may end: after spaces, and between two Chinese or Japanese characters.
+bool isThai(char32_t c) { return c >= 0x0E00 && c <= 0x0E7F; }
+
+// Thai writes no spaces between its words: libthai's dictionary finds where they end.
+void addThaiWordEnds(const std::u32string& chars, std::vector<size_t>& points) {
+    static const std::unique_ptr<ThBrk, void (*)(ThBrk*)> breaker(th_brk_new(nullptr), th_brk_delete);
+    if (!breaker) return;
+    for (size_t start = 0; start < chars.size();) {
+        if (!isThai(chars[start])) {
+            ++start;
+            continue;
+        }
+        size_t end = start;
+        while (end < chars.size() && isThai(chars[end])) ++end;
+        const std::wstring word(chars.begin() + static_cast<long>(start), chars.begin() + static_cast<long>(end));
+        std::vector<int> ends(word.size() + 1);
+        const int found = th_brk_wc_find_breaks(breaker.get(), reinterpret_cast<const thwchar_t*>(word.c_str()),
+                                                ends.data(), ends.size());
+        for (int i = 0; i < found; ++i)
+            if (ends[i] > 0 && static_cast<size_t>(ends[i]) < word.size()) points.push_back(start + ends[i]);
+        start = end;
+    }
+}
+
+// Where a line may end: after spaces, between two Chinese or Japanese characters, and between
+// Thai words.
 std::vector<size_t> breakPoints(const std::u32string& chars) {
     std::vector<size_t> points;
+    addThaiWordEnds(chars, points);
     for (size_t i = 1; i < chars.size(); ++i) {
         const char32_t before = chars[i - 1], after = chars[i];
         const bool afterSpace = isSpace(before) && !isSpace(after);
@@ -340,6 +367,8 @@ std::vector<size_t> breakPoints(const std::u32string& chars) {
         if (afterSpace || betweenCjk) points.push_back(i);
     }
     points.push_back(chars.size());
+    std::sort(points.begin(), points.end());
+    points.erase(std::unique(points.begin(), points.end()), points.end());
     return points;
 }
 

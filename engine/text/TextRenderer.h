@@ -17,8 +17,9 @@ enum class TextAlign { Start, Centre, End };  // Start is the left, or the right
 
 struct TextLayout {
     // The box the text must stay in, in pixels of the requested size; 0 leaves that side free.
-    // Lines wrap at the width (between words, and between the characters of Chinese and
-    // Japanese); a text still too wide or too tall is drawn smaller, down to a third of its size.
+    // Lines wrap at the width (between words, Thai words too, and between the characters of
+    // Chinese and Japanese); a text still too wide or too tall is drawn smaller, down to a third
+    // of its size.
     float boxWidth = 0, boxHeight = 0;
     TextAlign align = TextAlign::Start;
     // The language of the text, as its catalogue code ("ja", "zh_CN"): fontconfig picks fallback

@@ -123,6 +123,20 @@ TEST(Box, ARightToLeftTextStartsAtTheRight) {
     EXPECT_EQ(inkColumns(latin, 200, 400), 0);
 }
 
+TEST(Box, ThaiBreaksBetweenItsWords) {
+    engine::TextLayout layout;
+    layout.boxWidth = 150;
+    layout.language = "th";
+    // "The park could not be saved" in one run without spaces.
+    const std::string words = "บันทึกสวนไม่ได้";
+    const engine::TextBitmap line = engine::renderText(words, kDesignedFont, 30, engine::TextLayout{0, 0, {}, "th"});
+    ASSERT_GT(line.width, 150) << "wider than the box on one line";
+    const engine::TextBitmap wrapped = engine::renderText(words, kDesignedFont, 30, layout);
+    EXPECT_TRUE(wrapped.fits);
+    EXPECT_FLOAT_EQ(wrapped.size, 30) << "wrapped between words, not shrunk";
+    EXPECT_GE(wrapped.height, 2 * line.height);
+}
+
 TEST(Box, ChineseAndJapaneseBreakBetweenCharacters) {
     engine::TextLayout layout;
     layout.boxWidth = 120;
