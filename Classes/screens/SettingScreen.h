@@ -1,9 +1,11 @@
 #pragma once
 // The grown-ups' panel behind the parental gate: the how-to-play video, the review prompt, the
-// maker's other apps, the child lock, quitting the game, and close. Its buttons are tested
-// independently: a tap where two overlap triggers both, in the order close, rate, more apps,
-// how-to-play, lock, quit.
+// maker's other apps, the child lock, quitting the game, the language, and close. Its buttons
+// are tested independently: a tap where two overlap triggers both, in the order close, rate, more
+// apps, how-to-play, lock, quit, language. For a language written from right to left the panel
+// is mirrored.
 
+#include "engine/locale/Catalogue.h"
 #include "engine/scene/Layer.h"
 #include "engine/ui/VideoPlayer.h"
 
@@ -16,13 +18,15 @@ class Touch;
 
 class SettingScreen final : public engine::Layer {
 public:
-    static constexpr const char* kLockText = "Lock";
-    static constexpr const char* kUnlockText = "Unlock";
-    static constexpr const char* kQuitText = "Quit";
+    // The captions' English texts, each looked up in the "button" context.
+    static constexpr const char* kLockText = NC_("button", "Lock");
+    static constexpr const char* kUnlockText = NC_("button", "Unlock");
+    static constexpr const char* kQuitText = NC_("button", "Quit");
 
     static SettingScreen* create();
     bool init() override;
     void onWindowResized(const engine::Size& windowSize) override;
+    void onLanguageChanged() override;
 
     // Shows the how-to-play video over the black backdrop.
     void AddVideoPlayer();
@@ -39,6 +43,11 @@ public:
     engine::Label* lockCaption() const { return _lockCaption; }
     // Ends the game.
     engine::Sprite* quitButton() const { return _quit; }
+    // Opens the list of languages; its caption is the current language's own name.
+    engine::Sprite* languageButton() const { return _language; }
+    engine::Label* languageCaption() const { return _languageCaption; }
+    // The panel's heading and the captions of how-to-play, more apps and rate, on its picture.
+    engine::Label* heading() const { return _heading; }
     // Parked far off-screen while no video plays.
     engine::Layer* videoBackdrop() const { return _videoLayer; }
     // The player of the video that plays now; nullptr once it completed.
@@ -51,7 +60,11 @@ private:
     SettingScreen() = default;
     void registerTouchListener();
     void buildVideoBackdrop();
-    engine::Label* addCaption(const char* text);
+    engine::Label* addCaption();
+    // Every text in the current language.
+    void relabel();
+    bool showsLanguageList() const;
+    void openLanguageList();
     // Every picture and button at its place and scale for the window's size.
     void placeNodes();
     void placeVideoPlayer();
@@ -71,6 +84,12 @@ private:
     engine::Sprite* _quit = nullptr;
     engine::Label* _lockCaption = nullptr;
     engine::Label* _quitCaption = nullptr;
+    engine::Sprite* _language = nullptr;
+    engine::Label* _languageCaption = nullptr;
+    engine::Label* _heading = nullptr;
+    engine::Label* _howToPlayCaption = nullptr;
+    engine::Label* _moreAppsCaption = nullptr;
+    engine::Label* _rateCaption = nullptr;
     engine::Layer* _videoLayer = nullptr;
     engine::Sprite* _videoBlack = nullptr;
     engine::ui::VideoPlayer* _videoPlayer = nullptr;
