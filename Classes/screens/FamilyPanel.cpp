@@ -7,6 +7,7 @@
 #include "engine/action/Eases.h"
 #include "engine/input/EventListener.h"
 #include "engine/input/Touch.h"
+#include "engine/locale/Catalogue.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Label.h"
@@ -33,14 +34,11 @@ const engine::Vec2 kAskedPlace(380, 250), kRemovePlace(590, 265), kKeepPlace(700
 constexpr float kAskedSide = 150, kButtonSide = 84, kCaptionBelow = 62;
 constexpr float kAppearSeconds = 0.4f;
 
+// The boxes the texts fit in, wrapping and shrinking as a language needs, in design units.
+const engine::Size kHeadingBox(420, 50), kLineBox(480, 64), kCaptionBox(100, 36);
 constexpr float kCaptionSize = 24, kHeadingSize = 36;
 const engine::Color3B kCaptionColour(96, 64, 40), kHeadingColour(84, 58, 140);
 
-const char* const kHeading = "Children";
-const char* const kChoiceCaption = "Which animal?";
-const char* const kQuestion = "Remove this child and its park?";
-const char* const kRemoveCaption = "Remove";
-const char* const kKeepCaption = "Keep";
 const char* const kKeepPicture = "btn_back.png";
 const char* const kPanelPicture = "bg_family.png";  // the parental gate's size
 
@@ -86,6 +84,11 @@ bool FamilyPanel::initOver(engine::Layer* screen) {
     return true;
 }
 
+void FamilyPanel::onLanguageChanged() {
+    show(_step);
+    Layer::onLanguageChanged();
+}
+
 void FamilyPanel::onWindowResized(const engine::Size& windowSize) {
     setContentSize(windowSize);
     placeFrame();
@@ -126,8 +129,10 @@ engine::Sprite* FamilyPanel::addBadgeSprite(const char* picture, float x, float 
     return badge;
 }
 
-engine::Label* FamilyPanel::addCaption(const char* text, float x, float y, bool heading) {
-    engine::Label* caption = engine::Label::createWithTTF(text, "FRAHV.TTF", heading ? kHeadingSize : kCaptionSize);
+engine::Label* FamilyPanel::addCaption(const char* text, float x, float y, const engine::Size& box, bool heading) {
+    engine::Label* caption =
+        engine::Label::createWithTTF(text, "FRAHV.TTF", heading ? kHeadingSize : kCaptionSize, box,
+                                     engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
     caption->setColor(heading ? kHeadingColour : kCaptionColour);
     caption->setPosition(panelPoint(x, y));
     caption->setScale(Yfactor());
@@ -136,7 +141,8 @@ engine::Label* FamilyPanel::addCaption(const char* text, float x, float y, bool 
 }
 
 void FamilyPanel::buildFamily() {
-    addCaption(kHeading, kCentre.x, kHeadingY, true);
+    // TRANSLATORS: the heading of the grown-ups' page of the children, each known by an animal.
+    addCaption(engine::i18n::tr("Children"), kCentre.x, kHeadingY, kHeadingBox, true);
     _family = children::family();
     const bool canAdd = _family.size() < children::kMostChildren;
     const int slots = int(_family.size()) + (canAdd ? 1 : 0);
@@ -155,7 +161,8 @@ void FamilyPanel::buildFamily() {
 }
 
 void FamilyPanel::buildChoice() {
-    addCaption(kChoiceCaption, kCentre.x, kChoiceCaptionY);
+    // TRANSLATORS: over the animals no child is yet, one of which a new child will be.
+    addCaption(engine::i18n::tr("Which animal?"), kCentre.x, kChoiceCaptionY, kLineBox);
     for (const children::Animal& animal : children::animals())
         if (!children::isChild(animal)) _offered.push_back(&animal);
     const int count = int(_offered.size());
@@ -170,14 +177,16 @@ void FamilyPanel::buildChoice() {
 }
 
 void FamilyPanel::buildQuestion() {
-    addCaption(kQuestion, kCentre.x, kQuestionY);
+    // TRANSLATORS: asked once more before a child and its park are removed; its animal is shown.
+    addCaption(engine::i18n::tr("Remove this child and its park?"), kCentre.x, kQuestionY, kLineBox);
     appear(addBadgeSprite(_askedAbout->picture, kAskedPlace.x, kAskedPlace.y, kAskedSide));
     _remove = addBadgeSprite(children::kRemoveChildPicture, kRemovePlace.x, kRemovePlace.y, kButtonSide);
     _keep = addBadgeSprite(kKeepPicture, kKeepPlace.x, kKeepPlace.y, kButtonSide);
     appear(_remove);
     appear(_keep);
-    addCaption(kRemoveCaption, kRemovePlace.x, kRemovePlace.y - kCaptionBelow);
-    addCaption(kKeepCaption, kKeepPlace.x, kKeepPlace.y - kCaptionBelow);
+    addCaption(engine::i18n::trc("button", "Remove"), kRemovePlace.x, kRemovePlace.y - kCaptionBelow, kCaptionBox);
+    // TRANSLATORS: the answer that keeps the child and its park.
+    addCaption(engine::i18n::trc("button", "Keep"), kKeepPlace.x, kKeepPlace.y - kCaptionBelow, kCaptionBox);
 }
 
 engine::Sprite* FamilyPanel::removeBadgeOf(const children::Animal& child) const {

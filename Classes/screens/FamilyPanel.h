@@ -5,7 +5,7 @@
 // more children, a remove badge under each. Removing asks once more: the child's animal large, and
 // two buttons away from the badges, of which only "Remove" removes the child and its park, and
 // only once the question has fully appeared. The page takes every touch while it is open; its close
-// button returns to the grown-ups' panel.
+// button returns to the grown-ups' panel. Its texts are in the game's language.
 
 #include <vector>
 
@@ -27,8 +27,13 @@ public:
     // Over `screen`, the layer the grown-ups' panel lies over: the title shows every change of the
     // family at once; over a park, the child whose park it is stays (it can be removed from the
     // title).
+    // The page's tag on the grown-ups' panel, which takes no touch while it is open.
+    static constexpr int kTag = 28;
+
     static FamilyPanel* create(engine::Layer* screen);
     void onWindowResized(const engine::Size& windowSize) override;
+    // Every text again in the new language.
+    void onLanguageChanged() override;
 
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
 
@@ -52,7 +57,7 @@ private:
     void buildChoice();
     void buildQuestion();
     engine::Sprite* addBadgeSprite(const char* picture, float x, float y, float side);
-    engine::Label* addCaption(const char* text, float x, float y, bool heading = false);
+    engine::Label* addCaption(const char* text, float x, float y, const engine::Size& box, bool heading = false);
     void placeFrame();
 
     void addToFamily(const children::Animal& animal);

@@ -3,6 +3,7 @@
 #include "ChildLock.h"
 #include "DesignFrame.h"
 #include "GameConstants.h"
+#include "Language.h"
 #include "children/Animals.h"
 #include "effects/EffectHelpers.h"
 #include "engine/action/Actions.h"
@@ -17,6 +18,8 @@
 #include "platform/GameServices.h"
 #include "platform/NativeInterface.h"
 #include "screens/FamilyPanel.h"
+#include "screens/LanguageList.h"
+#include "screens/PictureText.h"
 
 namespace {
 
@@ -31,14 +34,18 @@ struct ButtonPlace {
     float x, y, scale;  // scale: times Yfactor
 };
 constexpr ButtonPlace kHowToPlayPlace{512, 418.5f, 1}, kRatePlace{512.5f, 331.5f, 1}, kMoreAppsPlace{415.5f, 331.5f, 1},
-    kClosePlace{732.5f, 553, 1}, kLockPlace{318, 431, 0.8f}, kQuitPlace{318, 318, 0.8f};
-// The children's button, right of rate and left of the tree drawn on the panel: the add badge at
-// the size of the lock and quit buttons.
-constexpr ButtonPlace kChildrenPlace{612, 318, 0.35f};
-constexpr int kFamilyPanelZ = kVideoLayerZOrder - 1;  // over the panel, under the video
-constexpr float kCaptionBelow = 50;                   // design units from a button's centre to its caption's
+    kClosePlace{732.5f, 553, 1}, kLockPlace{318, 431, 0.8f}, kQuitPlace{318, 318, 0.8f},
+    kLanguagePlace{464, 224, 0.65f}, kChildrenPlace{560, 224, 0.3f};
+constexpr float kCaptionBelow = 50;  // design units from a button's centre to its caption's
 constexpr float kCaptionSize = 24;
+// A caption's box, design units at the button's scale: as wide as the space between two buttons.
+const engine::Size kCaptionBox(92, 40);
 const engine::Color3B kCaptionColour(96, 64, 40);
+
+// The words on the panel's picture, where its drawing leaves room for them.
+constexpr PictureText kHeadingText{270, 58, 400, 54, 40}, kHowToPlayText{410, 162, 190, 60, 26},
+    kMoreAppsText{173, 313, 96, 44, 21}, kRateText{271, 313, 96, 44, 21};
+const engine::Color3B kHeadingColour(30, 84, 40);
 
 // Changes the store cannot take wait until it can; the grown-up learns why they are not saved
 // yet, and whether the last game had to lose some.
@@ -47,33 +54,37 @@ struct SaveProblemText {
     const char* text;
 };
 const SaveProblemText kSaveProblemTexts[] = {
-    {engine::SaveProblem::StoreBusy, "Not saved yet: another program is using the park's file."},
-    {engine::SaveProblem::NoSpace, "The park could not be saved: the device is full."},
-    {engine::SaveProblem::NoPermission, "The park could not be saved: its file may not be written."},
-    {engine::SaveProblem::WriteError, "The park could not be saved: the storage failed."},
-    {engine::SaveProblem::PathTooLong, "The park could not be saved: its folder's path is too long."},
+    {engine::SaveProblem::StoreBusy, N_("Not saved yet: another program is using the park's file.")},
+    {engine::SaveProblem::NoSpace, N_("The park could not be saved: the device is full.")},
+    {engine::SaveProblem::NoPermission, N_("The park could not be saved: its file may not be written.")},
+    {engine::SaveProblem::WriteError, N_("The park could not be saved: the storage failed.")},
+    {engine::SaveProblem::PathTooLong, N_("The park could not be saved: its folder's path is too long.")},
 };
-const char* const kLostAtLastCloseText = "Some changes of the last game could not be saved.";
+const char* const kLostAtLastCloseText = N_("Some changes of the last game could not be saved.");
 
 std::string saveProblemText() {
     const engine::UserDefault* store = engine::UserDefault::getInstance();
     const engine::SaveProblem problem = store->saveProblem();
     for (const SaveProblemText& entry : kSaveProblemTexts)
-        if (entry.problem == problem) return entry.text;
-    return store->changesLostAtLastClose() ? kLostAtLastCloseText : "";
+        if (entry.problem == problem) return engine::i18n::tr(entry.text);
+    return store->changesLostAtLastClose() ? engine::i18n::tr(kLostAtLastCloseText) : "";
 }
+
+// Design x of a point of the panel, mirrored about the window's middle for a language written
+// from right to left.
+float panelX(float x) { return engine::i18n::isRightToLeft() ? kDesignSize.width - x : x; }
 
 bool contains(const engine::Node* button, const engine::Vec2& location) {
     return button->getBoundingBox().containsPoint(location);
 }
 
 void place(engine::Node* button, const ButtonPlace& at) {
-    button->setPosition(designPoint(at.x, at.y));
+    button->setPosition(designPoint(panelX(at.x), at.y));
     button->setScale(at.scale * Yfactor());
 }
 
 void placeCaption(engine::Node* caption, const ButtonPlace& under) {
-    caption->setPosition(designPoint(under.x, under.y - kCaptionBelow));
+    caption->setPosition(designPoint(panelX(under.x), under.y - kCaptionBelow));
     caption->setScale(Yfactor());
 }
 
@@ -94,28 +105,56 @@ bool SettingScreen::init() {
     _close = createSprite(this, "btn_close.png", designPoint(kClosePlace.x, kClosePlace.y), 0, 0);
     _lock = createSprite(this, "btn_for_parent.png", designPoint(kLockPlace.x, kLockPlace.y), 0, 0);
     _quit = createSprite(this, "btn_back.png", designPoint(kQuitPlace.x, kQuitPlace.y), 0, 0);
+    _language = createSprite(this, "btn_language.png", designPoint(kLanguagePlace.x, kLanguagePlace.y), 0, 0);
     _children = createSprite(this, children::kAddChildPicture, designPoint(kChildrenPlace.x, kChildrenPlace.y), 0, 0);
-    _lockCaption = addCaption(ChildLock::isLocked() ? kUnlockText : kLockText);
-    _quitCaption = addCaption(kQuitText);
-    _childrenCaption = addCaption(kChildrenText);
+    _lockCaption = addCaption();
+    _quitCaption = addCaption();
+    _languageCaption = addCaption();
+    _childrenCaption = addCaption();
+    _heading = addPictureText(_panel, kHeadingText, kHeadingColour);
+    _howToPlayCaption = addPictureText(_panel, kHowToPlayText, kCaptionColour);
+    _moreAppsCaption = addPictureText(_panel, kMoreAppsText, kCaptionColour);
+    _rateCaption = addPictureText(_panel, kRateText, kCaptionColour);
 
     addSaveProblemLine(_panel);
+    relabel();
     buildVideoBackdrop();
     placeNodes();
     engine::Director::getInstance()->getEventDispatcher()->setEnabled(true);
     return true;
 }
 
-engine::Label* SettingScreen::addCaption(const char* text) {
-    engine::Label* caption = engine::Label::createWithTTF(text, "FRAHV.TTF", kCaptionSize);
+engine::Label* SettingScreen::addCaption() {
+    engine::Label* caption = engine::Label::createWithTTF(
+        "", "FRAHV.TTF", kCaptionSize, kCaptionBox, engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
     caption->setColor(kCaptionColour);
     addChild(caption, 0);
     return caption;
 }
 
+void SettingScreen::relabel() {
+    _heading->setString(engine::i18n::tr("Grown-ups"));
+    _howToPlayCaption->setString(engine::i18n::tr("How to play"));
+    _moreAppsCaption->setString(engine::i18n::tr("More apps"));
+    // TRANSLATORS: the button that invites the grown-up to rate the game in the app store.
+    _rateCaption->setString(engine::i18n::tr("Rate us"));
+    _lockCaption->setString(engine::i18n::trc("button", ChildLock::isLocked() ? kUnlockText : kLockText));
+    _quitCaption->setString(engine::i18n::trc("button", kQuitText));
+    _languageCaption->setString(Language::nativeName(Language::current()));
+    // TRANSLATORS: the button that opens the page of the children, each known by an animal.
+    _childrenCaption->setString(engine::i18n::tr("Children"));
+    _saveProblemLine->setString(saveProblemText());
+}
+
+void SettingScreen::onLanguageChanged() {
+    relabel();
+    placeNodes();
+    Layer::onLanguageChanged();
+}
+
 void SettingScreen::onWindowResized(const engine::Size& windowSize) {
     setContentSize(windowSize);
-    for (engine::Sprite* button : {_howToPlay, _rate, _moreApps, _close, _lock, _quit, _children})
+    for (engine::Sprite* button : {_howToPlay, _rate, _moreApps, _close, _lock, _quit, _language, _children})
         button->stopAllActions();  // a pulse would end at the old scale
     placeNodes();
     if (_videoPlayer) placeVideoPlayer();
@@ -127,15 +166,23 @@ void SettingScreen::placeNodes() {
     _overlay->setScale(Xfactor());
     _panel->setPosition(designPoint(512, 361));
     _panel->setScale(Xfactor());
+    _panel->setFlippedX(engine::i18n::isRightToLeft());
+    for (auto [label, place] : {std::pair{_heading, kHeadingText},
+                                {_howToPlayCaption, kHowToPlayText},
+                                {_moreAppsCaption, kMoreAppsText},
+                                {_rateCaption, kRateText}})
+        placePictureText(label, place);
     place(_howToPlay, kHowToPlayPlace);
     place(_rate, kRatePlace);
     place(_moreApps, kMoreAppsPlace);
     place(_close, kClosePlace);
     place(_lock, kLockPlace);
     place(_quit, kQuitPlace);
-    place(_children, kChildrenPlace);
     placeCaption(_lockCaption, kLockPlace);
     placeCaption(_quitCaption, kQuitPlace);
+    place(_language, kLanguagePlace);
+    placeCaption(_languageCaption, kLanguagePlace);
+    place(_children, kChildrenPlace);
     placeCaption(_childrenCaption, kChildrenPlace);
     _videoBlack->setPosition(designPoint(512, 384));
     _videoBlack->setScale(Xfactor(), Xfactor());
@@ -152,7 +199,8 @@ void SettingScreen::registerTouchListener() {
 // up to date while the panel is open.
 void SettingScreen::addSaveProblemLine(engine::Sprite* background) {
     const engine::Size picture = background->getContentSize();
-    _saveProblemLine = engine::Label::createWithTTF(saveProblemText(), "FRAHV.TTF", 17);
+    _saveProblemLine = engine::Label::createWithTTF(saveProblemText(), "FRAHV.TTF", 17, engine::Size(460, 44),
+                                                    engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
     _saveProblemLine->setPosition(engine::Vec2(picture.width / 2, picture.height - 94));
     _saveProblemLine->setColor(engine::Color3B(170, 30, 30));
     background->addChild(_saveProblemLine);
@@ -175,6 +223,7 @@ void SettingScreen::runPressPulse(engine::Node* button, float placeScale) {
 }
 
 bool SettingScreen::onTouchBegan(engine::Touch* touch, engine::Event*) {
+    if (showsPageOverIt()) return true;
     const engine::Vec2 location = convertTouchToNodeSpace(touch);
     if (contains(_close, location)) {
         playSoundEffect("btn.mp3");
@@ -203,15 +252,29 @@ bool SettingScreen::onTouchBegan(engine::Touch* touch, engine::Event*) {
         engine::log("Grown-ups' panel: quit");
         if (engine::Application* application = engine::Application::getInstance()) application->quit();
     }
+    if (contains(_language, location) && _language->getNumberOfRunningActions() == 0) openLanguageList();
     if (contains(_children, location) && _children->getNumberOfRunningActions() == 0) openFamilyPanel();
     return true;
 }
 
+bool SettingScreen::showsPageOverIt() const {
+    return getChildByTag(LanguageList::kTag) != nullptr || getChildByTag(FamilyPanel::kTag) != nullptr;
+}
+
+void SettingScreen::openLanguageList() {
+    playSoundEffect("btn.mp3");
+    runPressPulse(_language, kLanguagePlace.scale);
+    if (LanguageList* list = LanguageList::create()) addChild(list, kVideoLayerZOrder - 1, LanguageList::kTag);
+    playSoundEffect("popup_in.mp3");
+}
+
+// The page is told which screen the panel lies over: the title shows the family's changes at once.
 void SettingScreen::openFamilyPanel() {
     playSoundEffect("btn.mp3");
     runPressPulse(_children, kChildrenPlace.scale);
     if (FamilyPanel* family = FamilyPanel::create(dynamic_cast<engine::Layer*>(getParent())))
-        addChild(family, kFamilyPanelZ);
+        addChild(family, kVideoLayerZOrder - 1, FamilyPanel::kTag);
+    playSoundEffect("popup_in.mp3");
 }
 
 void SettingScreen::switchChildLock() {
@@ -219,7 +282,7 @@ void SettingScreen::switchChildLock() {
     runPressPulse(_lock, kLockPlace.scale);
     const bool locked = !ChildLock::isLocked();
     ChildLock::setLocked(locked);
-    _lockCaption->setString(locked ? kUnlockText : kLockText);
+    _lockCaption->setString(engine::i18n::trc("button", locked ? kUnlockText : kLockText));
 }
 
 void SettingScreen::onTouchEnded(engine::Touch* touch, engine::Event*) {
@@ -229,7 +292,7 @@ void SettingScreen::onTouchEnded(engine::Touch* touch, engine::Event*) {
 void SettingScreen::AddVideoPlayer() {
     auto* player = engine::ui::VideoPlayer::create();
     player->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    player->setFileName(kHowToPlayVideo);
+    player->setFileName(Language::localisedFileOrEnglish(kHowToPlayVideo));
     addChild(player, kVideoZOrder);
     _videoPlayer = player;
     placeVideoPlayer();

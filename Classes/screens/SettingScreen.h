@@ -1,9 +1,11 @@
 #pragma once
 // The grown-ups' panel behind the parental gate: the how-to-play video, the review prompt, the
-// maker's other apps, the child lock, quitting the game, the children (their own page,
-// FamilyPanel), and close. Its buttons are tested independently: a tap where two overlap triggers
-// both, in the order close, rate, more apps, how-to-play, lock, quit, children.
+// maker's other apps, the child lock, quitting the game, the language, the children (their own
+// page, FamilyPanel), and close. Its buttons are tested independently: a tap where two overlap
+// triggers both, in the order close, rate, more apps, how-to-play, lock, quit, language,
+// children. For a language written from right to left the panel is mirrored.
 
+#include "engine/locale/Catalogue.h"
 #include "engine/scene/Layer.h"
 #include "engine/ui/VideoPlayer.h"
 
@@ -16,14 +18,15 @@ class Touch;
 
 class SettingScreen final : public engine::Layer {
 public:
-    static constexpr const char* kLockText = "Lock";
-    static constexpr const char* kUnlockText = "Unlock";
-    static constexpr const char* kQuitText = "Quit";
-    static constexpr const char* kChildrenText = "Children";
+    // The captions' English texts, each looked up in the "button" context.
+    static constexpr const char* kLockText = NC_("button", "Lock");
+    static constexpr const char* kUnlockText = NC_("button", "Unlock");
+    static constexpr const char* kQuitText = NC_("button", "Quit");
 
     static SettingScreen* create();
     bool init() override;
     void onWindowResized(const engine::Size& windowSize) override;
+    void onLanguageChanged() override;
 
     // Shows the how-to-play video over the black backdrop.
     void AddVideoPlayer();
@@ -40,8 +43,13 @@ public:
     engine::Label* lockCaption() const { return _lockCaption; }
     // Ends the game.
     engine::Sprite* quitButton() const { return _quit; }
-    // Opens the page of the children over the panel.
+    // Opens the list of languages; its caption is the current language's own name.
+    engine::Sprite* languageButton() const { return _language; }
+    engine::Label* languageCaption() const { return _languageCaption; }
+    // Opens the children's page over the panel.
     engine::Sprite* childrenButton() const { return _children; }
+    // The panel's heading and the captions of how-to-play, more apps and rate, on its picture.
+    engine::Label* heading() const { return _heading; }
     // Parked far off-screen while no video plays.
     engine::Layer* videoBackdrop() const { return _videoLayer; }
     // The player of the video that plays now; nullptr once it completed.
@@ -54,14 +62,19 @@ private:
     SettingScreen() = default;
     void registerTouchListener();
     void buildVideoBackdrop();
-    engine::Label* addCaption(const char* text);
+    engine::Label* addCaption();
+    // Every text in the current language.
+    void relabel();
+    // While the list of languages or the children's page is open, the panel takes no touch.
+    bool showsPageOverIt() const;
+    void openLanguageList();
+    void openFamilyPanel();
     // Every picture and button at its place and scale for the window's size.
     void placeNodes();
     void placeVideoPlayer();
     // 1.1 times the button's scale and back, 0.2 s each; `placeScale` is its scale in Yfactors.
     void runPressPulse(engine::Node* button, float placeScale);
     void switchChildLock();
-    void openFamilyPanel();
     void videoEventCallback(engine::Ref* sender, engine::ui::VideoPlayer::EventType event);
     void addSaveProblemLine(engine::Sprite* background);
 
@@ -73,10 +86,16 @@ private:
     engine::Sprite* _close = nullptr;
     engine::Sprite* _lock = nullptr;
     engine::Sprite* _quit = nullptr;
-    engine::Sprite* _children = nullptr;
     engine::Label* _lockCaption = nullptr;
     engine::Label* _quitCaption = nullptr;
+    engine::Sprite* _language = nullptr;
+    engine::Label* _languageCaption = nullptr;
+    engine::Sprite* _children = nullptr;
     engine::Label* _childrenCaption = nullptr;
+    engine::Label* _heading = nullptr;
+    engine::Label* _howToPlayCaption = nullptr;
+    engine::Label* _moreAppsCaption = nullptr;
+    engine::Label* _rateCaption = nullptr;
     engine::Layer* _videoLayer = nullptr;
     engine::Sprite* _videoBlack = nullptr;
     engine::ui::VideoPlayer* _videoPlayer = nullptr;

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "children/Animals.h"
+#include "engine/locale/Languages.h"
 
 namespace desktop {
 
@@ -13,7 +14,6 @@ namespace {
 
 constexpr int kMinWidth = 320, kMinHeight = 240;
 constexpr int kMaxWidth = 7680, kMaxHeight = 4320;
-const char* const kListChildren = "help";
 
 // Digits only: no sign, no spaces, no trailing text, within `max`.
 std::optional<unsigned long long> nonNegativeInteger(const std::string& text, unsigned long long max) {
@@ -74,6 +74,11 @@ const std::vector<Flag>& flags() {
              if (n) o.seed = uint32_t(*n);
              return n.has_value();
          }},
+        {"--lang", true,
+         [](const std::string& v, Options& o) {
+             o.language = engine::i18n::normalisedCode(v);
+             return !o.language.empty();
+         }},
         {"--script", true,
          [](const std::string& v, Options& o) {
              o.script = v;
@@ -87,6 +92,14 @@ const std::vector<Flag>& flags() {
     };
     return table;
 }
+
+// Flags whose values "help" lists, in a value's place.
+struct Listing {
+    const char* flag;
+    CommandLine::Action action;
+};
+const Listing kListings[] = {{"--lang", CommandLine::Action::Languages},
+                             {"--child", CommandLine::Action::ListChildren}};
 
 CommandLine failure(std::string error) {
     CommandLine result;
@@ -109,6 +122,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             result.action = CommandLine::Action::Version;
             return result;
         }
+        for (const Listing& listing : kListings) {
+            if (argument == listing.flag && i + 1 < arguments.size() && arguments[i + 1] == "help") {
+                result.action = listing.action;
+                return result;
+            }
+        }
         const Flag* flag = nullptr;
         for (const Flag& candidate : flags())
             if (argument == candidate.name) flag = &candidate;
@@ -118,15 +137,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             if (i + 1 >= arguments.size()) return failure("verdalo: " + argument + " needs a value");
             value = arguments[++i];
         }
-        if (argument == "--child" && value == kListChildren) {
-            result.action = CommandLine::Action::ListChildren;
-            return result;
-        }
-        if (!flag->apply(value, result.options)) {
-            if (argument == "--child")
-                return failure("verdalo: no child is a '" + value + "'; verdalo --child help names the animals");
-            return failure("verdalo: bad value '" + value + "' for " + argument);
-        }
+        if (!flag->apply(value, result.options)) return failure("verdalo: bad value '" + value + "' for " + argument);
     }
     return result;
 }
@@ -136,8 +147,9 @@ CommandLine parseCommandLine(int argc, char** argv) {
 }
 
 std::string usageText() {
-    return "usage: verdalo [--fullscreen | --windowed] [--lock] [--child ANIMAL] [--size WxH] [--offscreen] [--fast]\n"
-           "               [--frames N] [--script FILE] [--seed N] [--help] [--version]\n"
+    return "usage: verdalo [--fullscreen | --windowed] [--lock] [--child ANIMAL | --child help]\n"
+           "               [--size WxH] [--offscreen] [--fast] [--frames N] [--script FILE] [--seed N]\n"
+           "               [--lang CODE | --lang help] [--help] [--version]\n"
            "  --fullscreen   full screen at the desktop's resolution (F11 switches; the choice is kept)\n"
            "  --windowed     in a window (the default the first time)\n"
            "  --lock         turn the child lock on: full screen, the desktop's keys held, closing\n"
@@ -150,6 +162,8 @@ std::string usageText() {
            "  --frames N     stop after N frames\n"
            "  --script FILE  play the session written in FILE (a regular file of at most 1 MB)\n"
            "  --seed N       seed the game's random draws so that a session replays\n"
+           "  --lang CODE    speak this language (fr, pt_BR, en, ...); kept, as the grown-ups'\n"
+           "                 choice is; --lang help lists the game's languages\n"
            "  --help         show this help and exit\n"
            "  --version      show the version and exit\n";
 }

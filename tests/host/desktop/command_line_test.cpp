@@ -53,9 +53,14 @@ const ParseCase kParseCases[] = {
     {"size_too_small", {"--size", "100x100"}, CommandLine::Action::Error, "'100x100' for --size"},
     {"size_signed", {"--size", "+800x600"}, CommandLine::Action::Error, "'+800x600' for --size"},
     {"script_empty", {"--script", ""}, CommandLine::Action::Error, "for --script"},
+    {"lang", {"--lang", "pt-br"}, CommandLine::Action::Run, ""},
+    {"lang_help", {"--offscreen", "--lang", "help"}, CommandLine::Action::Languages, ""},
+    {"lang_not_a_code", {"--lang", "fr!"}, CommandLine::Action::Error, "'fr!' for --lang"},
+    {"lang_digits", {"--lang", "12"}, CommandLine::Action::Error, "'12' for --lang"},
+    {"lang_missing", {"--lang"}, CommandLine::Action::Error, "--lang needs a value"},
     {"child_an_animal", {"--child", "penguin"}, CommandLine::Action::Run, ""},
     {"child_help", {"--child", "help", "--frames", "abc"}, CommandLine::Action::ListChildren, ""},
-    {"child_no_animal", {"--child", "dog"}, CommandLine::Action::Error, "no child is a 'dog'; verdalo --child help"},
+    {"child_no_animal", {"--child", "dog"}, CommandLine::Action::Error, "'dog' for --child"},
     {"child_other_case", {"--child", "Fox"}, CommandLine::Action::Error, "'Fox'"},
     {"child_missing", {"--child"}, CommandLine::Action::Error, "--child needs a value"},
 };
@@ -79,6 +84,9 @@ TEST(CommandLineValues, ReachTheOptions) {
     EXPECT_EQ(result.options.fullscreen, true);
     EXPECT_EQ(result.options.child, "owl");
     // Of --fullscreen and --windowed the last one counts.
+    EXPECT_EQ(desktop::parseCommandLine({"--lang", "pt-br"}).options.language, "pt_BR");
+    EXPECT_EQ(desktop::parseCommandLine({"--lang", "FR"}).options.language, "fr");
+    EXPECT_EQ(desktop::parseCommandLine({}).options.language, "");
     EXPECT_EQ(desktop::parseCommandLine({"--fullscreen", "--windowed"}).options.fullscreen, false);
     EXPECT_EQ(desktop::parseCommandLine({"--windowed", "--fullscreen"}).options.fullscreen, true);
 
