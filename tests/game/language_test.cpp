@@ -2,6 +2,7 @@
 // none out of its box) at three window shapes; the grown-ups' choice of language, applied at
 // once and kept over a restart; the panel and the gate in Arabic, Japanese and Hindi as a person
 // looked at them once, the Arabic panel mirrored.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 
