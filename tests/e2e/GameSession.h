@@ -126,7 +126,8 @@ struct StoredDesign {
     bool helpShown = false;  // "ShowHInt"
 };
 StoredDesign readStore(const std::string& storeFile);
-// Writes into a store file before the game starts, as an earlier visit would have.
+// Writes into a store file before the game starts, as an earlier visit would have (its first
+// start wrote the family of one child down).
 void writeStore(const std::string& storeFile, const StoredDesign& design);
 
 engine::Image loadShot(const std::string& file);

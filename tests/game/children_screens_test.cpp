@@ -13,6 +13,7 @@
 #include "GameConstants.h"
 #include "Globals.h"
 #include "children/Family.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
@@ -119,7 +120,8 @@ TEST(ChildrenTitle, EveryAnimalStandsInsideTheWindowApartFromEveryOther) {
 
 // A tap on the bear opens the bear's park through the loading screen: the bear's trees, the
 // bear in the park's corner, inside the window and clear of the toolbar, the reset button and the
-// colour bar; the back arrow leads to the choice again. A home of one child has no corner animal.
+// colour bar; the back arrow leads to the choice again, and the bear's reset resets the bear's
+// park only. A home of one child has no corner animal.
 TEST(ChildrenTitle, AnAnimalOpensItsChildsParkWithTheAnimalInTheCorner) {
     Harness harness;
     harness.drawOneFrameIn(Harness::kScreenTestDrawing);
@@ -128,6 +130,7 @@ TEST(ChildrenTitle, AnAnimalOpensItsChildsParkWithTheAnimalInTheCorner) {
     children::chooseChild(animal("bear"));
     NativeInterface::SetItemNumber(28, 4);
     children::chooseChild(animal("fox"));
+    NativeInterface::SetItemNumber(28, 6);
 
     harness.run(MainScreen::createScene());
     harness.advance(2.5f);
@@ -158,7 +161,20 @@ TEST(ChildrenTitle, AnAnimalOpensItsChildsParkWithTheAnimalInTheCorner) {
     harness.tap(onScreen(park.getBackItem()));
     harness.advance(1.0f);
     ASSERT_NE(screenIfRunning<MainScreen>(), nullptr);
-    EXPECT_NE(runningScreen<MainScreen>().childChoice(), nullptr);
+    choice = runningScreen<MainScreen>().childChoice();
+    ASSERT_NE(choice, nullptr);
+
+    // The bear's reset button puts the bear's park back, and nobody else's.
+    harness.tap(onScreen(choice->badges()[1]));
+    harness.advance(2.5f);
+    const engine::Vec2 reset = onScreen(runningScreen<PlayArea>().getResetButton());
+    harness.touchDown(reset);
+    harness.step();
+    harness.touchUp(reset);
+    harness.step();
+    EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("bear.ItemNo28"), 1);
+    EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("ItemNo28"), 6) << "the fox's park";
+    harness.advance(2.5f);
 
     children::removeChild(animal("bear"));
     children::removeChild(animal("rabbit"));
