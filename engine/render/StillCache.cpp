@@ -6,6 +6,7 @@
 #include <GLES2/gl2ext.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -18,6 +19,42 @@ namespace {
 // Regions redrawn in full over more than this share of the window cost more than drawing the
 // frame as usual.
 constexpr double kMostRegionShare = 0.5;
+// A zoomed cache is taken again once what it no longer covers exceeds this share of the window
+// (each taking blurs it a little more, each frame without one draws the uncovered part again).
+constexpr double kRetakeShare = 0.25;
+// Once the view rests, this share of the window's rows is drawn afresh each frame.
+constexpr int kRenewedBands = 4;
+
+// Window pixels of the points that a clip-space transform takes there, per axis; false for a
+// transform that turns or skews.
+bool pixelPlacement(const Mat4& clip, int width, int height, StillCache::Placement& out) {
+    if (clip.m[1] != 0 || clip.m[4] != 0 || clip.m[0] == 0 || clip.m[5] == 0) return false;
+    out.scaleX = clip.m[0] * float(width) / 2;
+    out.scaleY = clip.m[5] * float(height) / 2;
+    out.offsetX = (clip.m[12] + 1) * float(width) / 2;
+    out.offsetY = (clip.m[13] + 1) * float(height) / 2;
+    return true;
+}
+
+// The window minus `inner` (within it), as up to four rectangles.
+std::vector<PixelRect> around(const PixelRect& window, PixelRect inner) {
+    inner = inner.intersection(window);
+    if (inner.empty()) return {window};
+    std::vector<PixelRect> parts{{window.x0, window.y0, window.x1, inner.y0},
+                                 {window.x0, inner.y1, window.x1, window.y1},
+                                 {window.x0, inner.y0, inner.x0, inner.y1},
+                                 {inner.x1, inner.y0, window.x1, inner.y1}};
+    parts.erase(std::remove_if(parts.begin(), parts.end(), [](const PixelRect& r) { return r.empty(); }), parts.end());
+    return parts;
+}
+
+long long areaOf(const std::vector<PixelRect>& rects) {
+    long long area = 0;
+    for (const PixelRect& rect : rects) area += rect.area();
+    return area;
+}
+
+bool nearWhole(float value) { return std::fabs(value - std::round(value)) < 1e-3f; }
 
 // glBlitFramebuffer where the context is GL ES 3 or later; nullptr on a GL ES 2 context.
 PFNGLBLITFRAMEBUFFERPROC framebufferBlit() {
@@ -82,18 +119,19 @@ StillCache::Plan StillCache::plan(const std::vector<Item>& items, const std::vec
                                   const std::vector<uint8_t>& record, const Target& target) {
     Plan plan;
     trackSegments(items, record);
-    _lastFromCache = false;
+    _lastFromCache = _lastMoved = _lastScaled = false;
     _lastRegions = 0;
     if (items.empty() || !items.front().coversTarget) {
         drop();
         return plan;
     }
-    // While the background itself moves (the map is dragged or zoomed) everything is drawn.
-    if (_segments[items.front().node].stableFrames < kSettleFrames) return plan;
+    const Item& background = items.front();
+    // While the background itself changes everything is drawn.
+    if (!isSettled(background.node, _segments[background.node], background)) return plan;
 
     bool newlySettled = false;
     for (const auto& [node, segment] : _segments)
-        if (segment.stableFrames >= kSettleFrames && !_held.count(node)) newlySettled = true;
+        if (isSettled(node, segment, background) && !_held.count(node)) newlySettled = true;
     if (newlySettled || !heldStillMatch(items, record, target)) {
         holdSettled(items, record, target);
         plan.rebuild = true;
@@ -101,17 +139,81 @@ StillCache::Plan StillCache::plan(const std::vector<Item>& items, const std::vec
     plan.held.resize(items.size());
     for (size_t i = 0; i < items.size(); ++i) plan.held[i] = _held.count(items[i].node) ? 1 : 0;
     plan.regions = overlapRegions(items, quadBounds, plan.held);
-    long long regionArea = 0;
-    for (const PixelRect& region : plan.regions) regionArea += region.area();
-    if (double(regionArea) > kMostRegionShare * double(target.width) * double(target.height)) {
+    const double window = double(target.width) * double(target.height);
+    if (double(areaOf(plan.regions)) > kMostRegionShare * window) {
         plan.rebuild = false;
         plan.regions.clear();
         return plan;
     }
+    // A cache that cannot follow the view, or only by drawing most of the window again, is made
+    // again where the view is now.
+    if (!plan.rebuild && !planMotion(target, plan)) plan.rebuild = true;
+    if (plan.rebuild) {
+        plan.renewed.clear();
+        plan.take = Plan::Take::Nothing;
+        _built = false;
+        _takenView = target.view;
+        _stale = PixelRect{};
+    }
+    _lastView = target.view;
     plan.fromCache = true;
     _lastFromCache = true;
     _lastRegions = plan.regions.size();
     return plan;
+}
+
+bool StillCache::planMotion(const Target& target, Plan& plan) {
+    Placement now, taken;
+    if (!pixelPlacement(target.projection * target.view, target.width, target.height, now) ||
+        !pixelPlacement(target.projection * _takenView, target.width, target.height, taken))
+        return false;
+    // Cache pixels to window pixels.
+    Placement shown;
+    shown.scaleX = now.scaleX / taken.scaleX;
+    shown.scaleY = now.scaleY / taken.scaleY;
+    shown.offsetX = now.offsetX - shown.scaleX * taken.offsetX;
+    shown.offsetY = now.offsetY - shown.scaleY * taken.offsetY;
+    const PixelRect window{0, 0, target.width, target.height};
+    const bool resting = sameProjection(target.view, _lastView);
+    const bool unscaled = std::fabs(shown.scaleX - 1) < 1e-5f && std::fabs(shown.scaleY - 1) < 1e-5f;
+    if (unscaled && nearWhole(shown.offsetX) && nearWhole(shown.offsetY)) {
+        plan.shiftX = int(std::lround(shown.offsetX));
+        plan.shiftY = int(std::lround(shown.offsetY));
+        plan.shown = Placement{1, 1, float(plan.shiftX), float(plan.shiftY)};
+        if (plan.shiftX == 0 && plan.shiftY == 0) {
+            if (_stale.empty() || !resting) return true;
+            // A band drawn afresh; the next frame's band lies over it.
+            const int rows = std::max(1, (target.height + kRenewedBands - 1) / kRenewedBands);
+            PixelRect band = _stale;
+            band.y1 = std::min(_stale.y1, _stale.y0 + rows);
+            _stale.y0 = band.y1;
+            if (_stale.empty()) _stale = PixelRect{};
+            plan.renewed = {band};
+            plan.take = Plan::Take::Renewed;
+            return true;
+        }
+        const PixelRect moved{plan.shiftX, plan.shiftY, plan.shiftX + target.width, plan.shiftY + target.height};
+        plan.renewed = around(window, moved);
+        if (double(areaOf(plan.renewed)) > kMostRegionShare * double(window.area())) return false;
+        plan.take = Plan::Take::Window;
+        _lastMoved = true;
+    } else {
+        plan.shownAsCopy = false;
+        plan.shown = shown;
+        const float x0 = shown.offsetX, x1 = shown.offsetX + shown.scaleX * float(target.width);
+        const float y0 = shown.offsetY, y1 = shown.offsetY + shown.scaleY * float(target.height);
+        const PixelRect covered{int(std::ceil(std::min(x0, x1))), int(std::ceil(std::min(y0, y1))),
+                                int(std::floor(std::max(x0, x1))), int(std::floor(std::max(y0, y1)))};
+        plan.renewed = around(window, covered);
+        const double uncovered = double(areaOf(plan.renewed));
+        if (uncovered > kMostRegionShare * double(window.area())) return false;
+        _lastScaled = true;
+        if (uncovered <= kRetakeShare * double(window.area()) && !resting) return true;
+        plan.take = Plan::Take::Window;
+    }
+    _takenView = target.view;
+    _stale = window;
+    return true;
 }
 
 void StillCache::trackSegments(const std::vector<Item>& items, const std::vector<uint8_t>& record) {
@@ -122,6 +224,7 @@ void StillCache::trackSegments(const std::vector<Item>& items, const std::vector
     for (const Item& item : items) {
         Segment& segment = _segments[item.node];
         segment.seen = true;
+        segment.view = item.view;
         segment.current.insert(segment.current.end(), record.begin() + long(item.recordBegin),
                                record.begin() + long(item.recordEnd));
     }
@@ -141,8 +244,14 @@ void StillCache::trackSegments(const std::vector<Item>& items, const std::vector
     }
 }
 
+// The background settles sooner than the rest; only what is drawn in its view can be held.
+bool StillCache::isSettled(const void* node, const Segment& segment, const Item& background) const {
+    if (segment.view != background.view) return false;
+    return segment.stableFrames >= (node == background.node ? kBackgroundSettleFrames : kSettleFrames);
+}
+
 // The cache shows this frame's held commands only if they are the very bytes it was drawn from,
-// in the same order, on a target of the same size and projection.
+// in the same order, on a target of the same size and projection (their view may have moved).
 bool StillCache::heldStillMatch(const std::vector<Item>& items, const std::vector<uint8_t>& record,
                                 const Target& target) const {
     if (!_built || _builtWidth != target.width || _builtHeight != target.height) return false;
@@ -162,7 +271,7 @@ bool StillCache::heldStillMatch(const std::vector<Item>& items, const std::vecto
 void StillCache::holdSettled(const std::vector<Item>& items, const std::vector<uint8_t>& record, const Target& target) {
     _held.clear();
     for (const auto& [node, segment] : _segments)
-        if (segment.stableFrames >= kSettleFrames) _held.insert(node);
+        if (isSettled(node, segment, items.front())) _held.insert(node);
     _heldRecord.clear();
     for (const Item& item : items)
         if (_held.count(item.node))
@@ -231,31 +340,45 @@ bool StillCache::prepareTarget() { return ensureTarget(_builtWidth, _builtHeight
 
 // Copied between framebuffers, the cache holds the window's rows top row first, as Mesa keeps a
 // window's pixels: both copies are then copies of memory, a hundredth of a drawn quad's cost.
-void StillCache::takeFramebuffer() {
+void StillCache::takeFramebuffer(const PixelRect& rect) {
+    if (rect.empty()) return;
     if (_copied) {
         GLint window = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &window);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(window));
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _framebuffer);
-        copier()(0, 0, _width, _height, 0, _height, _width, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        copier()(rect.x0, rect.y0, rect.x1, rect.y1, rect.x0, _height - rect.y0, rect.x1, _height - rect.y1,
+                 GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, GLuint(window));
     } else {
         glBindTexture(GL_TEXTURE_2D, _texture);
-        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, _width, _height);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, rect.x0, rect.y0, rect.x0, rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0);
     }
+    if (!_built) ++_rebuilds;
     _built = true;
-    ++_rebuilds;
 }
 
-bool StillCache::copyToFramebuffer() {
+bool StillCache::copyToFramebuffer(int shiftX, int shiftY) {
     if (!_copied) return false;
+    const PixelRect window{0, 0, _width, _height};
+    const PixelRect to = window.intersection(PixelRect{shiftX, shiftY, shiftX + _width, shiftY + _height});
+    if (to.empty()) return true;
+    const PixelRect from{to.x0 - shiftX, to.y0 - shiftY, to.x1 - shiftX, to.y1 - shiftY};
     GLint target = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, _framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(target));
-    copier()(0, _height, _width, 0, 0, 0, _width, _height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    copier()(from.x0, _height - from.y0, from.x1, _height - from.y1, to.x0, to.y0, to.x1, to.y1, GL_COLOR_BUFFER_BIT,
+             GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
     return true;
+}
+
+void StillCache::setSmoothSampling(bool smooth) {
+    glBindTexture(GL_TEXTURE_2D, _texture);
+    const GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
 }
 
 StillCache::Copier StillCache::copier() const { return _copyAllowed ? framebufferBlit() : nullptr; }
@@ -268,6 +391,7 @@ void StillCache::drop() {
     _held.clear();
     _heldRecord.clear();
     _built = false;
+    _stale = PixelRect{};
 }
 
 }  // namespace engine
