@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 
@@ -171,6 +172,12 @@ bool Renderer::renderFrame(const Size& pixels, const Color4F& clear, bool force)
     }
     _drawCalls = 0;
     _drawnQuads = 0;
+    {
+        static auto last = std::chrono::steady_clock::now();
+        auto now = std::chrono::steady_clock::now();
+        log("FRAME %.1f", std::chrono::duration<double, std::milli>(now - last).count());
+        last = now;
+    }
     if (_vbo) {
         glViewport(0, 0, GLsizei(pixels.width), GLsizei(pixels.height));
         // A frame that starts with a quad over the whole window paints every pixel anyway.
@@ -256,6 +263,7 @@ bool Renderer::recordFrame(const Size& pixels, const Color4F& clear, size_t firs
     appendBytes(_frameRecord, pixels);
     appendBytes(_frameRecord, clear);
     appendBytes(_frameRecord, _projection.m);
+    appendBytes(_frameRecord, Texture2D::getDetailGeneration());
     appendBytes(_frameRecord, _views.size());
     for (const Mat4& view : _views) appendBytes(_frameRecord, view.m);
     bool unknown = false;
@@ -336,7 +344,8 @@ void Renderer::drawPrefix(size_t first, size_t prefixEnd, const Size& pixels) {
     }
     describeStillItems(first, prefixEnd, pixels);
     const StillCache::Item& cover = _stillItems.front();
-    StillCache::Target target{int(pixels.width), int(pixels.height), _projection, _views[cover.view]};
+    StillCache::Target target{int(pixels.width), int(pixels.height), _projection, _views[cover.view],
+                              Texture2D::getDetailGeneration()};
     StillCache::Plan plan = _stillCache.plan(_stillItems, _quadBounds, _frameRecord, target);
     if (!plan.fromCache) {
         drawCommands(first, prefixEnd, nullptr, 0);

@@ -22,8 +22,6 @@ constexpr double kMostRegionShare = 0.5;
 // A zoomed cache is taken again once what it no longer covers exceeds this share of the window
 // (each taking blurs it a little more, each frame without one draws the uncovered part again).
 constexpr double kRetakeShare = 0.25;
-// Once the view rests, this share of the window's rows is drawn afresh each frame.
-constexpr int kRenewedBands = 4;
 
 // Window pixels of the points that a clip-space transform takes there, per axis; false for a
 // transform that turns or skews.
@@ -127,11 +125,11 @@ StillCache::Plan StillCache::plan(const std::vector<Item>& items, const std::vec
     }
     const Item& background = items.front();
     // While the background itself changes everything is drawn.
-    if (!isSettled(background.node, _segments[background.node], background)) return plan;
+    if (!isSettled(_segments[background.node], background)) return plan;
 
     bool newlySettled = false;
     for (const auto& [node, segment] : _segments)
-        if (isSettled(node, segment, background) && !_held.count(node)) newlySettled = true;
+        if (isSettled(segment, background) && !_held.count(node)) newlySettled = true;
     if (newlySettled || !heldStillMatch(items, record, target)) {
         holdSettled(items, record, target);
         plan.rebuild = true;
@@ -175,6 +173,11 @@ bool StillCache::planMotion(const Target& target, Plan& plan) {
     shown.offsetY = now.offsetY - shown.scaleY * taken.offsetY;
     const PixelRect window{0, 0, target.width, target.height};
     const bool resting = sameProjection(target.view, _lastView);
+    // A picture now holds more of its pixels: drawn afresh as after a move.
+    if (target.detail != _detail) {
+        _detail = target.detail;
+        _stale = window;
+    }
     const bool unscaled = std::fabs(shown.scaleX - 1) < 1e-5f && std::fabs(shown.scaleY - 1) < 1e-5f;
     if (unscaled && nearWhole(shown.offsetX) && nearWhole(shown.offsetY)) {
         plan.shiftX = int(std::lround(shown.offsetX));
@@ -244,10 +247,9 @@ void StillCache::trackSegments(const std::vector<Item>& items, const std::vector
     }
 }
 
-// The background settles sooner than the rest; only what is drawn in its view can be held.
-bool StillCache::isSettled(const void* node, const Segment& segment, const Item& background) const {
-    if (segment.view != background.view) return false;
-    return segment.stableFrames >= (node == background.node ? kBackgroundSettleFrames : kSettleFrames);
+// Only what is drawn in the background's view can be held.
+bool StillCache::isSettled(const Segment& segment, const Item& background) const {
+    return segment.view == background.view && segment.stableFrames >= kSettleFrames;
 }
 
 // The cache shows this frame's held commands only if they are the very bytes it was drawn from,
@@ -271,7 +273,7 @@ bool StillCache::heldStillMatch(const std::vector<Item>& items, const std::vecto
 void StillCache::holdSettled(const std::vector<Item>& items, const std::vector<uint8_t>& record, const Target& target) {
     _held.clear();
     for (const auto& [node, segment] : _segments)
-        if (isSettled(node, segment, items.front())) _held.insert(node);
+        if (isSettled(segment, items.front())) _held.insert(node);
     _heldRecord.clear();
     for (const Item& item : items)
         if (_held.count(item.node))

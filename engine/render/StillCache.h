@@ -46,10 +46,10 @@ struct PixelRect {
 
 class StillCache final {
 public:
-    // A node's drawing is held once it stayed the same this many frames; the background's sooner,
-    // since nothing can be held without it.
+    // A node's drawing is held once it stayed the same this many frames.
     static constexpr unsigned kSettleFrames = 30;
-    static constexpr unsigned kBackgroundSettleFrames = 2;
+    // Once a moved view rests, the cache is drawn afresh in this many bands, one a frame.
+    static constexpr int kRenewedBands = 4;
 
     // One command of the frame's cacheable part, in drawing order.
     struct Item {
@@ -81,7 +81,8 @@ public:
     struct Target {
         int width = 0, height = 0;
         Mat4 projection;
-        Mat4 view;  // the background's view
+        Mat4 view;            // the background's view
+        uint64_t detail = 0;  // another value once any picture came to hold more pixels
     };
 
     StillCache() = default;
@@ -122,9 +123,9 @@ public:
     // The last frame showed the cache moved (copied by whole pixels) or scaled.
     bool wasLastFrameMoved() const { return _lastMoved; }
     bool wasLastFrameScaled() const { return _lastScaled; }
-    // Every pixel of the cache was drawn at the view it is shown at (false while it is being
-    // drawn afresh after a move).
-    bool isSharp() const { return _stale.empty(); }
+    // Every pixel the cache showed last was drawn at the view it was shown at (false while it is
+    // shown scaled, and while it is drawn afresh after a move).
+    bool isSharp() const { return _stale.empty() && !_lastScaled; }
     unsigned getRebuilds() const { return _rebuilds; }
     size_t getLastRegionCount() const { return _lastRegions; }
     size_t getHeldCount() const { return _held.size(); }
@@ -137,7 +138,7 @@ private:
         bool seen = false;
     };
     void trackSegments(const std::vector<Item>& items, const std::vector<uint8_t>& record);
-    bool isSettled(const void* node, const Segment& segment, const Item& background) const;
+    bool isSettled(const Segment& segment, const Item& background) const;
     bool heldStillMatch(const std::vector<Item>& items, const std::vector<uint8_t>& record, const Target& target) const;
     void holdSettled(const std::vector<Item>& items, const std::vector<uint8_t>& record, const Target& target);
     // How the cache follows a view that moved since it was taken; false when it cannot.
@@ -158,6 +159,7 @@ private:
     Mat4 _takenView;   // the background's view when the cache's pixels were last taken
     Mat4 _lastView;    // the background's view in the last frame
     PixelRect _stale;  // not drawn afresh since the view last moved; drawn so from the bottom up
+    uint64_t _detail = 0;
 
     uint32_t _texture = 0, _framebuffer = 0;
     int _width = 0, _height = 0;

@@ -1,6 +1,7 @@
 // The park's background is held at about the size it is shown: at the default view a smaller
 // decoding of "bg.jpg" draws the same picture as the whole one within the rounding of the
-// filtering; zoomed in, the whole picture is back.
+// filtering; zoomed in, the whole picture is back, decoded on a thread and uploaded over a few
+// frames that go on drawing the smaller one meanwhile.
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,13 @@ engine::Image frameNow() {
     director->performAfterFrame([&image, director] { image = director->getOpenGLView()->readPixels(); });
     director->mainLoop(0);
     return image;
+}
+
+// The whole picture, decoded on its thread, goes up a part each frame that draws it: an upload
+// of 3400 x 2400 RGB at 4 MB a frame takes seven frames and one to make its texture.
+void holdWhole(testing_support::Harness& harness, engine::Texture2D* texture) {
+    texture->waitForWholeDecoding();
+    for (int frame = 0; frame < 12 && texture->isLoadingWhole(); ++frame) harness.step();
 }
 
 struct Difference {
@@ -71,6 +79,7 @@ TEST_F(ParkBackground, IsHeldAtTheSizeItIsShownAndDrawsTheSamePicture) {
     const engine::Image held = frameNow();
 
     texture->showAtScale(1);  // the whole picture, as before it was held smaller
+    holdWhole(harness, texture);
     ASSERT_EQ(texture->getHeldEighths(), 8);
     const engine::Image whole = frameNow();
     const Difference d = compare(held, whole);
@@ -86,9 +95,16 @@ TEST_F(ParkBackground, ZoomedInIsHeldWholeAgain) {
     harness.step(2);
     engine::Texture2D* texture = background(park)->getTexture();
     ASSERT_EQ(texture->getHeldEighths(), 3);
+    const uint64_t revision = texture->getRevision(), detail = engine::Texture2D::getDetailGeneration();
     park->getPanZoomLayer()->setScale(1.2f);
     harness.step();
+    // The frame did not wait for the decoding: the smaller picture is drawn meanwhile.
+    EXPECT_EQ(texture->getHeldEighths(), 3);
+    EXPECT_TRUE(texture->isLoadingWhole());
+    holdWhole(harness, texture);
     EXPECT_EQ(texture->getHeldEighths(), 8);
+    EXPECT_EQ(texture->getRevision(), revision) << "the same picture, with more of its pixels";
+    EXPECT_EQ(engine::Texture2D::getDetailGeneration(), detail + 1);
     park->getPanZoomLayer()->setScale(1);
     harness.step();
     EXPECT_EQ(texture->getHeldEighths(), 8);
