@@ -32,10 +32,11 @@ engine::Image frameNow() {
 }
 
 // The whole picture, decoded on its thread, goes up a part each frame that draws it: an upload
-// of 3400 x 2400 RGB at 4 MB a frame takes seven frames and one to make its texture.
-void holdWhole(testing_support::Harness& harness, engine::Texture2D* texture) {
+// of 3400 x 2400 RGB at 4 MB a frame takes seven frames and one to make its texture. No time
+// passes in them, so that the park around stands as it was.
+void holdWhole(engine::Texture2D* texture) {
     texture->waitForWholeDecoding();
-    for (int frame = 0; frame < 12 && texture->isLoadingWhole(); ++frame) harness.step();
+    for (int frame = 0; frame < 12 && texture->isLoadingWhole(); ++frame) engine::Director::getInstance()->mainLoop(0);
 }
 
 struct Difference {
@@ -79,7 +80,7 @@ TEST_F(ParkBackground, IsHeldAtTheSizeItIsShownAndDrawsTheSamePicture) {
     const engine::Image held = frameNow();
 
     texture->showAtScale(1);  // the whole picture, as before it was held smaller
-    holdWhole(harness, texture);
+    holdWhole(texture);
     ASSERT_EQ(texture->getHeldEighths(), 8);
     const engine::Image whole = frameNow();
     const Difference d = compare(held, whole);
@@ -101,7 +102,7 @@ TEST_F(ParkBackground, ZoomedInIsHeldWholeAgain) {
     // The frame did not wait for the decoding: the smaller picture is drawn meanwhile.
     EXPECT_EQ(texture->getHeldEighths(), 3);
     EXPECT_TRUE(texture->isLoadingWhole());
-    holdWhole(harness, texture);
+    holdWhole(texture);
     EXPECT_EQ(texture->getHeldEighths(), 8);
     EXPECT_EQ(texture->getRevision(), revision) << "the same picture, with more of its pixels";
     EXPECT_EQ(engine::Texture2D::getDetailGeneration(), detail + 1);
