@@ -412,7 +412,9 @@ void Renderer::drawRegion(size_t first, size_t end, const PixelRect& region, con
 }
 
 // The cache's pixels onto the window's: copied where the context can and they are only moved by
-// whole pixels, else drawn as a quad (each texel at its own pixel unless scaled).
+// whole pixels, else drawn as a quad, each pixel taking its nearest texel (a scaled cache is shown
+// while the fingers move; Mesa fills a window of nearest texels three times as fast as a filtered
+// one, and the cache is drawn afresh, sharp, once the zoom rests).
 void Renderer::drawStillCache(const Size& pixels, const StillCache::Plan& plan) {
     flushBatch();
     if (plan.shownAsCopy && _stillCache.copyToFramebuffer(plan.shiftX, plan.shiftY)) return;
@@ -429,7 +431,6 @@ void Renderer::drawStillCache(const Size& pixels, const StillCache::Plan& plan) 
               {x1, y0, 0, white, 1, vBottom}};
     Mat4 frameProjection = _projection;
     _projection = Mat4::orthographic(0, pixels.width, 0, pixels.height, -1024, 1024);
-    _stillCache.setSmoothSampling(plan.shownAsCopy ? false : true);
     _batchOpen = true;
     _batchTextureName = _stillCache.getTextureName();
     _batchState = GLProgramState::getOrCreateWithGLProgram(

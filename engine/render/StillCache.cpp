@@ -130,9 +130,13 @@ StillCache::Plan StillCache::plan(const std::vector<Item>& items, const std::vec
     bool newlySettled = false;
     for (const auto& [node, segment] : _segments)
         if (isSettled(segment, background) && !_held.count(node)) newlySettled = true;
+    std::vector<PixelRect> changed;
     if (newlySettled || !heldStillMatch(items, record, target)) {
-        holdSettled(items, record, target);
-        plan.rebuild = true;
+        ++_heldChanges;
+        if (!changeHeldInRegions(items, record, target, changed)) {
+            holdSettled(items, record, target);
+            plan.rebuild = true;
+        }
     }
     plan.held.resize(items.size());
     for (size_t i = 0; i < items.size(); ++i) plan.held[i] = _held.count(items[i].node) ? 1 : 0;
@@ -146,6 +150,19 @@ StillCache::Plan StillCache::plan(const std::vector<Item>& items, const std::vec
     // A cache that cannot follow the view, or only by drawing most of the window again, is made
     // again where the view is now.
     if (!plan.rebuild && !planMotion(target, plan)) plan.rebuild = true;
+    if (!plan.rebuild && !changed.empty()) {
+        for (const PixelRect& region : changed) addMerged(plan.renewed, region);
+        if (double(areaOf(plan.renewed)) > kMostRegionShare * window) {
+            plan.rebuild = true;
+        } else {
+            if (plan.take == Plan::Take::Nothing && !plan.shownAsCopy) {
+                // Taken as the zoom shows it now, to be drawn afresh once it rests.
+                _takenView = target.view;
+                _stale = PixelRect{0, 0, target.width, target.height};
+            }
+            plan.take = Plan::Take::Window;
+        }
+    }
     if (plan.rebuild) {
         plan.renewed.clear();
         plan.take = Plan::Take::Nothing;
@@ -154,6 +171,7 @@ StillCache::Plan StillCache::plan(const std::vector<Item>& items, const std::vec
         _stale = PixelRect{};
     }
     _lastView = target.view;
+    noteHeldBounds(items);
     plan.fromCache = true;
     _lastFromCache = true;
     _lastRegions = plan.regions.size();
@@ -275,14 +293,78 @@ void StillCache::holdSettled(const std::vector<Item>& items, const std::vector<u
     for (const auto& [node, segment] : _segments)
         if (isSettled(segment, items.front())) _held.insert(node);
     _heldRecord.clear();
+    _heldSpans.clear();
     for (const Item& item : items)
-        if (_held.count(item.node))
+        if (_held.count(item.node)) {
+            const size_t begin = _heldRecord.size();
             _heldRecord.insert(_heldRecord.end(), record.begin() + long(item.recordBegin),
                                record.begin() + long(item.recordEnd));
+            _heldSpans.push_back({item.node, begin, _heldRecord.size()});
+        }
     _built = false;
     _builtWidth = target.width;
     _builtHeight = target.height;
     _builtProjection = target.projection;
+}
+
+bool StillCache::changeHeldInRegions(const std::vector<Item>& items, const std::vector<uint8_t>& record,
+                                     const Target& target, std::vector<PixelRect>& regions) {
+    if (!_built || _builtWidth != target.width || _builtHeight != target.height ||
+        !sameProjection(_builtProjection, target.projection))
+        return false;
+    std::unordered_set<const void*> settled;
+    for (const auto& [node, segment] : _segments)
+        if (isSettled(segment, items.front())) settled.insert(node);
+    if (!settled.count(items.front().node)) return false;
+    // What stays held must be the very bytes it was, in the same order.
+    std::vector<uint8_t> keptBefore, keptNow;
+    for (const HeldSpan& span : _heldSpans)
+        if (settled.count(span.node))
+            keptBefore.insert(keptBefore.end(), _heldRecord.begin() + long(span.begin),
+                              _heldRecord.begin() + long(span.end));
+    for (const Item& item : items)
+        if (settled.count(item.node) && _held.count(item.node))
+            keptNow.insert(keptNow.end(), record.begin() + long(item.recordBegin),
+                           record.begin() + long(item.recordEnd));
+    if (keptBefore != keptNow) return false;
+    // Where the nodes that leave lay in the last frame, carried by the view's move since, and
+    // where the nodes that join lie now.
+    Placement now, last;
+    if (!pixelPlacement(target.projection * target.view, target.width, target.height, now) ||
+        !pixelPlacement(target.projection * _lastView, target.width, target.height, last))
+        return false;
+    const float sx = now.scaleX / last.scaleX, sy = now.scaleY / last.scaleY;
+    const PixelRect window{0, 0, target.width, target.height};
+    for (const void* node : _held) {
+        if (settled.count(node)) continue;
+        auto bounds = _heldBounds.find(node);
+        if (bounds == _heldBounds.end() || bounds->second.empty()) continue;
+        const PixelRect& b = bounds->second;
+        const float x0 = float(b.x0) * sx + now.offsetX - sx * last.offsetX;
+        const float x1 = float(b.x1) * sx + now.offsetX - sx * last.offsetX;
+        const float y0 = float(b.y0) * sy + now.offsetY - sy * last.offsetY;
+        const float y1 = float(b.y1) * sy + now.offsetY - sy * last.offsetY;
+        const PixelRect moved =
+            PixelRect{int(std::floor(x0)) - 1, int(std::floor(y0)) - 1, int(std::ceil(x1)) + 1, int(std::ceil(y1)) + 1}
+                .intersection(window);
+        if (!moved.empty()) addMerged(regions, moved);
+    }
+    for (const Item& item : items)
+        if (settled.count(item.node) && !_held.count(item.node) && !item.bounds.empty())
+            addMerged(regions, item.bounds);
+    if (double(areaOf(regions)) > kMostRegionShare * double(window.area())) return false;
+    holdSettled(items, record, target);
+    _built = true;
+    return true;
+}
+
+void StillCache::noteHeldBounds(const std::vector<Item>& items) {
+    _heldBounds.clear();
+    for (const Item& item : items) {
+        if (!_held.count(item.node) || item.bounds.empty()) continue;
+        PixelRect& bounds = _heldBounds[item.node];
+        bounds = bounds.empty() ? item.bounds : bounds.united(item.bounds);
+    }
 }
 
 // Where a moving command lies under a held one, the cache cannot show the pixels: those overlaps
@@ -316,7 +398,7 @@ bool StillCache::ensureTarget(int width, int height) {
     _height = height;
     glGenTextures(1, &_texture);
     glBindTexture(GL_TEXTURE_2D, _texture);
-    // Drawn 1:1 onto the window: each pixel takes exactly its own texel.
+    // Drawn 1:1 onto the window each pixel takes exactly its own texel, scaled its nearest one.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -376,13 +458,6 @@ bool StillCache::copyToFramebuffer(int shiftX, int shiftY) {
     return true;
 }
 
-void StillCache::setSmoothSampling(bool smooth) {
-    glBindTexture(GL_TEXTURE_2D, _texture);
-    const GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-}
-
 StillCache::Copier StillCache::copier() const { return _copyAllowed ? framebufferBlit() : nullptr; }
 
 void StillCache::drop() {
@@ -392,6 +467,8 @@ void StillCache::drop() {
     _width = _height = 0;
     _held.clear();
     _heldRecord.clear();
+    _heldSpans.clear();
+    _heldBounds.clear();
     _built = false;
     _stale = PixelRect{};
 }

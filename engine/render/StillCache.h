@@ -12,7 +12,9 @@
 //  - moving commands are drawn over the cache in their order; where one of them lies under a
 //    held command, the region of the overlap is drawn again in full, from the background up.
 // Any change of what a held node draws, of their order, of the window's size or of the
-// projection is seen by comparing, and the cache is made again without the node that changed.
+// projection is seen by comparing. Where whole nodes changed, settled or went while the others
+// kept their bytes and their order, only the window regions those nodes covered or cover now are
+// drawn again from the held commands and taken; otherwise the cache is made again.
 //
 // The background may lie in a view (a map that is dragged and zoomed, see Renderer::pushView);
 // the cache then holds the commands of that view alone, and follows the view without drawing
@@ -105,8 +107,6 @@ public:
     bool copyToFramebuffer(int shiftX = 0, int shiftY = 0);
     // The texture's first row is the window's top one (taken by copies), else its bottom one.
     bool holdsTopRowFirst() const { return _copied; }
-    // Linear sampling for a cache drawn scaled; else each pixel takes exactly its own texel.
-    void setSmoothSampling(bool smooth);
     uint32_t getTextureName() const { return _texture; }
     int getWidth() const { return _width; }
     int getHeight() const { return _height; }
@@ -127,6 +127,8 @@ public:
     // shown scaled, and while it is drawn afresh after a move).
     bool isSharp() const { return _stale.empty() && !_lastScaled; }
     unsigned getRebuilds() const { return _rebuilds; }
+    // Changes of what the cache holds, made again or in regions.
+    unsigned getHeldChanges() const { return _heldChanges; }
     size_t getLastRegionCount() const { return _lastRegions; }
     size_t getHeldCount() const { return _held.size(); }
 
@@ -141,6 +143,11 @@ private:
     bool isSettled(const Segment& segment, const Item& background) const;
     bool heldStillMatch(const std::vector<Item>& items, const std::vector<uint8_t>& record, const Target& target) const;
     void holdSettled(const std::vector<Item>& items, const std::vector<uint8_t>& record, const Target& target);
+    // The regions to draw again for a change of whole held nodes; false when the change is of
+    // another kind (or too large) and the cache must be made again.
+    bool changeHeldInRegions(const std::vector<Item>& items, const std::vector<uint8_t>& record, const Target& target,
+                             std::vector<PixelRect>& regions);
+    void noteHeldBounds(const std::vector<Item>& items);
     // How the cache follows a view that moved since it was taken; false when it cannot.
     bool planMotion(const Target& target, Plan& plan);
     std::vector<PixelRect> overlapRegions(const std::vector<Item>& items, const std::vector<PixelRect>& quadBounds,
@@ -153,6 +160,12 @@ private:
     std::unordered_map<const void*, Segment> _segments;
     std::unordered_set<const void*> _held;
     std::vector<uint8_t> _heldRecord;  // the held commands' bytes, in order, as the cache was drawn
+    struct HeldSpan {
+        const void* node;
+        size_t begin, end;  // in _heldRecord
+    };
+    std::vector<HeldSpan> _heldSpans;
+    std::unordered_map<const void*, PixelRect> _heldBounds;  // where each held node lay in the last frame
     bool _built = false;
     Mat4 _builtProjection;
     int _builtWidth = 0, _builtHeight = 0;
@@ -168,7 +181,7 @@ private:
 
     bool _lastFromCache = false;
     bool _lastMoved = false, _lastScaled = false;
-    unsigned _rebuilds = 0;
+    unsigned _rebuilds = 0, _heldChanges = 0;
     size_t _lastRegions = 0;
 };
 

@@ -229,28 +229,34 @@ INSTANTIATE_TEST_SUITE_P(CopiedOrDrawn, StillCacheShown, ::testing::Bool(),
                              return info.param ? "CopiedBetweenFramebuffers" : "DrawnAsAQuad";
                          });
 
+// A still sprite that changes leaves the cache at once: where it lay and lies is drawn again from
+// what stays held (the cache is made again in full only when the others' order changed).
 TEST_F(StillCacheScene, AChangeOfAStillSpriteIsDrawnAgainAtOnce) {
     harness.step(int(kSettle) + 2);
-    const unsigned rebuilds = director->getRenderer()->getStillCache().getRebuilds();
+    const engine::StillCache& cache = director->getRenderer()->getStillCache();
     struct Change {
         const char* what;
         std::function<void()> apply;
+        bool madeAgain;
     } changes[] = {
-        {"picture", [&] { still[1]->setTexture(pattern(80, 70, 111, false)); }},
-        {"place", [&] { still[2]->setPosition(still[2]->getPosition() + Vec2(3, -2)); }},
-        {"drawing order", [&] { still[0]->setLocalZOrder(10); }},
-        {"gone", [&] { still[4]->removeFromParent(); }},
+        {"picture", [&] { still[1]->setTexture(pattern(80, 70, 111, false)); }, false},
+        {"place", [&] { still[2]->setPosition(still[2]->getPosition() + Vec2(3, -2)); }, false},
+        {"drawing order", [&] { still[0]->setLocalZOrder(10); }, true},
+        {"gone", [&] { still[4]->removeFromParent(); }, false},
     };
-    unsigned expected = rebuilds;
     for (const Change& change : changes) {
         SCOPED_TRACE(change.what);
+        const unsigned changes = cache.getHeldChanges(), rebuilds = cache.getRebuilds();
         change.apply();
         testing_support::FrameBothWays frame = testing_support::drawFrameBothWays();
         EXPECT_TRUE(frame.fromCache);
-        EXPECT_EQ(director->getRenderer()->getStillCache().getRebuilds(), ++expected);
+        EXPECT_EQ(cache.getHeldChanges(), changes + 1);
+        EXPECT_EQ(cache.getRebuilds(), rebuilds + (change.madeAgain ? 1 : 0));
         testing_support::expectSamePicture(harness, frame, std::string("still_cache_") + change.what);
         harness.step(int(kSettle) + 2);  // settled again: held once more
-        expected = director->getRenderer()->getStillCache().getRebuilds();
+        testing_support::FrameBothWays settled = testing_support::drawFrameBothWays();
+        EXPECT_TRUE(settled.fromCache);
+        testing_support::expectSamePicture(harness, settled, std::string("still_cache_settled_") + change.what);
     }
 }
 
