@@ -164,4 +164,14 @@ std::string Harness::writablePath() const { return engine::FileUtils::getInstanc
 
 void Harness::reopenStore() { engine::UserDefault::destroyInstance(); }
 
+void resizeWindow(Harness& harness, const engine::Size& size) {
+    engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+    view->setWindowSize(int(size.width), int(size.height));
+    engine::ViewEvent event;
+    while (view->pollEvent(event))
+        if (event.type == engine::ViewEvent::Type::Resized) engine::Director::getInstance()->windowResized();
+    ASSERT_EQ(engine::Director::getInstance()->getWinSize(), size);
+    harness.step();
+}
+
 }  // namespace testing_support

@@ -81,4 +81,8 @@ private:
     int _framesUndrawn = 0;
 };
 
+// The window asks for a new size and the game hears of it as the desktop host passes it on; then
+// one frame.
+void resizeWindow(Harness& harness, const engine::Size& size);
+
 }  // namespace testing_support
