@@ -3,7 +3,6 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstddef>
 
@@ -172,12 +171,6 @@ bool Renderer::renderFrame(const Size& pixels, const Color4F& clear, bool force)
     }
     _drawCalls = 0;
     _drawnQuads = 0;
-    {
-        static auto last = std::chrono::steady_clock::now();
-        auto now = std::chrono::steady_clock::now();
-        log("FRAME %.1f", std::chrono::duration<double, std::milli>(now - last).count());
-        last = now;
-    }
     if (_vbo) {
         glViewport(0, 0, GLsizei(pixels.width), GLsizei(pixels.height));
         // A frame that starts with a quad over the whole window paints every pixel anyway.
