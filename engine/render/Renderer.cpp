@@ -404,13 +404,15 @@ void Renderer::drawRegion(size_t first, size_t end, const PixelRect& region, con
     }
 }
 
-// The cache's pixels onto the window's: copied where the context can and they are only moved by
-// whole pixels, else drawn as a quad, each pixel taking its nearest texel (a scaled cache is shown
-// while the fingers move; Mesa fills a window of nearest texels three times as fast as a filtered
-// one, and the cache is drawn afresh, sharp, once the zoom rests).
+// The cache's pixels onto the window's: copied where the context can (moved by whole pixels, or
+// scaled), else drawn as a quad. Scaled, each pixel takes its nearest texel: a scaled cache is
+// shown while the fingers move (Mesa fills a window of nearest texels three times as fast as a
+// filtered one), and it is drawn afresh, sharp, once the zoom rests.
 void Renderer::drawStillCache(const Size& pixels, const StillCache::Plan& plan) {
     flushBatch();
-    if (plan.shownAsCopy && _stillCache.copyToFramebuffer(plan.shiftX, plan.shiftY)) return;
+    if (plan.shownAsCopy ? _stillCache.copyToFramebuffer(plan.shiftX, plan.shiftY)
+                         : _stillCache.copyToFramebuffer(plan.shown))
+        return;
     const Color4B white(255, 255, 255, 255);
     const StillCache::Placement& at = plan.shown;
     const float w = float(_stillCache.getWidth()), h = float(_stillCache.getHeight());

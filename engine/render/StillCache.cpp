@@ -448,6 +448,22 @@ bool StillCache::copyToFramebuffer(int shiftX, int shiftY) {
     const PixelRect to = window.intersection(PixelRect{shiftX, shiftY, shiftX + _width, shiftY + _height});
     if (to.empty()) return true;
     const PixelRect from{to.x0 - shiftX, to.y0 - shiftY, to.x1 - shiftX, to.y1 - shiftY};
+    blitToFramebuffer(from, to);
+    return true;
+}
+
+// Scaled, the copy takes each pixel's nearest texel, its corners rounded to whole pixels (it is
+// shown while the fingers move): Mesa copies so faster than it draws a textured quad.
+bool StillCache::copyToFramebuffer(const Placement& at) {
+    if (!_copied) return false;
+    const PixelRect to{int(std::lround(at.offsetX)), int(std::lround(at.offsetY)),
+                       int(std::lround(at.offsetX + at.scaleX * float(_width))),
+                       int(std::lround(at.offsetY + at.scaleY * float(_height)))};
+    blitToFramebuffer(PixelRect{0, 0, _width, _height}, to);
+    return true;
+}
+
+void StillCache::blitToFramebuffer(const PixelRect& from, const PixelRect& to) {
     GLint target = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, _framebuffer);
@@ -455,7 +471,6 @@ bool StillCache::copyToFramebuffer(int shiftX, int shiftY) {
     copier()(from.x0, _height - from.y0, from.x1, _height - from.y1, to.x0, to.y0, to.x1, to.y1, GL_COLOR_BUFFER_BIT,
              GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
-    return true;
 }
 
 StillCache::Copier StillCache::copier() const { return _copyAllowed ? framebufferBlit() : nullptr; }

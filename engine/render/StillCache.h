@@ -105,6 +105,8 @@ public:
     // Copies the cache onto the bound framebuffer, moved by (shiftX, shiftY) pixels; false when
     // the context cannot copy between framebuffers: the caller then draws the texture.
     bool copyToFramebuffer(int shiftX = 0, int shiftY = 0);
+    // ... or scaled to `at`.
+    bool copyToFramebuffer(const Placement& at);
     // The texture's first row is the window's top one (taken by copies), else its bottom one.
     bool holdsTopRowFirst() const { return _copied; }
     uint32_t getTextureName() const { return _texture; }
@@ -153,6 +155,8 @@ private:
     std::vector<PixelRect> overlapRegions(const std::vector<Item>& items, const std::vector<PixelRect>& quadBounds,
                                           const std::vector<char>& held) const;
     bool ensureTarget(int width, int height);
+    // Cache pixels `from` onto the bound framebuffer's `to` (window rows, origin bottom left).
+    void blitToFramebuffer(const PixelRect& from, const PixelRect& to);
     // glBlitFramebuffer where the context has it and copies are allowed, else nullptr.
     using Copier = void (*)(int, int, int, int, int, int, int, int, unsigned, unsigned);
     Copier copier() const;

@@ -1,6 +1,7 @@
 #include "engine/render/Texture2D.h"
 
 #include <GLES2/gl2.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -21,6 +22,8 @@ namespace {
 constexpr size_t kUploadChunkBytes = 256 * 1024;
 // A picture decoded whole on its thread goes up this many bytes each time it is drawn.
 constexpr size_t kWholeUploadBytesPerDraw = 4 * 1024 * 1024;
+// The decoding thread's niceness (on Linux it is the thread's own).
+constexpr int kDecoderNice = 10;
 
 uint64_t nextRevision() {
     static uint64_t revisions = 0;
@@ -180,6 +183,8 @@ void Texture2D::startWholeLoad() {
     _wholeLoad = std::make_unique<WholeLoad>();
     WholeLoad* load = _wholeLoad.get();
     load->decoder = std::thread([load, path = _path] {
+        // Behind the frames: where cores are few, the rasteriser's threads go first.
+        setpriority(PRIO_PROCESS, 0, kDecoderNice);
         load->image = loadImageFile(path, DecodeOptions{true, 8});
         if (!load->image.empty()) load->prepared = prepareForUpload(load->image);
         load->decoded = true;
