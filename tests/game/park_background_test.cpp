@@ -13,6 +13,7 @@
 #include "park_touching.h"
 
 using namespace park_touching;
+using testing_support::holdWhole;
 
 namespace {
 
@@ -29,14 +30,6 @@ engine::Image frameNow() {
     director->performAfterFrame([&image, director] { image = director->getOpenGLView()->readPixels(); });
     director->mainLoop(0);
     return image;
-}
-
-// The whole picture, decoded on its thread, goes up a part each frame that draws it: an upload
-// of 3400 x 2400 RGB at 4 MB a frame takes seven frames and one to make its texture. No time
-// passes in them, so that the park around stands as it was.
-void holdWhole(engine::Texture2D* texture) {
-    texture->waitForWholeDecoding();
-    for (int frame = 0; frame < 12 && texture->isLoadingWhole(); ++frame) engine::Director::getInstance()->mainLoop(0);
 }
 
 struct Difference {
