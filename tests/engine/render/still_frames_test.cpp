@@ -307,8 +307,9 @@ TEST_F(StillFrames, ACacheOfAnotherTargetSizeIsMadeAgain) {
 }
 
 // A map in a view of its own: a background larger than the window, still sprites on it, one that
-// drives under them, and a sprite outside the view over it all (a button over a map).
-class StillCacheView : public StillFrames {
+// drives under them, and a sprite outside the view over it all (a button over a map); the cache
+// copied between framebuffers or drawn as a quad.
+class StillCacheView : public StillFrames, public ::testing::WithParamInterface<bool> {
 protected:
     engine::Node* map = nullptr;
     engine::Sprite* under = nullptr;
@@ -316,6 +317,7 @@ protected:
 
     void SetUp() override {
         StillFrames::SetUp();
+        cache().setFramebufferCopyAllowed(GetParam());
         const engine::Size window = harness.windowSize();
         map = engine::Node::create();
         map->setDrawnAsView(true);
@@ -344,7 +346,7 @@ protected:
     }
 };
 
-TEST_F(StillCacheView, AMovedViewIsCopiedMovedAndDrawsTheSamePixels) {
+TEST_P(StillCacheView, AMovedViewIsCopiedMovedAndDrawsTheSamePixels) {
     ASSERT_TRUE(cache().wasLastFrameFromCache());
     const unsigned rebuilds = cache().getRebuilds();
     // Moves of whole pixels and of parts of them (the view keeps to whole pixels), also while the
@@ -364,7 +366,12 @@ TEST_F(StillCacheView, AMovedViewIsCopiedMovedAndDrawsTheSamePixels) {
     harness.step();
     EXPECT_TRUE(cache().wasLastFrameMoved());
     // Only the uncovered strips and what moves were drawn, not the still sprites.
-    EXPECT_LT(director->getRenderer()->getDrawnQuads(), 8u);
+    const unsigned moved = director->getRenderer()->getDrawnQuads();
+    director->getRenderer()->setStillCacheEnabled(false);
+    director->performAfterFrame([] {});  // drawn although nothing changed
+    director->mainLoop(0);
+    director->getRenderer()->setStillCacheEnabled(true);
+    EXPECT_LT(moved, director->getRenderer()->getDrawnQuads());
     rest();
     testing_support::FrameBothWays settled = testing_support::drawFrameBothWays();
     EXPECT_TRUE(settled.fromCache);
@@ -372,7 +379,7 @@ TEST_F(StillCacheView, AMovedViewIsCopiedMovedAndDrawsTheSamePixels) {
     EXPECT_EQ(cache().getRebuilds(), rebuilds) << "followed the view without being made again";
 }
 
-TEST_F(StillCacheView, AZoomedViewIsDrawnScaledThenAfreshToTheSamePixels) {
+TEST_P(StillCacheView, AZoomedViewIsDrawnScaledThenAfreshToTheSamePixels) {
     const unsigned rebuilds = cache().getRebuilds();
     for (float scale : {1.1f, 1.25f, 1.4f, 1.2f}) {
         SCOPED_TRACE(scale);
@@ -388,5 +395,10 @@ TEST_F(StillCacheView, AZoomedViewIsDrawnScaledThenAfreshToTheSamePixels) {
     }
     EXPECT_EQ(cache().getRebuilds(), rebuilds) << "followed the zoom without being made again";
 }
+
+INSTANTIATE_TEST_SUITE_P(CopiedOrDrawn, StillCacheView, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "CopiedBetweenFramebuffers" : "DrawnAsAQuad";
+                         });
 
 }  // namespace
