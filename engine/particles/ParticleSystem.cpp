@@ -1,5 +1,8 @@
 #include "engine/particles/ParticleSystem.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/GLProgramCache.h"
@@ -160,7 +163,6 @@ void ParticleSystem::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
     const Mat4 toWorld = view * transform;
     Vec2 origin = _positionType == PositionType::FREE ? toWorld.transformPoint(Vec2()) : currentOrigin();
     Rect bounds = _emitter.buildQuads(toWorld, originToWorld(), origin, _displayedOpacity / 255.f, _quads.data());
-    if (renderer->isCulling() && !renderer->getCullRect().intersectsRect(bounds)) return;
     if (!view.isIdentity()) {
         const Mat4 fromWorld = view.inverseAffine();
         for (Quad& quad : _quads)
@@ -169,7 +171,13 @@ void ParticleSystem::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
                 v->x = p.x;
                 v->y = p.y;
             }
+        // A view only moves and zooms: the bounds' corners stay its corners.
+        const Vec2 low = fromWorld.transformPoint(Vec2(bounds.getMinX(), bounds.getMinY()));
+        const Vec2 high = fromWorld.transformPoint(Vec2(bounds.getMaxX(), bounds.getMaxY()));
+        bounds = Rect(std::min(low.x, high.x), std::min(low.y, high.y), std::fabs(high.x - low.x),
+                      std::fabs(high.y - low.y));
     }
+    if (renderer->isCulling() && !renderer->getCullRect().intersectsRect(bounds)) return;
     GLProgramState* state = _programState.get();
     if (!state)
         state = GLProgramState::getOrCreateWithGLProgram(

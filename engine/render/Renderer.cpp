@@ -93,6 +93,16 @@ void Renderer::pushView(const Mat4& transform) {
     view.m[12] = std::round(view.m[12]);
     view.m[13] = std::round(view.m[13]);
     _views.push_back(view);
+    const Mat4 fromWorld = view.inverseAffine();
+    float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    for (const Vec2& corner :
+         {Vec2(_cullRect.getMinX(), _cullRect.getMinY()), Vec2(_cullRect.getMaxX(), _cullRect.getMinY()),
+          Vec2(_cullRect.getMinX(), _cullRect.getMaxY()), Vec2(_cullRect.getMaxX(), _cullRect.getMaxY())}) {
+        const Vec2 p = fromWorld.transformPoint(corner);
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    }
+    _viewCullRects.push_back(Rect(minX, minY, maxX - minX, maxY - minY));
     _viewStack.push_back(_views.size() - 1);
 }
 
@@ -194,6 +204,7 @@ void Renderer::clearQueues() {
     _queues.resize(1);
     _groupStack.clear();
     _views.resize(1);
+    _viewCullRects.resize(1);
     _viewStack.clear();
 }
 

@@ -56,9 +56,10 @@ public:
     const Mat4& getViewTransform() const { return _views[currentView()]; }
 
     // Nodes skip queueing what lies outside the window; inside a render texture's group nothing is
-    // culled (the target may see any part of the scene), nor inside a view (moved, it shows more).
-    bool isCulling() const { return _groupStack.empty() && _viewStack.empty() && _cullRect.size.width > 0; }
-    const Rect& getCullRect() const { return _cullRect; }
+    // culled (the target may see any part of the scene).
+    bool isCulling() const { return _groupStack.empty() && _cullRect.size.width > 0; }
+    // The window's rectangle in the current view's space.
+    const Rect& getCullRect() const { return _viewStack.empty() ? _cullRect : _viewCullRects[_viewStack.back()]; }
     void setCullRect(const Rect& rect) { _cullRect = rect; }
 
     // Executes every queued command now and empties the queues.
@@ -119,6 +120,7 @@ private:
     std::vector<Queue> _queues;
     std::vector<size_t> _groupStack;
     std::vector<Mat4> _views{Mat4()};  // this frame's; the first is no view
+    std::vector<Rect> _viewCullRects{Rect()};
     std::vector<size_t> _viewStack;
     Mat4 _projection;
     Rect _cullRect;
