@@ -88,6 +88,22 @@ void removeLastPicture(const Animal& child, const std::string& picture) {
 const Animal* chosen = nullptr;
 const Animal* parkAtStart = nullptr;
 
+// The current child with its number: one read of the store while the chosen child is one.
+Member current() {
+    if (chosen) {
+        if (const int number = storedNumber(*chosen); number > 0) return {chosen, number};
+    }
+    const std::vector<Member> now = members();
+    const Member* kept = chosen ? find(now, *chosen) : nullptr;
+    const Member member = kept ? *kept : now.front();
+    chosen = member.animal;
+    return member;
+}
+
+std::string keyOf(const Member& child, const std::string& key) {
+    return child.number == kFirstChild ? key : std::string(child.animal->name) + "." + key;
+}
+
 }  // namespace
 
 std::vector<const Animal*> family() {
@@ -139,23 +155,16 @@ void saveFamilyOnFirstStart() {
     engine::log("Children: the park saved so far is the %s's, the first child's", firstAnimal().name);
 }
 
-const Animal& currentChild() {
-    if (chosen && storedNumber(*chosen) > 0) return *chosen;
-    const std::vector<Member> now = members();
-    if (!chosen || !find(now, *chosen)) chosen = now.front().animal;
-    return *chosen;
-}
+const Animal& currentChild() { return *current().animal; }
 
 void chooseChild(const Animal& animal) {
     if (isChild(animal)) chosen = &animal;
 }
 
-std::string childKey(const Animal& child, const std::string& key) {
-    return numberOf(child) == kFirstChild ? key : std::string(child.name) + "." + key;
-}
+std::string childKey(const Animal& child, const std::string& key) { return keyOf({&child, numberOf(child)}, key); }
 
 std::string currentChildKey(const char* pattern, int number) {
-    return childKey(currentChild(), engine::stringFormat(pattern, number));
+    return keyOf(current(), engine::stringFormat(pattern, number));
 }
 
 const char* albumName(const Animal& child) { return child.name; }
