@@ -52,15 +52,32 @@ engine::RepeatForever* attentionWiggle(float scale) {
                                  engine::ScaleTo::create(0.1f, 1.15f * scale), engine::ScaleTo::create(0.1f, scale)));
 }
 
-// Design points (on the screen's own factors) where the pictures come to rest; the title and the
-// music and sound toggles drop in from above the window.
-const engine::Vec2 kTitleStart(512, 1000), kTitleRest(512, 571);
-const engine::Vec2 kMusicStart(816.5f, 1318), kMusicRest(978.5f, 721);
-const engine::Vec2 kSoundStart(897, 1318), kSoundRest(897.5f, 721);
-const engine::Vec2 kPlayPlace(671, 229), kParentsPlace(119.96f, 719.86f), kAgePlace(82.07f, 624.5f);
-const engine::Vec2 kWindPlace(1024, 384);
+// Where the pictures come to rest, as design points and the anchors they hold on to; the title and
+// the music and sound toggles drop in from above the window. The title and the play button stay
+// by the middle of the window, the toggles in its top corners.
+using Place = AnchoredPoint;
+const Place kTitleStart{Anchor::Top, {512, 1000}}, kTitleRest{Anchor::Centre, {512, 571}};
+const Place kMusicStart{Anchor::TopRight, {816.5f, 1318}}, kMusicRest{Anchor::TopRight, {978.5f, 721}};
+const Place kSoundStart{Anchor::TopRight, {889, 1318}}, kSoundRest{Anchor::TopRight, {889.5f, 721}};
+const Place kPlayPlace{Anchor::Centre, {671, 229}};
+const Place kParentsPlace{Anchor::TopLeft, {119.96f, 712}}, kAgePlace{Anchor::TopLeft, {82.07f, 606}};
+const Place kWindPlace{Anchor::Right, {1024, 384}};
+const engine::Size kCanvas(DesignFrame::kWidth, DesignFrame::kHeight);
+constexpr float kPlayBob = 10;
+constexpr float kTitleRockDegrees = 2;
+// The title never shrinks below a quarter of the size the canvas would give it.
+constexpr float kSmallestTitleShare = 0.25f;
 constexpr float kWobbleDegrees = 12;
 constexpr float kWobbleStepSeconds = 0.08f;
+
+DesignBox boxOf(const engine::Node* node, const Place& place) { return boxAt(place, node->getContentSize()); }
+
+// The title's box as it rocks: its picture turned by the rocking's largest angle.
+DesignBox rockingBox(const engine::Node* title, const Place& place) {
+    const engine::Size size = title->getContentSize();
+    const float angle = kTitleRockDegrees * float(M_PI) / 180, c = std::cos(angle), s = std::sin(angle);
+    return boxAt(place, engine::Size(size.width * c + size.height * s, size.height * c + size.width * s));
+}
 
 bool hits(const engine::Node* node, const engine::Vec2& location, size_t runningActions) {
     return node->getBoundingBox().containsPoint(location) && node->getNumberOfRunningActions() == runningActions;
@@ -80,8 +97,6 @@ bool MainScreen::init() {
     if (!Layer::init()) return false;
     NativeInterface::GASetScreen(kScreenName);
 
-    takeWindowSize();
-
     auto* audio = engine::AudioEngine::getInstance();
     audio->playBackgroundMusic("title_bg.mp3", true);
     playSoundEffect("verdalo_title.mp3");
@@ -93,68 +108,79 @@ bool MainScreen::init() {
     return true;
 }
 
-void MainScreen::takeWindowSize() {
-    _winSize = engine::Director::getInstance()->getWinSize();
-    _sx = _winSize.width / 1024;
-    _sy = _winSize.height / 768;
+void MainScreen::layOut() {
+    _frame = DesignFrame::ofWindow();
+    _controlScale = _frame.controlScale({boxOf(_play, kPlayPlace), boxOf(_music, kMusicRest), boxOf(_sound, kSoundRest),
+                                         boxOf(_parents, kParentsPlace), boxOf(_age, kAgePlace)});
+    std::vector<engine::Rect> controls;
+    for (const auto& [node, place] : controlPlaces()) controls.push_back(_frame.box(boxOf(node, place), _controlScale));
+    _titleScale = _frame.largestFittingScale({rockingBox(_title, kTitleRest)}, kSmallestTitleShare * _frame.fit(),
+                                             _controlScale, controls);
 }
 
-engine::Vec2 MainScreen::screenPoint(float x, float y) const { return engine::Vec2(x * _sx, y * _sy); }
+std::vector<std::pair<engine::Node*, AnchoredPoint>> MainScreen::controlPlaces() const {
+    return {
+        {_play, kPlayPlace}, {_music, kMusicRest}, {_sound, kSoundRest}, {_parents, kParentsPlace}, {_age, kAgePlace}};
+}
 
 void MainScreen::buildPictures() {
-    auto at = [this](const engine::Vec2& design) { return screenPoint(design.x, design.y); };
-    _background = createSprite(this, "title_bg.jpg", engine::Vec2(_winSize.width / 2, _winSize.height / 2), 0, 0);
-    _wind = AddParticle(this, "WindBg.plist", at(kWindPlace), false, false, 0);
-    _title = createSprite(this, "title.png", at(kTitleStart), 0, 0);
-    _play = createSprite(this, "btn_play.png", at(kPlayPlace), 0, 5);
-    _music = createSprite(this, "btn_music_on.png", at(kMusicStart), 0, 2);
-    _sound = createSprite(this, "btn_sound_on.png", at(kSoundStart), 0, 2);
-    _parents = createSprite(this, "btn_for_parent.png", at(kParentsPlace), 100, 3);
-    _age = createSprite(this, "btn_2plus.png", at(kAgePlace), 0, 2);
-    scalePictures();
+    _background = createSprite(this, "title_bg.jpg", engine::Vec2(), 0, 0);
+    _wind = AddParticle(this, "WindBg.plist", engine::Vec2(), false, false, 0);
+    _title = createSprite(this, "title.png", engine::Vec2(), 0, 0);
+    _play = createSprite(this, "btn_play.png", engine::Vec2(), 0, 5);
+    _music = createSprite(this, "btn_music_on.png", engine::Vec2(), 0, 2);
+    _sound = createSprite(this, "btn_sound_on.png", engine::Vec2(), 0, 2);
+    _parents = createSprite(this, "btn_for_parent.png", engine::Vec2(), 100, 3);
+    _age = createSprite(this, "btn_2plus.png", engine::Vec2(), 0, 2);
+    layOut();
+    placePictures();
+    _title->setPosition(_frame.place(kTitleStart, _titleScale));
+    _music->setPosition(_frame.place(kMusicStart, _controlScale));
+    _sound->setPosition(_frame.place(kSoundStart, _controlScale));
 }
 
-void MainScreen::scalePictures() {
-    _background->setScale(_sx);
-    _wind->setScale(_sx);
-    for (engine::Sprite* sprite : {_title, _play, _music, _sound, _parents, _age}) sprite->setScale(meanFactor());
+void MainScreen::placePictures() {
+    _background->setPosition(_frame.centre());
+    _background->setScale(_frame.cover(_background->getContentSize()));
+    _wind->setPosition(_frame.place(kWindPlace, 1));
+    _wind->setScale(_frame.cover(kCanvas));
+    _title->setPosition(_frame.place(kTitleRest, _titleScale));
+    _title->setScale(_titleScale);
+    for (const auto& [node, place] : controlPlaces()) {
+        node->setPosition(_frame.place(place, _controlScale));
+        node->setScale(_controlScale);
+    }
 }
 
 void MainScreen::startAnimations() {
-    _title->runAction(elasticDrop(0, screenPoint(kTitleRest.x, kTitleRest.y)));
-    _music->runAction(elasticDrop(0.7f, screenPoint(kMusicRest.x, kMusicRest.y)));
-    _sound->runAction(elasticDrop(0.5f, screenPoint(kSoundRest.x, kSoundRest.y)));
+    _title->runAction(elasticDrop(0, _frame.place(kTitleRest, _titleScale)));
+    _music->runAction(elasticDrop(0.7f, _frame.place(kMusicRest, _controlScale)));
+    _sound->runAction(elasticDrop(0.5f, _frame.place(kSoundRest, _controlScale)));
     startIdleAnimations();
 }
 
 void MainScreen::startIdleAnimations() {
-    _title->runAction(engine::RepeatForever::create(
-        engine::Sequence::create(engine::RotateTo::create(2.0f, 2), engine::RotateTo::create(2.0f, -2))));
+    _title->runAction(engine::RepeatForever::create(engine::Sequence::create(
+        engine::RotateTo::create(2.0f, kTitleRockDegrees), engine::RotateTo::create(2.0f, -kTitleRockDegrees))));
 
-    const engine::Vec2 bob(0, 10 * _sy);
+    const engine::Vec2 bob(0, kPlayBob * _controlScale);
     _play->runAction(engine::RepeatForever::create(
         engine::Sequence::create(engine::EaseOut::create(engine::MoveBy::create(1.0f, bob), 0.5f),
                                  engine::EaseOut::create(engine::MoveBy::create(1.0f, -bob), 0.5f))));
 
-    for (engine::Sprite* toggle : {_music, _sound, _age}) toggle->runAction(attentionWiggle(meanFactor()));
+    for (engine::Sprite* toggle : {_music, _sound, _age}) toggle->runAction(attentionWiggle(_controlScale));
 }
 
 void MainScreen::onWindowResized(const engine::Size& windowSize) {
     setContentSize(windowSize);
-    takeWindowSize();
     for (engine::Sprite* sprite : {_title, _play, _music, _sound, _parents, _age}) {
         sprite->stopAllActions();
         sprite->setRotation(0);
         sprite->setSkewX(0);
         sprite->setSkewY(0);
     }
-    _background->setPosition(_winSize.width / 2, _winSize.height / 2);
-    const std::pair<engine::Node*, engine::Vec2> rests[] = {
-        {_wind, kWindPlace},  {_title, kTitleRest},      {_play, kPlayPlace}, {_music, kMusicRest},
-        {_sound, kSoundRest}, {_parents, kParentsPlace}, {_age, kAgePlace},
-    };
-    for (const auto& [node, design] : rests) node->setPosition(screenPoint(design.x, design.y));
-    scalePictures();
+    layOut();
+    placePictures();
     startIdleAnimations();
     Layer::onWindowResized(windowSize);
 }
@@ -172,7 +198,7 @@ void MainScreen::animateButton(engine::Node* node, float scale) {
 }
 
 void MainScreen::runPressPulse(engine::Node* node) {
-    const float m = meanFactor();
+    const float m = _controlScale;
     node->runAction(
         engine::Sequence::create(engine::ScaleTo::create(0.3f, 0.9f * m), engine::ScaleTo::create(0.3f, m)));
 }
@@ -183,7 +209,7 @@ bool MainScreen::onTouchesBegan(engine::Touch* touch, engine::Event*) {
     _lastTouch = convertTouchToNodeSpace(touch);
     if (getChildByTag(kPopupTag)) return true;
 
-    if (hits(_title, _lastTouch, 1)) animateButton(_title, meanFactor());
+    if (hits(_title, _lastTouch, 1)) animateButton(_title, _titleScale);
 
     if (hits(_play, _lastTouch, 1))
         startGame();

@@ -4,6 +4,10 @@
 // While the gate or the settings screen behind it is open (a child tagged kPopupTag) the
 // screen ignores every touch.
 
+#include <utility>
+#include <vector>
+
+#include "DesignFrame.h"
 #include "engine/scene/Layer.h"
 
 namespace engine {
@@ -38,14 +42,17 @@ public:
 
 private:
     MainScreen() = default;
-    void takeWindowSize();
+    // The scales for the window now: one for the buttons, as large as fits up to their designed
+    // size (and beyond it in a larger window), and one for the title, as large as fits beside them.
+    void layOut();
+    // The buttons with their places of rest.
+    std::vector<std::pair<engine::Node*, AnchoredPoint>> controlPlaces() const;
     void buildPictures();
-    void scalePictures();
+    // Every picture at its place of rest and its scale.
+    void placePictures();
     void startAnimations();
     void startIdleAnimations();
     void showToggleStates();
-    // A design point on this screen's own factors (W / 1024, H / 768).
-    engine::Vec2 screenPoint(float x, float y) const;
     void runPressPulse(engine::Node* node);
     // The lock's answer while the parental gate rests: a wobble and the click, no gate.
     void wobbleParentsButton();
@@ -56,8 +63,8 @@ private:
     void switchMusic();
     void switchSound();
 
-    engine::Size _winSize;
-    float _sx = 1, _sy = 1;
+    DesignFrame _frame{engine::Size(DesignFrame::kWidth, DesignFrame::kHeight)};
+    float _controlScale = 1, _titleScale = 1;
     engine::Vec2 _lastTouch;
     engine::Sprite* _background = nullptr;
     engine::Node* _wind = nullptr;

@@ -28,6 +28,7 @@ const char* const kFont = "FRAHV.TTF";
 // the 0 key, clear and submit in a column on the right.
 constexpr float kGridLeft = 373, kGridBottom = 211, kGridStep = 91;
 const engine::Vec2 kZeroKey(650, 302), kClearKey(650, 393), kSubmitKey(650, 210.09f);
+const engine::Vec2 kPanelCentre(512, 384), kCloseKey(758.5f, 614);
 constexpr int kZeroButton = 10;
 
 engine::Vec2 keyPosition(int i) {
@@ -71,12 +72,12 @@ bool PopUpScene::init() {
     addChild(_overlay, 0);
 
     // Only a frame of reference for the quiz layout; it is never drawn.
-    _reference = createSprite(this, "white.png", designPoint(512, 384), 0, -100);
-    _reference->setScale(Yfactor(), Yfactor());
+    _reference = createSprite(this, "white.png", engine::Vec2(), 0, -100);
     _reference->setVisible(false);
 
     _panel = engine::Sprite::create("bg_verify.png");
     addChild(_panel, 0);
+    layOut();
 
     askQuestion();
     buildKeypad();
@@ -98,29 +99,36 @@ bool PopUpScene::init() {
 void PopUpScene::onWindowResized(const engine::Size& windowSize) {
     setContentSize(windowSize);
     for (engine::Sprite* button : _keypad) button->stopAllActions();  // a pulse would end at the old scale
+    layOut();
     placeNodes();
     Layer::onWindowResized(windowSize);
 }
 
+// The gate stands in the middle of the window, its panel (the close button on its corner) as large
+// as fits up to its designed size, and larger in a larger window.
+void PopUpScene::layOut() {
+    const DesignFrame frame = DesignFrame::ofWindow();
+    _scale = frame.controlScale({{Anchor::Centre, kPanelCentre, _panel->getContentSize()}});
+}
+
 void PopUpScene::placeNodes() {
-    const float xf = Xfactor(), yf = Yfactor();
-    const engine::Size size = engine::Director::getInstance()->getWinSize();
-    _overlay->setPosition(size.width / 2, size.height / 2);
-    _overlay->setScale(xf, xf);
-    _reference->setPosition(designPoint(512, 384));
-    _reference->setScale(yf, yf);
-    _panel->setPosition(localPoint(512, 384));
-    _panel->setScale(yf, yf);
+    const DesignFrame frame = DesignFrame::ofWindow();
+    _overlay->setPosition(frame.centre());
+    _overlay->setScale(frame.cover(_overlay->getContentSize()));
+    _reference->setPosition(frame.centre());
+    _reference->setScale(_scale);
+    _panel->setPosition(localPoint(kPanelCentre.x, kPanelCentre.y));
+    _panel->setScale(_scale);
     for (int i = 0; i < _labelCount; ++i) {
         _labelPlaces[i].label->setPosition(localPoint(_labelPlaces[i].local.x, _labelPlaces[i].local.y));
-        _labelPlaces[i].label->setScale(yf);
+        _labelPlaces[i].label->setScale(_scale);
     }
     for (int i = 1; i <= kKeyCount; ++i) {
         _keypad[i - 1]->setPosition(localPoint(keyPosition(i).x, keyPosition(i).y));
-        _keypad[i - 1]->setScale(yf);
+        _keypad[i - 1]->setScale(_scale);
     }
-    _close->setPosition(localPoint(758.5f, 614));
-    _close->setScale(xf);
+    _close->setPosition(localPoint(kCloseKey.x, kCloseKey.y));
+    _close->setScale(_scale);
 }
 
 engine::Vec2 PopUpScene::localPoint(float x, float y) const {
@@ -132,7 +140,7 @@ engine::Label* PopUpScene::addLabel(const std::string& text, float x, float y) {
                                                         engine::TextHAlignment::LEFT, engine::TextVAlignment::TOP);
     label->setPosition(localPoint(x, y));
     addChild(label, 0);
-    label->setScale(Yfactor());
+    label->setScale(_scale);
     _labelPlaces[_labelCount++] = {label, engine::Vec2(x, y)};
     return label;
 }
@@ -167,9 +175,8 @@ void PopUpScene::registerTouchListener() {
 }
 
 void PopUpScene::runKeyPulse(engine::Node* button) {
-    const float yf = Yfactor();
     button->runAction(
-        engine::Sequence::create(engine::ScaleTo::create(0.2f, 0.97f * yf), engine::ScaleTo::create(0.2f, yf)));
+        engine::Sequence::create(engine::ScaleTo::create(0.2f, 0.97f * _scale), engine::ScaleTo::create(0.2f, _scale)));
 }
 
 bool PopUpScene::onTouchBegan(engine::Touch* touch, engine::Event*) {

@@ -58,6 +58,8 @@ private:
     engine::Label* addLabel(const std::string& text, float x, float y);
     void askQuestion();
     void buildKeypad();
+    // The gate's scale for the window's size.
+    void layOut();
     // Every picture, label and key at its place and scale for the window's size.
     void placeNodes();
     void registerTouchListener();
@@ -88,6 +90,7 @@ private:
     };
     LabelPlace _labelPlaces[5] = {};
     int _labelCount = 0;
+    float _scale = 1;
     int _correctAnswer = 0;
     int _digitCount = 0;
     int _digits[2] = {};

@@ -23,16 +23,23 @@ namespace {
 constexpr int kVideoZOrder = kVideoLayerZOrder + 1;
 const char* const kHowToPlayVideo = "help_video.mp4";
 
-// Design points of the buttons; the lock and quit buttons stand in the panel's left column, a
-// little smaller than the others, with their captions under them.
+// Design points of the panel and its buttons; the panel stands in the middle of the window, as
+// large as fits up to its designed size (the close button over its corner), and larger in a larger
+// window. The lock and quit buttons stand in the panel's left column, a little smaller than the
+// others, with their captions under them.
 struct ButtonPlace {
-    float x, y, scale;  // scale: times Yfactor
+    float x, y, scale;  // scale: times the panel's
 };
-constexpr ButtonPlace kHowToPlayPlace{512, 418.5f, 1}, kRatePlace{512.5f, 331.5f, 1}, kMoreAppsPlace{415.5f, 331.5f, 1},
+const engine::Vec2 kPanelCentre(512, 361);
+constexpr ButtonPlace kHowToPlayPlace{512, 418.5f, 1}, kRatePlace{512.5f, 317.5f, 1}, kMoreAppsPlace{415.5f, 317.5f, 1},
     kClosePlace{732.5f, 553, 1}, kLockPlace{318, 431, 0.8f}, kQuitPlace{318, 318, 0.8f};
 constexpr float kCaptionBelow = 50;  // design units from a button's centre to its caption's
 constexpr float kCaptionSize = 24;
+const engine::Size kCaptionBox(120, 30);  // design units
 const engine::Color3B kCaptionColour(96, 64, 40);
+// The line about saving, under the title drawn on the panel's picture, within its rounded edge.
+constexpr float kSaveProblemBelowTop = 94;
+const engine::Size kSaveProblemBox(480, 24);  // the panel picture's units
 
 // Changes the store keeps in memory are lost when the game closes; the grown-up learns why.
 struct SaveProblemText {
@@ -57,14 +64,9 @@ bool contains(const engine::Node* button, const engine::Vec2& location) {
     return button->getBoundingBox().containsPoint(location);
 }
 
-void place(engine::Node* button, const ButtonPlace& at) {
-    button->setPosition(designPoint(at.x, at.y));
-    button->setScale(at.scale * Yfactor());
-}
-
-void placeCaption(engine::Node* caption, const ButtonPlace& under) {
-    caption->setPosition(designPoint(under.x, under.y - kCaptionBelow));
-    caption->setScale(Yfactor());
+DesignBox boxOf(const engine::Node* button, const ButtonPlace& at) {
+    const engine::Size size = button->getContentSize();
+    return {Anchor::Centre, engine::Vec2(at.x, at.y), engine::Size(size.width * at.scale, size.height * at.scale)};
 }
 
 }  // namespace
@@ -75,15 +77,15 @@ bool SettingScreen::init() {
     if (!Layer::init()) return false;
     registerTouchListener();
 
-    _overlay = createSprite(this, "overlay.png", designPoint(512, 384), engine::Node::INVALID_TAG, 0);
-    _panel = createSprite(this, "bg_setting.png", designPoint(512, 361), engine::Node::INVALID_TAG, 0);
+    _overlay = createSprite(this, "overlay.png", engine::Vec2(), engine::Node::INVALID_TAG, 0);
+    _panel = createSprite(this, "bg_setting.png", engine::Vec2(), engine::Node::INVALID_TAG, 0);
 
-    _howToPlay = createSprite(this, "btn_how_to_play.png", designPoint(kHowToPlayPlace.x, kHowToPlayPlace.y), 0, 0);
-    _rate = createSprite(this, "btn_rate.png", designPoint(kRatePlace.x, kRatePlace.y), 0, 0);
-    _moreApps = createSprite(this, "btn_more_app.png", designPoint(kMoreAppsPlace.x, kMoreAppsPlace.y), 0, 0);
-    _close = createSprite(this, "btn_close.png", designPoint(kClosePlace.x, kClosePlace.y), 0, 0);
-    _lock = createSprite(this, "btn_for_parent.png", designPoint(kLockPlace.x, kLockPlace.y), 0, 0);
-    _quit = createSprite(this, "btn_back.png", designPoint(kQuitPlace.x, kQuitPlace.y), 0, 0);
+    _howToPlay = createSprite(this, "btn_how_to_play.png", engine::Vec2(), 0, 0);
+    _rate = createSprite(this, "btn_rate.png", engine::Vec2(), 0, 0);
+    _moreApps = createSprite(this, "btn_more_app.png", engine::Vec2(), 0, 0);
+    _close = createSprite(this, "btn_close.png", engine::Vec2(), 0, 0);
+    _lock = createSprite(this, "btn_for_parent.png", engine::Vec2(), 0, 0);
+    _quit = createSprite(this, "btn_back.png", engine::Vec2(), 0, 0);
     _lockCaption = addCaption(ChildLock::isLocked() ? kUnlockText : kLockText);
     _quitCaption = addCaption(kQuitText);
 
@@ -111,20 +113,32 @@ void SettingScreen::onWindowResized(const engine::Size& windowSize) {
 }
 
 void SettingScreen::placeNodes() {
-    _overlay->setPosition(designPoint(512, 384));
-    _overlay->setScale(Xfactor());
-    _panel->setPosition(designPoint(512, 361));
-    _panel->setScale(Xfactor());
-    place(_howToPlay, kHowToPlayPlace);
-    place(_rate, kRatePlace);
-    place(_moreApps, kMoreAppsPlace);
-    place(_close, kClosePlace);
-    place(_lock, kLockPlace);
-    place(_quit, kQuitPlace);
-    placeCaption(_lockCaption, kLockPlace);
-    placeCaption(_quitCaption, kQuitPlace);
-    _videoBlack->setPosition(designPoint(512, 384));
-    _videoBlack->setScale(Xfactor(), Xfactor());
+    const DesignFrame frame = DesignFrame::ofWindow();
+    const DesignBox panel{Anchor::Centre, kPanelCentre, _panel->getContentSize()};
+    _scale = frame.controlScale({boxAround({panel, boxOf(_close, kClosePlace)})});
+    _overlay->setPosition(frame.centre());
+    _overlay->setScale(frame.cover(_overlay->getContentSize()));
+    _panel->setPosition(frame.place(Anchor::Centre, kPanelCentre, _scale));
+    _panel->setScale(_scale);
+    const std::pair<engine::Node*, ButtonPlace> buttons[] = {
+        {_howToPlay, kHowToPlayPlace}, {_rate, kRatePlace}, {_moreApps, kMoreAppsPlace},
+        {_close, kClosePlace},         {_lock, kLockPlace}, {_quit, kQuitPlace},
+    };
+    for (const auto& [button, at] : buttons) {
+        button->setPosition(frame.place(Anchor::Centre, engine::Vec2(at.x, at.y), _scale));
+        button->setScale(at.scale * _scale);
+    }
+    for (const auto& [caption, under] : {std::pair{_lockCaption, kLockPlace}, std::pair{_quitCaption, kQuitPlace}}) {
+        caption->setPosition(frame.place(Anchor::Centre, engine::Vec2(under.x, under.y - kCaptionBelow), _scale));
+        fitCaption(caption);
+    }
+    fitLabel(_saveProblemLine, kSaveProblemBox, 1);
+    _videoBlack->setPosition(frame.centre());
+    _videoBlack->setScale(frame.cover(_videoBlack->getContentSize()));
+}
+
+void SettingScreen::fitCaption(engine::Label* caption) {
+    fitLabel(caption, engine::Size(kCaptionBox.width * _scale, kCaptionBox.height * _scale), _scale);
 }
 
 void SettingScreen::registerTouchListener() {
@@ -139,10 +153,17 @@ void SettingScreen::registerTouchListener() {
 void SettingScreen::addSaveProblemLine(engine::Sprite* background) {
     const engine::Size picture = background->getContentSize();
     _saveProblemLine = engine::Label::createWithTTF(saveProblemText(), "FRAHV.TTF", 17);
-    _saveProblemLine->setPosition(engine::Vec2(picture.width / 2, picture.height - 94));
+    _saveProblemLine->setPosition(engine::Vec2(picture.width / 2, picture.height - kSaveProblemBelowTop));
     _saveProblemLine->setColor(engine::Color3B(170, 30, 30));
     background->addChild(_saveProblemLine);
-    schedule([this](float) { _saveProblemLine->setString(saveProblemText()); }, 0, "saveProblemLine");
+    schedule(
+        [this](float) {
+            const std::string text = saveProblemText();
+            if (text == _saveProblemLine->getString()) return;
+            _saveProblemLine->setString(text);
+            fitLabel(_saveProblemLine, kSaveProblemBox, 1);
+        },
+        0, "saveProblemLine");
 }
 
 void SettingScreen::buildVideoBackdrop() {
@@ -155,7 +176,7 @@ void SettingScreen::buildVideoBackdrop() {
 }
 
 void SettingScreen::runPressPulse(engine::Node* button, float placeScale) {
-    const float scale = placeScale * Yfactor();
+    const float scale = placeScale * _scale;
     button->runAction(
         engine::Sequence::create(engine::ScaleTo::create(0.2f, 1.1f * scale), engine::ScaleTo::create(0.2f, scale)));
 }
@@ -198,6 +219,7 @@ void SettingScreen::switchChildLock() {
     const bool locked = !ChildLock::isLocked();
     ChildLock::setLocked(locked);
     _lockCaption->setString(locked ? kUnlockText : kLockText);
+    fitCaption(_lockCaption);
 }
 
 void SettingScreen::onTouchEnded(engine::Touch* touch, engine::Event*) {

@@ -54,7 +54,9 @@ private:
     // Every picture and button at its place and scale for the window's size.
     void placeNodes();
     void placeVideoPlayer();
-    // 1.1 times the button's scale and back, 0.2 s each; `placeScale` is its scale in Yfactors.
+    // A caption at the panel's scale, or smaller when its text is wider than the box under its button.
+    void fitCaption(engine::Label* caption);
+    // 1.1 times the button's scale and back, 0.2 s each; `placeScale` is its scale in the panel's.
     void runPressPulse(engine::Node* button, float placeScale);
     void switchChildLock();
     void videoEventCallback(engine::Ref* sender, engine::ui::VideoPlayer::EventType event);
@@ -74,4 +76,5 @@ private:
     engine::Sprite* _videoBlack = nullptr;
     engine::ui::VideoPlayer* _videoPlayer = nullptr;
     engine::Label* _saveProblemLine = nullptr;
+    float _scale = 1;  // the panel's and its buttons', for the window's size
 };

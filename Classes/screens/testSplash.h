@@ -33,6 +33,7 @@ private:
     void onTouchEnded(const engine::Vec2& location);
     void showText(const char* text);
     // The label's scale for its text and the window's size.
+    float textScale() const;
     void fitText();
 
     engine::Sprite* _back = nullptr;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "park/HueManger.h"
 #include "support/Harness.h"
@@ -43,6 +44,62 @@ int blackEdgePixels(const engine::Image& shot) {
         visit(shot.width - 1, y);
     }
     return black;
+}
+
+namespace {
+
+constexpr int kReferenceShrink = 4;
+constexpr int kReferenceTolerance = 40;
+constexpr double kReferenceShareAllowed = 0.01;
+
+// Each pixel the mean of a square of kReferenceShrink x kReferenceShrink.
+engine::Image shrunk(const engine::Image& image) {
+    engine::Image small;
+    small.width = image.width / kReferenceShrink;
+    small.height = image.height / kReferenceShrink;
+    small.rgba.resize(size_t(small.width) * size_t(small.height) * 4);
+    for (int y = 0; y < small.height; ++y)
+        for (int x = 0; x < small.width; ++x)
+            for (int channel = 0; channel < 4; ++channel) {
+                int sum = 0;
+                for (int dy = 0; dy < kReferenceShrink; ++dy)
+                    for (int dx = 0; dx < kReferenceShrink; ++dx)
+                        sum += image.rgba[(size_t(y * kReferenceShrink + dy) * size_t(image.width) +
+                                           size_t(x * kReferenceShrink + dx)) *
+                                              4 +
+                                          size_t(channel)];
+                small.rgba[(size_t(y) * size_t(small.width) + size_t(x)) * 4 + size_t(channel)] =
+                    uint8_t(sum / (kReferenceShrink * kReferenceShrink));
+            }
+    return small;
+}
+
+}  // namespace
+
+void expectLikeReference(const Harness& harness, const engine::Image& shot, const std::string& name) {
+    const engine::Image actual = shrunk(shot);
+    const std::string file = std::string(VERDALO_SOURCE_DIR "/tests/reference/") + name + ".png";
+    const char* write = std::getenv("VERDALO_WRITE_REFERENCES");
+    if (write && std::string(write) == "1") {
+        EXPECT_TRUE(engine::savePng(actual, file)) << file;
+        return;
+    }
+    const engine::Image expected = engine::loadImageFile(file);
+    size_t differing = 0;
+    if (expected.width == actual.width && expected.height == actual.height)
+        for (size_t i = 0; i < actual.rgba.size(); i += 4) {
+            const engine::Color4B a(actual.rgba[i], actual.rgba[i + 1], actual.rgba[i + 2], 255);
+            const engine::Color4B e(expected.rgba[i], expected.rgba[i + 1], expected.rgba[i + 2], 255);
+            differing += colourDistance(a, e) > kReferenceTolerance;
+        }
+    else
+        differing = actual.rgba.size() / 4;
+    const double share = actual.rgba.empty() ? 1.0 : double(differing) / double(actual.rgba.size() / 4);
+    if (share <= kReferenceShareAllowed) return;
+    ADD_FAILURE() << name << ": " << share * 100 << "% of the pixels differ from the reference " << file
+                  << (expected.empty() ? " (none kept)" : "") << "; pictures: "
+                  << (expected.empty() ? std::string() : harness.saveForInspection(expected, name + "_expected") + ", ")
+                  << harness.saveForInspection(actual, name + "_actual");
 }
 
 void expectSamePixels(const Harness& harness, const engine::Image& a, const engine::Image& b, const std::string& name,

@@ -20,6 +20,13 @@ int blackEdgePixels(const engine::Image& shot);
 // Expects one picture drawn two ways (`aWay`, `bWay`) to be the same in the colour of every pixel;
 // when it is not, both are saved for a person to look at (NAME_AWAY.png, NAME_BWAY.png) and the
 // first differing pixel is reported.
+// Expects a screenshot to look like its reference picture, tests/reference/NAME.png: both shrunk
+// to a quarter of their width and height, so that where things stand and their colours count and a
+// rasteriser's rounding does not, at most 1% of the pixels may differ by more than 40 in a channel.
+// When it does not (or no reference is kept), both are saved for a person to look at, side by side
+// (NAME_expected.png, NAME_actual.png). With VERDALO_WRITE_REFERENCES=1 in the environment the
+// screenshot becomes the reference instead.
+void expectLikeReference(const Harness& harness, const engine::Image& shot, const std::string& name);
 void expectSamePixels(const Harness& harness, const engine::Image& a, const engine::Image& b, const std::string& name,
                       const std::string& aWay, const std::string& bWay);
 

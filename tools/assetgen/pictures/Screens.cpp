@@ -554,15 +554,15 @@ void verifyPanel(cairo_t* cr, const Look&) {
 }
 
 // The grown-ups' panel, centred on design (512, 361); the game lays its buttons over it at
-// panel points (270, 162) how to play, (173, 250) more apps and (270, 250) rate, so each gets a
+// panel points (270, 162) how to play, (173, 264) more apps and (270, 264) rate, so each gets a
 // caption and the free right side a little tree.
 void settingPanel(cairo_t* cr, const Look&) {
     board(cr, 6, 6, 528, 428, palette::kGreen);
     drawLabel(cr, "Grown-ups", 270, 58, 40, darker(palette::kGreen, 0.35), palette::kWhite, 6);
     const Color caption = darker(palette::kBrown, 0.35);
     drawLabel(cr, "How to play", 405, 162, 26, caption, palette::kWhite, 4);
-    drawLabel(cr, "More apps", 173, 313, 21, caption, palette::kWhite, 4);
-    drawLabel(cr, "Rate us", 271, 313, 21, caption, palette::kWhite, 4);
+    drawLabel(cr, "More apps", 173, 327, 21, caption, palette::kWhite, 4);
+    drawLabel(cr, "Rate us", 271, 327, 21, caption, palette::kWhite, 4);
     ellipse(cr, 436, 352, 86, 24);
     paint(cr, palette::kLawn, 0.6);
     tree(cr, 446, 322, palette::kLeaf);
