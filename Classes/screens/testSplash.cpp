@@ -61,7 +61,7 @@ void testSplash::onWindowResized(const engine::Size& windowSize) {
 }
 
 // The back picture covers the window, the front one shows whole in the middle (the window's height
-// at 1024 x 768).
+// at 1024 x 768), and the text stands on it over the bottom edge at its scale.
 void testSplash::placeNodes() {
     const DesignFrame frame = DesignFrame::ofWindow();
     const engine::Size window = frame.window(), front = _front->getContentSize();
@@ -73,8 +73,7 @@ void testSplash::placeNodes() {
     fitText();
 }
 
-// The text keeps its designed size where the window has room for it, and grows with a larger one.
-float testSplash::textScale() const { return std::max(1.0f, DesignFrame::ofWindow().fit()); }
+float testSplash::textScale() const { return _front->getScale(); }
 
 bool testSplash::showsPopup() const { return getChildByTag(kPopupTag) != nullptr; }
 

@@ -32,7 +32,8 @@ private:
     void RedirectLevel(float);
     void onTouchEnded(const engine::Vec2& location);
     void showText(const char* text);
-    // The label's scale for its text and the window's size.
+    // The label's scale for its text and the window's size: the front picture's, or less for a
+    // text that would not fit.
     float textScale() const;
     void fitText();
 

@@ -378,10 +378,12 @@ TEST_F(Gate, ARightAnswerStartsTheCountOfWrongOnesAgain) {
     EXPECT_TRUE(PopUpScene::isResting());
 }
 
-// Where a point of the reference picture (1024 x 768, centred on design point (512, 384), scaled
-// by Yfactor) lands in the window.
+// Where a point of the reference picture (1024 x 768, centred on the window, scaled by the gate's
+// scale: Yfactor in these landscape windows, where the panel fits at its designed size or larger)
+// lands in the window.
 engine::Vec2 referencePoint(float x, float y) {
-    return designPoint(512, 384) + engine::Vec2(x - 512, y - 384) * Yfactor();
+    const engine::Size window = engine::Director::getInstance()->getWinSize();
+    return engine::Vec2(window.width / 2, window.height / 2) + engine::Vec2(x - 512, y - 384) * Yfactor();
 }
 
 TEST(GateLook, TheQuizStandsOnTheReferencePicture) {
@@ -404,7 +406,7 @@ TEST(GateLook, TheQuizStandsOnTheReferencePicture) {
         } placements[] = {
             {quiz->firstOperandLabel(), 394.478f, 503, Yfactor()},  {quiz->operatorLabel(), 445.479f, 493, Yfactor()},
             {quiz->secondOperandLabel(), 497.479f, 503, Yfactor()}, {quiz->equalsLabel(), 570, 503, Yfactor()},
-            {quiz->answerLabel(), 640.492f, 503, Yfactor()},        {quiz->closeButton(), 758.5f, 614, Xfactor()},
+            {quiz->answerLabel(), 640.492f, 503, Yfactor()},        {quiz->closeButton(), 758.5f, 614, Yfactor()},
             {quiz->keypadButton(1), 373, 211, Yfactor()},           {quiz->keypadButton(3), 555, 211, Yfactor()},
             {quiz->keypadButton(5), 464, 302, Yfactor()},           {quiz->keypadButton(7), 373, 393, Yfactor()},
             {quiz->keypadButton(9), 555, 393, Yfactor()},           {quiz->keypadButton(10), 650, 302, Yfactor()},

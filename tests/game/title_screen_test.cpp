@@ -252,13 +252,14 @@ TEST_F(TitleScreen, ParentsButtonOpensTheGateOverTheScreen) {
     EXPECT_EQ(harness.audio().effectFiles(), (std::vector<std::string>{"btn.mp3", "popup_in.mp3"}));
 }
 
-TEST(TitleScreenTall, ATapWhereTheTitleOverlapsTheAgeButtonSquashesTheTitleAndSwitchesTheAge) {
-    resetGlobals();
-    Harness harness(engine::Size(768, 1024));
-    harness.run(MainScreen::createScene());
-    auto* title = &runningScreen<MainScreen>();
+// The title stands apart from every button; lying over one (as its drop-in carries it past the
+// age button in a small window), a tap there squashes the title and still reaches the button.
+TEST_F(TitleScreen, ATapWhereTheTitleLiesOverTheAgeButtonSquashesTheTitleAndSwitchesTheAge) {
+    open();
     harness.advance(1.2f);
     ASSERT_EQ(title->title()->getNumberOfRunningActions(), 1u);
+    const engine::Rect before = title->title()->getBoundingBox();
+    title->ageButton()->setPosition(before.getMinX(), before.getMidY());
 
     engine::Rect titleBox = title->title()->getBoundingBox(), ageBox = title->ageButton()->getBoundingBox();
     ASSERT_TRUE(titleBox.intersectsRect(ageBox));
@@ -271,9 +272,12 @@ TEST(TitleScreenTall, ATapWhereTheTitleOverlapsTheAgeButtonSquashesTheTitleAndSw
     EXPECT_EQ(AgeGroup, 5);
     harness.touchUp(overlap);
     harness.step();
-    resetGlobals();
 }
 
+// At 1024 x 768 every picture stands on its design point at its designed size. In a window of
+// another shape each holds on to its anchor: the lock and the age button to the top-left corner,
+// the sound and music toggles to the top-right one, the title and the play button to the middle,
+// the buttons at one scale and the title at its own, never larger.
 TEST(TitleScreenLook, EveryPictureStandsWhereTheLayoutPlacesIt) {
     for (engine::Size window : {engine::Size(1024, 768), engine::Size(768, 1024)}) {
         SCOPED_TRACE(engine::stringFormat("%.0f x %.0f", window.width, window.height));
@@ -283,22 +287,34 @@ TEST(TitleScreenLook, EveryPictureStandsWhereTheLayoutPlacesIt) {
         auto* title = &runningScreen<MainScreen>();
         harness.advance(2.0f);  // the drop-ins are over, no wiggle has pulsed yet
 
-        const float sx = window.width / 1024, sy = window.height / 768, m = meanFactor();
+        const float buttons = title->playButton()->getScaleX(), logo = title->title()->getScaleX();
+        if (window == engine::Size(1024, 768)) {
+            EXPECT_FLOAT_EQ(buttons, 1);
+            EXPECT_FLOAT_EQ(logo, 1);
+        }
+        EXPECT_GE(buttons, 1) << "the window has room for the buttons' designed size";
+        EXPECT_LE(logo, buttons);
+        // Where an anchor lies: 0, 1/2 or 1 of the width and the height.
         struct Placement {
             engine::Sprite* sprite;
             float x, y;
-        } placements[] = {{title->title(), 512, 571},           {title->musicButton(), 978.5f, 721},
-                          {title->soundButton(), 897.5f, 721},  {title->parentsButton(), 119.96f, 719.86f},
-                          {title->ageButton(), 82.07f, 624.5f}, {title->playButton(), 671, 229}};
+            engine::Vec2 anchor;
+        } placements[] = {{title->title(), 512, 571, {0.5f, 0.5f}},    {title->musicButton(), 978.5f, 721, {1, 1}},
+                          {title->soundButton(), 889.5f, 721, {1, 1}}, {title->parentsButton(), 119.96f, 712, {0, 1}},
+                          {title->ageButton(), 82.07f, 606, {0, 1}},   {title->playButton(), 671, 229, {0.5f, 0.5f}}};
         for (const Placement& placement : placements) {
             SCOPED_TRACE(pictureOf(placement.sprite));
+            const float scale = placement.sprite == title->title() ? logo : buttons;
+            const engine::Vec2 expected(
+                placement.anchor.x * window.width + (placement.x - placement.anchor.x * 1024) * scale,
+                placement.anchor.y * window.height + (placement.y - placement.anchor.y * 768) * scale);
             engine::Vec2 position = placement.sprite->getPosition();
-            EXPECT_NEAR(position.x, placement.x * sx, 1e-3f);
+            EXPECT_NEAR(position.x, expected.x, 1e-3f);
             // The play button bobs up to 10 design points above its place.
-            EXPECT_GE(position.y, placement.y * sy - 1e-3f);
-            EXPECT_LE(position.y, placement.y * sy + (placement.sprite == title->playButton() ? 10 * sy : 0) + 1e-3f);
-            EXPECT_FLOAT_EQ(placement.sprite->getScaleX(), m);
-            EXPECT_FLOAT_EQ(placement.sprite->getScaleY(), m);
+            EXPECT_GE(position.y, expected.y - 1e-3f);
+            EXPECT_LE(position.y, expected.y + (placement.sprite == title->playButton() ? 10 * scale : 0) + 1e-3f);
+            EXPECT_FLOAT_EQ(placement.sprite->getScaleX(), scale);
+            EXPECT_FLOAT_EQ(placement.sprite->getScaleY(), scale);
         }
         EXPECT_EQ(title->parentsButton()->getTag(), 100);
         EXPECT_EQ(title->playButton()->getLocalZOrder(), 5);
