@@ -43,17 +43,22 @@ const std::string& sharedUnpackedCache() {
 }
 
 // The test's own environment with the session's folders; the sanitizers stay as ctest set them.
-std::vector<std::string> sessionEnvironment(const SessionHome& home, const std::vector<std::string>& unset = {}) {
-    return testing_support::environmentWith(
-        {
-            {"HOME", home.path()},
-            {"XDG_CACHE_HOME", home.cacheHome()},
-            {"XDG_DATA_HOME", home.dataHome()},
-            {"XDG_CONFIG_HOME", home.file("config")},
-            {"SDL_VIDEODRIVER", "offscreen"},
-            {"SDL_AUDIODRIVER", "none"},
-        },
-        unset);
+// Offscreen unless an X display is named.
+std::vector<std::string> sessionEnvironment(const SessionHome& home, const std::vector<std::string>& unset = {},
+                                            const std::string& display = "") {
+    std::map<std::string, std::string> variables = {
+        {"HOME", home.path()},
+        {"XDG_CACHE_HOME", home.cacheHome()},
+        {"XDG_DATA_HOME", home.dataHome()},
+        {"XDG_CONFIG_HOME", home.file("config")},
+        {"SDL_VIDEODRIVER", "offscreen"},
+        {"SDL_AUDIODRIVER", "none"},
+    };
+    if (!display.empty()) {
+        variables["SDL_VIDEODRIVER"] = "x11";
+        variables["DISPLAY"] = display;
+    }
+    return testing_support::environmentWith(variables, unset);
 }
 
 std::string number(float value) {
@@ -170,25 +175,58 @@ std::vector<std::string> GameRun::faultLines() const {
     return faults;
 }
 
-GameRun runGame(const SessionHome& home, const Script& script, const std::string& name,
-                const std::vector<std::string>& options) {
-    const std::string scriptFile = home.file(name + ".txt"), logFile = home.file(name + ".log");
+namespace {
+
+// The game's command line for a session: the script, a bound on its frames and `options`.
+std::vector<std::string> sessionCommand(const SessionHome& home, const Script& script, const std::string& name,
+                                        const std::vector<std::string>& options, bool offscreen) {
+    const std::string scriptFile = home.file(name + ".txt");
     std::ofstream(scriptFile) << script.text();
     // A bound on the frames, in case the script never reaches its quit: every frame is at least
     // 1/60 s long, so this is the script's length and half a minute more.
     const long frames = long((script.seconds() + 30) * 60);
-    std::vector<std::string> argv = {VERDALO_BUILD_DIR "/verdalo",
-                                     "--offscreen",
-                                     "--size",
-                                     number(kWindow.width) + "x" + number(kWindow.height),
-                                     "--frames",
-                                     std::to_string(frames),
-                                     "--script",
-                                     scriptFile};
+    std::vector<std::string> argv = {VERDALO_BUILD_DIR "/verdalo"};
+    if (offscreen) argv.push_back("--offscreen");
+    for (const std::string& argument :
+         {std::string("--size"), number(kWindow.width) + "x" + number(kWindow.height), std::string("--frames"),
+          std::to_string(frames), std::string("--script"), scriptFile})
+        argv.push_back(argument);
     argv.insert(argv.end(), options.begin(), options.end());
+    return argv;
+}
+
+}  // namespace
+
+GameRun runGame(const SessionHome& home, const Script& script, const std::string& name,
+                const std::vector<std::string>& options) {
+    const std::string logFile = home.file(name + ".log");
     GameRun run;
-    run.exitStatus = testing_support::runProgram(argv, sessionEnvironment(home), logFile);
+    run.exitStatus = testing_support::runProgram(sessionCommand(home, script, name, options, true),
+                                                 sessionEnvironment(home), logFile);
     run.log = readFile(logFile);
+    return run;
+}
+
+GameOnDisplay::GameOnDisplay(const SessionHome& home, const Script& script, const std::string& name,
+                             const std::string& display, const std::vector<std::string>& options)
+    : _logFile(home.file(name + ".log")) {
+    _pid = testing_support::startProgram(sessionCommand(home, script, name, options, false),
+                                         sessionEnvironment(home, {}, display), _logFile);
+}
+
+GameOnDisplay::~GameOnDisplay() {
+    if (_pid <= 0) return;
+    ::kill(_pid, SIGKILL);
+    testing_support::waitForProgram(_pid);
+}
+
+std::string GameOnDisplay::log() const { return readFile(_logFile); }
+
+GameRun GameOnDisplay::finish() {
+    GameRun run;
+    if (_pid > 0) run.exitStatus = testing_support::waitForProgram(_pid);
+    _pid = -1;
+    run.log = log();
     return run;
 }
 
@@ -214,6 +252,7 @@ StoredDesign readStore(const std::string& storeFile) {
         design.hue[c] = store->getFloatForKey(engine::stringFormat("ItemNoHUE%d", c).c_str(), 0);
     }
     design.helpShown = store->getBoolForKey("ShowHInt", false);
+    design.fullScreen = store->getBoolForKey("FullScreen", false);
     engine::UserDefault::destroyInstance();
     engine::UserDefault::setStorePath("");
     return design;

@@ -96,6 +96,28 @@ struct GameRun {
 GameRun runGame(const SessionHome& home, const Script& script, const std::string& name,
                 const std::vector<std::string>& options = {});
 
+// The game as runGame starts it, but in a window on the X display `display` (":N"), running while
+// the test works on its windows.
+class GameOnDisplay {
+public:
+    GameOnDisplay(const SessionHome& home, const Script& script, const std::string& name, const std::string& display,
+                  const std::vector<std::string>& options = {});
+    // A game still running then is killed.
+    ~GameOnDisplay();
+    GameOnDisplay(const GameOnDisplay&) = delete;
+    GameOnDisplay& operator=(const GameOnDisplay&) = delete;
+
+    bool started() const { return _pid > 0; }
+    // What it has printed so far.
+    std::string log() const;
+    // Waits for its end.
+    GameRun finish();
+
+private:
+    std::string _logFile;
+    int _pid = -1;
+};
+
 struct CommandRun {
     int exitStatus = -1;
     std::string out, err;  // standard output and standard error
@@ -110,7 +132,8 @@ CommandRun runCommand(const SessionHome& home, const std::vector<std::string>& a
 struct StoredDesign {
     std::array<int, catalogue::kCategoryCount + 1> variant{};  // [category], 0 when never written
     std::array<float, catalogue::kCategoryCount + 1> hue{};
-    bool helpShown = false;  // "ShowHInt"
+    bool helpShown = false;   // "ShowHInt"
+    bool fullScreen = false;  // "FullScreen": the player's last choice of full screen
 };
 StoredDesign readStore(const std::string& storeFile);
 // Writes into a store file before the game starts, as an earlier visit would have.

@@ -27,6 +27,12 @@ std::vector<std::string> environmentWith(const std::map<std::string, std::string
 
 int runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
                const std::string& outputFile, const std::string& errorFile) {
+    const pid_t pid = startProgram(argv, environment, outputFile, errorFile);
+    return pid < 0 ? -1 : waitForProgram(pid);
+}
+
+pid_t startProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                   const std::string& outputFile, const std::string& errorFile, int keptDescriptor) {
     std::vector<char*> args, env;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -40,10 +46,14 @@ int runProgram(const std::vector<std::string>& argv, const std::vector<std::stri
     else
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0644);
+    if (keptDescriptor >= 0) posix_spawn_file_actions_adddup2(&actions, keptDescriptor, 3);
     pid_t pid = -1;
     const int started = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) return -1;
+    return started == 0 ? pid : -1;
+}
+
+int waitForProgram(pid_t pid) {
     int status = 0;
     if (::waitpid(pid, &status, 0) != pid) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

@@ -81,5 +81,11 @@ std::vector<std::string> environmentWith(const std::map<std::string, std::string
 // signal that ended it, or -1 when it did not start.
 int runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
                const std::string& outputFile, const std::string& errorFile = "");
+// Starts a program as runProgram does, without waiting for it: its process id, -1 when it did not
+// start. `keptDescriptor` (>= 0) stays open in it as descriptor 3.
+pid_t startProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                   const std::string& outputFile, const std::string& errorFile = "", int keptDescriptor = -1);
+// Waits for a started program: its status as runProgram gives it.
+int waitForProgram(pid_t pid);
 
 }  // namespace testing_support
