@@ -1,6 +1,7 @@
 #include "AppDelegate.h"
 
 #include "ChildLock.h"
+#include "GateRest.h"
 #include "SceneFlow.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -56,6 +57,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60);
+    GateRest::resumeFromStore();
     SceneFlow::goTo(SceneChange::Start);
     return true;
 }

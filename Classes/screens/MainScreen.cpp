@@ -7,6 +7,7 @@
 
 #include "DesignFrame.h"
 #include "GameConstants.h"
+#include "GateRest.h"
 #include "Globals.h"
 #include "SceneFlow.h"
 #include "effects/EffectHelpers.h"
@@ -17,6 +18,7 @@
 #include "engine/input/Touch.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "platform/NativeInterface.h"
@@ -40,9 +42,14 @@ float attentionPause() {
     return std::min(float(3.0 + 2.0 * u), std::nextafter(5.0f, 0.0f));
 }
 
-engine::FiniteTimeAction* elasticDrop(float delay, const engine::Vec2& target) {
-    return engine::Sequence::create(engine::DelayTime::create(delay),
-                                    engine::EaseElasticOut::create(engine::MoveTo::create(1.0f, target), 0.5f));
+// The drop-ins are the pictures' way in, not something a tap waits for.
+constexpr int kDropInTag = 1;
+
+void dropIn(engine::Node* node, float delay, const engine::Vec2& target) {
+    engine::Action* drop = engine::Sequence::create(
+        engine::DelayTime::create(delay), engine::EaseElasticOut::create(engine::MoveTo::create(1.0f, target), 0.5f));
+    drop->setTag(kDropInTag);
+    node->runAction(drop);
 }
 
 engine::RepeatForever* attentionWiggle(float scale) {
@@ -69,6 +76,14 @@ constexpr float kTitleRockDegrees = 2;
 constexpr float kSmallestTitleShare = 0.25f;
 constexpr float kWobbleDegrees = 12;
 constexpr float kWobbleStepSeconds = 0.08f;
+// The resting gate's sign: the lock dimmed as asleep, with a sleeping clock over its top-right
+// quarter (inside the lock's box) that shows the seconds left.
+const engine::Color3B kAsleep(150, 150, 175);
+const engine::Vec2 kRestClockOnLock(74, 74);  // in the lock's picture, from its bottom left
+constexpr float kRestClockScale = 0.8f;
+const engine::Vec2 kRestClockFace(30, 28);  // in the clock's picture, from its bottom left
+constexpr float kRestSecondsSize = 24;
+const engine::Color3B kRestSecondsColour(70, 50, 90);
 
 DesignBox boxOf(const engine::Node* node, const Place& place) { return boxAt(place, node->getContentSize()); }
 
@@ -79,8 +94,11 @@ DesignBox rockingBox(const engine::Node* title, const Place& place) {
     return boxAt(place, engine::Size(size.width * c + size.height * s, size.height * c + size.width * s));
 }
 
+// The running-action count the debounce looks at: the idle animation and a pulse from the last
+// tap, not the drop-in.
 bool hits(const engine::Node* node, const engine::Vec2& location, size_t runningActions) {
-    return node->getBoundingBox().containsPoint(location) && node->getNumberOfRunningActions() == runningActions;
+    const size_t running = node->getNumberOfRunningActions() - (node->getActionByTag(kDropInTag) ? 1 : 0);
+    return node->getBoundingBox().containsPoint(location) && running == runningActions;
 }
 
 }  // namespace
@@ -103,6 +121,7 @@ bool MainScreen::init() {
 
     listenToOneFinger(this);
     buildPictures();
+    buildRestSign();
     startAnimations();
     showToggleStates();
     return true;
@@ -153,9 +172,9 @@ void MainScreen::placePictures() {
 }
 
 void MainScreen::startAnimations() {
-    _title->runAction(elasticDrop(0, _frame.place(kTitleRest, _titleScale)));
-    _music->runAction(elasticDrop(0.7f, _frame.place(kMusicRest, _controlScale)));
-    _sound->runAction(elasticDrop(0.5f, _frame.place(kSoundRest, _controlScale)));
+    dropIn(_title, 0, _frame.place(kTitleRest, _titleScale));
+    dropIn(_music, 0.7f, _frame.place(kMusicRest, _controlScale));
+    dropIn(_sound, 0.5f, _frame.place(kSoundRest, _controlScale));
     startIdleAnimations();
 }
 
@@ -185,6 +204,25 @@ void MainScreen::onWindowResized(const engine::Size& windowSize) {
     Layer::onWindowResized(windowSize);
 }
 
+void MainScreen::buildRestSign() {
+    _restClock = createSprite(_parents, "lock_rest.png", kRestClockOnLock, 0, 1);
+    _restClock->setScale(kRestClockScale);
+    _restSeconds = engine::Label::createWithTTF("", "FRAHV.TTF", kRestSecondsSize);
+    _restSeconds->setColor(kRestSecondsColour);
+    _restSeconds->setPosition(kRestClockFace);
+    _restClock->addChild(_restSeconds);
+    showRest();
+    schedule([this](float) { showRest(); }, 0, "restSign");
+}
+
+void MainScreen::showRest() {
+    const bool resting = GateRest::isResting();
+    _parents->setColor(resting ? kAsleep : engine::Color3B::WHITE);
+    _restClock->setVisible(resting);
+    const std::string seconds = resting ? engine::stringFormat("%d", GateRest::secondsLeft()) : "";
+    if (seconds != _restSeconds->getString()) _restSeconds->setString(seconds);
+}
+
 void MainScreen::showToggleStates() {
     _music->setTexture(musicImage());
     _sound->setTexture(soundImage());
@@ -203,8 +241,9 @@ void MainScreen::runPressPulse(engine::Node* node) {
         engine::Sequence::create(engine::ScaleTo::create(0.3f, 0.9f * m), engine::ScaleTo::create(0.3f, m)));
 }
 
-// The running-action counts are the debounce: a toggle still dropping in (drop and wiggle) or
-// still pulsing from the last tap runs two actions and ignores the tap.
+// The running-action counts are the debounce: a toggle still pulsing from the last tap runs two
+// actions (pulse and wiggle) and ignores the tap. A toggle answers from the first frame the screen
+// shows, while it still drops in too.
 bool MainScreen::onTouchesBegan(engine::Touch* touch, engine::Event*) {
     _lastTouch = convertTouchToNodeSpace(touch);
     if (getChildByTag(kPopupTag)) return true;
@@ -248,7 +287,7 @@ void MainScreen::switchAgeGroup() {
 
 void MainScreen::openParentalGate() {
     playSoundEffect("btn.mp3");
-    if (PopUpScene::isResting()) {
+    if (GateRest::isResting()) {
         wobbleParentsButton();
         return;
     }

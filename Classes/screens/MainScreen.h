@@ -1,6 +1,7 @@
 #pragma once
 // The title screen: the rocking title over the park with drifting wind, the bobbing play button,
 // the music, sound and age-group toggles and the button for parents that opens the parental gate.
+// While the gate rests, that button sleeps: dimmed, with a sleeping clock showing the seconds left.
 // While the gate or the settings screen behind it is open (a child tagged kPopupTag) the
 // screen ignores every touch.
 
@@ -12,6 +13,7 @@
 
 namespace engine {
 class Event;
+class Label;
 class Node;
 class Scene;
 class Sprite;
@@ -39,6 +41,9 @@ public:
     engine::Sprite* soundButton() const { return _sound; }
     engine::Sprite* parentsButton() const { return _parents; }
     engine::Sprite* ageButton() const { return _age; }
+    // The sleeping clock on the button for parents, shown while the gate rests, and its seconds.
+    engine::Sprite* restClock() const { return _restClock; }
+    engine::Label* restSeconds() const { return _restSeconds; }
 
 private:
     MainScreen() = default;
@@ -53,6 +58,9 @@ private:
     void startAnimations();
     void startIdleAnimations();
     void showToggleStates();
+    void buildRestSign();
+    // The rest sign as the gate's rest stands now.
+    void showRest();
     void runPressPulse(engine::Node* node);
     // The lock's answer while the parental gate rests: a wobble and the click, no gate.
     void wobbleParentsButton();
@@ -74,4 +82,6 @@ private:
     engine::Sprite* _sound = nullptr;
     engine::Sprite* _parents = nullptr;
     engine::Sprite* _age = nullptr;
+    engine::Sprite* _restClock = nullptr;
+    engine::Label* _restSeconds = nullptr;
 };

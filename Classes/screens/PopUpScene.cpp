@@ -4,6 +4,7 @@
 
 #include "DesignFrame.h"
 #include "GameConstants.h"
+#include "GateRest.h"
 #include "effects/CustomActions.h"
 #include "effects/EffectHelpers.h"
 #include "engine/action/Actions.h"
@@ -14,7 +15,6 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Label.h"
-#include "engine/scene/Scheduler.h"
 #include "engine/scene/Sprite.h"
 #include "screens/SettingScreen.h"
 
@@ -38,31 +38,23 @@ engine::Vec2 keyPosition(int i) {
     return i == PopUpScene::kClearTag ? kClearKey : kSubmitKey;
 }
 
-// The count of wrong answers in a row and the rest they lead to outlive every gate.
-struct Attempts {
-    int wrongInARow = 0;
-    bool resting = false;
-};
-Attempts attempts;
+// The count of wrong answers in a row outlives every gate.
+int wrongInARow = 0;
 
 void startRest() {
-    attempts.wrongInARow = 0;
-    attempts.resting = true;
+    wrongInARow = 0;
     engine::log("Parental gate: %d wrong answers in a row, resting for %.0f s", PopUpScene::kWrongAnswersBeforeRest,
-                double(PopUpScene::kRestSeconds));
-    engine::Director::getInstance()->getScheduler()->scheduleOnce([](float) { attempts.resting = false; }, &attempts,
-                                                                  PopUpScene::kRestSeconds, false, "gateRest");
+                double(GateRest::kSeconds));
+    GateRest::start();
 }
 
 }  // namespace
 
 PopUpScene* PopUpScene::create() { return engine::createAndInit(new PopUpScene()); }
 
-bool PopUpScene::isResting() { return attempts.resting; }
-
 void PopUpScene::forgetWrongAnswers() {
-    engine::Director::getInstance()->getScheduler()->unschedule("gateRest", &attempts);
-    attempts = Attempts();
+    wrongInARow = 0;
+    GateRest::forget();
 }
 
 bool PopUpScene::init() {
@@ -237,7 +229,7 @@ void PopUpScene::submit() {
         return;
     }
     engine::log("Ans IS Right");
-    attempts.wrongInARow = 0;
+    wrongInARow = 0;
     _leaving = true;
     if (SettingScreen* settings = SettingScreen::create()) getParent()->addChild(settings, getLocalZOrder(), getTag());
     playSoundEffect("popup_in.mp3");
@@ -249,7 +241,7 @@ void PopUpScene::answeredWrong() {
     clearEntry();
     engine::log("Wrong Ans");
     engine::log("Wrong Ans");
-    if (++attempts.wrongInARow < kWrongAnswersBeforeRest) {
+    if (++wrongInARow < kWrongAnswersBeforeRest) {
         runAction(FShake::actionWithDuration(1.0f, 10.0f));
         return;
     }

@@ -12,10 +12,12 @@
 #include "Globals.h"
 #include "engine/base/Log.h"
 #include "engine/hostglue/HostGlue.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
+#include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "park/PlayArea.h"
@@ -119,7 +121,9 @@ const ToggleCase kToggles[] = {
      AudioCallKind::effectsVolume, 1e-7f, 1.5f},
 };
 
-TEST_F(TitleScreen, TogglesIgnoreTapsWhileDroppingInAndThenSwitchPictureAndVolume) {
+// A toggle answers from the first frame it shows, also while it still drops in; its press pulse
+// keeps the next tap out.
+TEST_F(TitleScreen, TogglesAnswerWhileDroppingInAndSwitchPictureAndVolume) {
     for (const ToggleCase& toggle : kToggles) {
         SCOPED_TRACE(toggle.name);
         resetGlobals();
@@ -127,14 +131,8 @@ TEST_F(TitleScreen, TogglesIgnoreTapsWhileDroppingInAndThenSwitchPictureAndVolum
         engine::Sprite* button = (title->*toggle.button)();
 
         harness.advance(toggle.dropEnds - 0.4f);
-        ASSERT_EQ(button->getNumberOfRunningActions(), 2u);
+        ASSERT_EQ(button->getNumberOfRunningActions(), 2u);  // dropping in, and the wiggle
         harness.audio().clear();
-        tapOn(button);
-        EXPECT_TRUE(harness.audio().calls().empty());
-        EXPECT_TRUE(*toggle.global);
-        EXPECT_EQ(pictureOf(button), toggle.onPicture);
-
-        harness.advance(0.5f);
         tapOn(button);
         auto calls = harness.audio().calls();
         ASSERT_EQ(calls.size(), 2u);
@@ -146,8 +144,13 @@ TEST_F(TitleScreen, TogglesIgnoreTapsWhileDroppingInAndThenSwitchPictureAndVolum
         EXPECT_FALSE(*toggle.global);
         EXPECT_EQ(pictureOf(button), toggle.offPicture);
 
-        harness.advance(0.7f);
+        harness.advance(0.2f);
         harness.audio().clear();
+        tapOn(button);
+        EXPECT_TRUE(harness.audio().calls().empty()) << "the pulse is still on";
+        EXPECT_FALSE(*toggle.global);
+
+        harness.advance(0.5f);
         tapOn(button);
         ASSERT_EQ(harness.audio().callsOf(toggle.volume).size(), 1u);
         EXPECT_EQ(harness.audio().callsOf(toggle.volume)[0].value, 1.0f);
@@ -250,6 +253,47 @@ TEST_F(TitleScreen, ParentsButtonOpensTheGateOverTheScreen) {
     ASSERT_NE(gate, nullptr);
     EXPECT_EQ(gate->getLocalZOrder(), 999);
     EXPECT_EQ(harness.audio().effectFiles(), (std::vector<std::string>{"btn.mp3", "popup_in.mp3"}));
+}
+
+// Coming back from the park in a full-screen window, the title's buttons answer from the first
+// frame that shows the title, in the middle of the fade (touches reached no screen during a fade
+// before), and every part of the lock opens the gate: also its lower edge, which the age button's
+// box covered in a full screen of 1920 x 1080 before, so that a tap there switched the age.
+TEST(TitleScreenBack, EveryPartOfTheLockOpensTheGateFromTheFirstFrameTheTitleShows) {
+    resetGlobals();
+    Harness harness(engine::Size(1920, 1080));
+    harness.drawOneFrameIn(Harness::kScreenTestDrawing);
+    harness.run(MainScreen::createScene());
+    harness.advance(2.0f);
+    engine::UserDefault::getInstance()->setBoolForKey("ShowHInt", true);
+    harness.tap(onScreen(runningScreen<MainScreen>().playButton()));
+    harness.advance(1.5f + 0.6f);
+    PlayArea* park = &runningScreen<PlayArea>();
+    harness.tap(onScreen(park->getBackItem()));
+    // The fade shows the park until its middle, then the title.
+    MainScreen* title = nullptr;
+    for (int frame = 0; frame < 60 && !title; ++frame) {
+        harness.step();
+        if (auto* fade = dynamic_cast<engine::TransitionFade*>(engine::Director::getInstance()->getRunningScene()))
+            if (fade->getInScene()->isRunning()) title = &testing_support::screenOf<MainScreen>(fade->getInScene());
+    }
+    ASSERT_NE(title, nullptr) << "the fade never showed the title";
+
+    const engine::Rect lock = title->parentsButton()->getBoundingBox();
+    const float in = 3;
+    for (const engine::Vec2& point :
+         {engine::Vec2(lock.getMidX(), lock.getMinY() + in), engine::Vec2(lock.getMinX() + in, lock.getMidY()),
+          engine::Vec2(lock.getMaxX() - in, lock.getMidY()), engine::Vec2(lock.getMidX(), lock.getMaxY() - in),
+          engine::Vec2(lock.getMidX(), lock.getMidY())}) {
+        SCOPED_TRACE(engine::stringFormat("at %.0f, %.0f", point.x, point.y));
+        harness.tap(point);
+        auto* gate = dynamic_cast<PopUpScene*>(title->getChildByTag(kPopupTag));
+        ASSERT_NE(gate, nullptr);
+        EXPECT_EQ(AgeGroup, 2);
+        gate->removeFromParent();
+        harness.advance(0.7f);  // the lock's press pulse is over
+    }
+    resetGlobals();
 }
 
 // The title stands apart from every button; lying over one (as its drop-in carries it past the
