@@ -79,9 +79,10 @@ constexpr float kWobbleStepSeconds = 0.08f;
 // The resting gate's sign: the lock dimmed as asleep, with a sleeping clock over its top-right
 // quarter (inside the lock's box) that shows the seconds left.
 const engine::Color3B kAsleep(150, 150, 175);
-const engine::Vec2 kRestClockOnLock(74, 74);  // in the lock's picture, from its bottom left
-constexpr float kRestClockScale = 0.8f;
+const engine::Vec2 kRestClockOnLock(68, 68);  // in the lock's picture, from its bottom left
+constexpr float kRestClockScale = 1;
 const engine::Vec2 kRestClockFace(30, 28);  // in the clock's picture, from its bottom left
+const engine::Size kRestClockFaceBox(30, 24);
 constexpr float kRestSecondsSize = 24;
 const engine::Color3B kRestSecondsColour(70, 50, 90);
 
@@ -220,7 +221,9 @@ void MainScreen::showRest() {
     _parents->setColor(resting ? kAsleep : engine::Color3B::WHITE);
     _restClock->setVisible(resting);
     const std::string seconds = resting ? engine::stringFormat("%d", GateRest::secondsLeft()) : "";
-    if (seconds != _restSeconds->getString()) _restSeconds->setString(seconds);
+    if (seconds == _restSeconds->getString()) return;
+    _restSeconds->setString(seconds);
+    fitLabel(_restSeconds, kRestClockFaceBox, 1);
 }
 
 void MainScreen::showToggleStates() {
