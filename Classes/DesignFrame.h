@@ -2,8 +2,8 @@
 // The game is designed on a 1024 x 768 canvas; the engine has no design resolution, so every
 // screen maps the canvas onto the window itself.
 //
-// The park's map and its scenery use the two factors below: design point (X, Y) is drawn at
-// (X * Xfactor, Y * Yfactor).
+// The park's map, its scenery and the overlays of the saved picture use the two factors below:
+// design point (X, Y) is drawn at (X * Xfactor, Y * Yfactor).
 //
 // The screens' pictures and controls use a DesignFrame instead, which keeps them whole and inside
 // a window of any shape: each control holds on to an anchor of the window (a corner, the middle of
