@@ -80,8 +80,7 @@ constexpr float kWobbleStepSeconds = 0.08f;
 // quarter (inside the lock's box) that shows the seconds left.
 const engine::Color3B kAsleep(150, 150, 175);
 const engine::Vec2 kRestClockOnLock(68, 68);  // in the lock's picture, from its bottom left
-constexpr float kRestClockScale = 1;
-const engine::Vec2 kRestClockFace(30, 28);  // in the clock's picture, from its bottom left
+const engine::Vec2 kRestClockFace(30, 28);    // in the clock's picture, from its bottom left
 const engine::Size kRestClockFaceBox(30, 24);
 constexpr float kRestSecondsSize = 24;
 const engine::Color3B kRestSecondsColour(70, 50, 90);
@@ -130,10 +129,11 @@ bool MainScreen::init() {
 
 void MainScreen::layOut() {
     _frame = DesignFrame::ofWindow();
-    _controlScale = _frame.controlScale({boxOf(_play, kPlayPlace), boxOf(_music, kMusicRest), boxOf(_sound, kSoundRest),
-                                         boxOf(_parents, kParentsPlace), boxOf(_age, kAgePlace)});
+    std::vector<DesignBox> boxes;
+    for (const auto& [node, place] : controlPlaces()) boxes.push_back(boxOf(node, place));
+    _controlScale = _frame.controlScale(boxes);
     std::vector<engine::Rect> controls;
-    for (const auto& [node, place] : controlPlaces()) controls.push_back(_frame.box(boxOf(node, place), _controlScale));
+    for (const DesignBox& box : boxes) controls.push_back(_frame.box(box, _controlScale));
     _titleScale = _frame.largestFittingScale({rockingBox(_title, kTitleRest)}, kSmallestTitleShare * _frame.fit(),
                                              _controlScale, controls);
 }
@@ -207,7 +207,6 @@ void MainScreen::onWindowResized(const engine::Size& windowSize) {
 
 void MainScreen::buildRestSign() {
     _restClock = createSprite(_parents, "lock_rest.png", kRestClockOnLock, 0, 1);
-    _restClock->setScale(kRestClockScale);
     _restSeconds = engine::Label::createWithTTF("", "FRAHV.TTF", kRestSecondsSize);
     _restSeconds->setColor(kRestSecondsColour);
     _restSeconds->setPosition(kRestClockFace);
