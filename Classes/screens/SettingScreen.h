@@ -68,7 +68,7 @@ private:
     // Every picture and button at its place and scale for the window's size.
     void placeNodes();
     void placeVideoPlayer();
-    // 1.1 times the button's scale and back, 0.2 s each; `placeScale` is its scale in Yfactors.
+    // 1.1 times the button's scale and back, 0.2 s each; `placeScale` is its scale in the panel's.
     void runPressPulse(engine::Node* button, float placeScale);
     void switchChildLock();
     void videoEventCallback(engine::Ref* sender, engine::ui::VideoPlayer::EventType event);
@@ -94,4 +94,5 @@ private:
     engine::Sprite* _videoBlack = nullptr;
     engine::ui::VideoPlayer* _videoPlayer = nullptr;
     engine::Label* _saveProblemLine = nullptr;
+    float _scale = 1;  // the panel's and its buttons', for the window's size
 };

@@ -196,8 +196,8 @@ TEST(LanguageChoice, AppliesAtOnceAndIsKeptOverARestart) {
     EXPECT_EQ(labels.front()->getString(), "Chargement…");
 }
 
-// The reference pictures in tests/game/reference/ were looked at by a person once: Arabic joined
-// and from right to left, Japanese and Hindi without a missing-glyph box.
+// The reference pictures (tests/reference/panel_ar.png, ...) were looked at by a person once, at
+// full size: Arabic joined and from right to left, Japanese and Hindi without a missing-glyph box.
 struct LookCase {
     const char* language;
     const char* screen;
@@ -215,8 +215,7 @@ TEST_P(LanguageLooks, AsAPersonSawIt) {
         if (std::string(screen.name) == GetParam().screen) screen.open(harness);
     harness.advance(1.0f);
     testing_support::expectLikeReference(harness, harness.screenshot(),
-                                         std::string(VERDALO_SOURCE_DIR "/tests/game/reference/") + GetParam().screen +
-                                             "_" + GetParam().language + ".png");
+                                         std::string(GetParam().screen) + "_" + GetParam().language, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LanguageLooks, ::testing::ValuesIn(kLooks),
