@@ -67,7 +67,9 @@ DesignFrame::DesignFrame(const engine::Size& window) : _window(window) {}
 
 DesignFrame DesignFrame::ofWindow() { return DesignFrame(engine::Director::getInstance()->getWinSize()); }
 
-float DesignFrame::fit() const { return std::min(_window.width / kDesignSize.width, _window.height / kDesignSize.height); }
+float DesignFrame::fit() const {
+    return std::min(_window.width / kDesignSize.width, _window.height / kDesignSize.height);
+}
 
 float DesignFrame::cover(const engine::Size& picture) const {
     if (picture.width <= 0 || picture.height <= 0) return 1;

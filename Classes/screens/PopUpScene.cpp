@@ -24,8 +24,8 @@ namespace {
 
 constexpr int kCloseZOrder = 200;
 constexpr float kFontSize = 60;
-// The heading on the panel's picture, above the question's fields.
-constexpr PictureText kHeadingText{290, 56, 440, 56, 36};
+// The heading on the panel's picture, above the question's fields and clear of the close button.
+constexpr PictureText kHeadingText{290, 56, 400, 56, 36};
 const engine::Color3B kHeadingColour(36, 82, 150);
 const char* const kFont = "FRAHV.TTF";
 

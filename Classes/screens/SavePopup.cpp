@@ -20,8 +20,8 @@ constexpr int kPanelZOrder = 1;
 constexpr int kMenuZOrder = 3;
 constexpr int kConfettiTrack = 0;
 const char* const kCloseButton = "btn_close.png";
-// Under the framed photo drawn on the panel's picture, above the close button.
-constexpr PictureText kMessageText{270, 196, 480, 76, 34};
+// Under the framed photo drawn on the panel's picture, above the close button's box.
+constexpr PictureText kMessageText{270, 190, 480, 56, 34};
 const engine::Color3B kMessageColour(150, 70, 20);
 
 // The panel stands in the middle of the window with its close button on it, as large as fits up to

@@ -1,5 +1,7 @@
 #include "screens/SettingScreen.h"
 
+#include <tuple>
+
 #include "ChildLock.h"
 #include "DesignFrame.h"
 #include "GameConstants.h"
@@ -28,27 +30,30 @@ const char* const kHowToPlayVideo = "help_video.mp4";
 
 // Design points of the panel and its buttons; the panel stands in the middle of the window, as
 // large as fits up to its designed size (the close button over its corner), and larger in a larger
-// window. The lock and quit buttons stand in the panel's left column, a little smaller than the
-// others, with their captions under them.
+// window. The lock and quit buttons stand in the panel's left column, the language button in its
+// right one under the how-to-play caption, each a little smaller than the others with its caption
+// right under it.
 struct ButtonPlace {
     float x, y, scale;  // scale: times the panel's
 };
 const engine::Vec2 kPanelCentre(512, 361);
 constexpr ButtonPlace kHowToPlayPlace{512, 418.5f, 1}, kRatePlace{512.5f, 317.5f, 1}, kMoreAppsPlace{415.5f, 317.5f, 1},
-    kClosePlace{732.5f, 553, 1}, kLockPlace{318, 431, 0.8f}, kQuitPlace{318, 318, 0.8f},
-    kLanguagePlace{464, 224, 0.65f};
-constexpr float kCaptionBelow = 50;  // design units from a button's centre to its caption's
+    kClosePlace{732.5f, 553, 1}, kLockPlace{318, 431, 0.8f}, kQuitPlace{318, 318, 0.8f}, kLanguagePlace{706, 318, 0.8f};
+constexpr float kCaptionGap = 1;  // design units between a button's box and its caption's
 constexpr float kCaptionSize = 24;
-// A caption's box, design units at the panel's scale: as wide as the space between two buttons.
-const engine::Size kCaptionBox(92, 40);
+// A caption's box, design units at the panel's scale: as wide as the space between two buttons,
+// as tall as the space between the lock and the quit button.
+const engine::Size kCaptionBox(92, 38);
 const engine::Color3B kCaptionColour(96, 64, 40);
-// The line about saving, under the title drawn on the panel's picture, within its rounded edge.
-constexpr float kSaveProblemBelowTop = 94;
-const engine::Size kSaveProblemBox(460, 44);  // the panel picture's units
+// The line about saving, between the heading and the how-to-play button, within the panel's
+// rounded edge.
+constexpr float kSaveProblemBelowTop = 89;
+const engine::Size kSaveProblemBox(460, 35);  // the panel picture's units
 
-// The words on the panel's picture, where its drawing leaves room for them.
-constexpr PictureText kHeadingText{270, 58, 400, 54, 40}, kHowToPlayText{410, 162, 190, 60, 26},
-    kMoreAppsText{173, 327, 96, 44, 21}, kRateText{271, 327, 96, 44, 21};
+// The words on the panel's picture, where its drawing leaves room for them: the heading clear of
+// the close button, the captions clear of their buttons.
+constexpr PictureText kHeadingText{270, 47, 360, 48, 40}, kHowToPlayText{421, 162, 184, 60, 26},
+    kMoreAppsText{173, 332, 96, 44, 21}, kRateText{271, 332, 96, 44, 21};
 const engine::Color3B kHeadingColour(30, 84, 40);
 
 // Changes the store cannot take wait until it can; the grown-up learns why they are not saved
@@ -181,10 +186,11 @@ void SettingScreen::placeNodes() {
         button->setPosition(frame.place(panelPoint(at.x, at.y), _scale));
         button->setScale(at.scale * _scale);
     }
-    for (const auto& [caption, under] : {std::pair{_lockCaption, kLockPlace},
-                                         {_quitCaption, kQuitPlace},
-                                         {_languageCaption, kLanguagePlace}}) {
-        caption->setPosition(frame.place(panelPoint(under.x, under.y - kCaptionBelow), _scale));
+    for (const auto& [caption, button, under] : {std::tuple{_lockCaption, _lock, kLockPlace},
+                                                 {_quitCaption, _quit, kQuitPlace},
+                                                 {_languageCaption, _language, kLanguagePlace}}) {
+        const float below = button->getContentSize().height * under.scale / 2 + kCaptionGap + kCaptionBox.height / 2;
+        caption->setPosition(frame.place(panelPoint(under.x, under.y - below), _scale));
         caption->setScale(_scale);
     }
     _videoBlack->setPosition(frame.centre());

@@ -5,6 +5,8 @@
 // apps, how-to-play, lock, quit, language. For a language written from right to left the panel
 // is mirrored.
 
+#include <vector>
+
 #include "engine/locale/Catalogue.h"
 #include "engine/scene/Layer.h"
 #include "engine/ui/VideoPlayer.h"
@@ -48,6 +50,11 @@ public:
     engine::Label* languageCaption() const { return _languageCaption; }
     // The panel's heading and the captions of how-to-play, more apps and rate, on its picture.
     engine::Label* heading() const { return _heading; }
+    // Every text of the panel: the heading, the captions and the line about saving.
+    std::vector<engine::Label*> texts() const {
+        return {_heading,     _howToPlayCaption, _moreAppsCaption, _rateCaption,
+                _lockCaption, _quitCaption,      _languageCaption, _saveProblemLine};
+    }
     // Parked far off-screen while no video plays.
     engine::Layer* videoBackdrop() const { return _videoLayer; }
     // The player of the video that plays now; nullptr once it completed.

@@ -113,7 +113,6 @@ void testSplash::onLanguageChanged() {
     showText(_text);
 }
 
-
 // A grown-up answering the gate or in the panel keeps the splash up until they are done.
 void testSplash::RedirectLevel(float) {
     if (showsPopup()) {

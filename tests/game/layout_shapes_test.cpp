@@ -1,9 +1,11 @@
 // Every screen and popup in windows of every shape the game accepts, from a small landscape
 // window to tall portrait phones and wide monitors: every control whole and inside the window, no
 // two overlapping, touch targets at least as large as at 1024 x 768 where the window has room,
-// the art covering the window, and the picker's thumbnails and close button taken by a finger.
-// All of it from the nodes' boxes; the title, the park with its picker, the gate and the
-// grown-ups' panel are also compared with reference pictures at three sizes.
+// the art covering the window, the words' boxes clear of the controls and of each other (the
+// grown-ups' panel also mirrored for Arabic, and its list of languages), and the picker's
+// thumbnails and close button taken by a finger. All of it from the nodes' boxes; the title, the
+// park with its picker, the gate and the grown-ups' panel are also compared with reference
+// pictures at three sizes.
 
 #include <gtest/gtest.h>
 
@@ -15,10 +17,12 @@
 #include "DesignFrame.h"
 #include "GameConstants.h"
 #include "Globals.h"
+#include "engine/locale/Catalogue.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
 #include "park_touching.h"
 #include "platform/NativeInterface.h"
+#include "screens/LanguageList.h"
 #include "screens/LoadingScreen.h"
 #include "screens/MainScreen.h"
 #include "screens/PopUpScene.h"
@@ -118,6 +122,21 @@ protected:
                     << controls[i].name << " and " << controls[j].name << " overlap";
     }
 
+    // Words inside the window, their boxes apart from each other and from every control: a caption
+    // stands by its button, never on it or on another's.
+    void expectWordsApart(const std::string& screen, const std::vector<Control>& words,
+                          const std::vector<Control>& controls) {
+        expectInside(screen, words);
+        SCOPED_TRACE(screen);
+        for (size_t i = 0; i < words.size(); ++i) {
+            for (size_t j = i + 1; j < words.size(); ++j)
+                EXPECT_FALSE(boxesOverlap(words[i].box, words[j].box))
+                    << words[i].name << " and " << words[j].name << " overlap";
+            for (const Control& c : controls)
+                EXPECT_FALSE(boxesOverlap(words[i].box, c.box)) << words[i].name << " lies on " << c.name;
+        }
+    }
+
     // No pixel of the window's edge is left black: the art reaches it.
     void expectArtCovers(const std::string& screen) {
         const engine::Image shot = harness.screenshot();
@@ -181,18 +200,45 @@ TEST_P(Shapes, TheTitleItsGateAndTheGrownUpsPanel) {
     for (const engine::Label* label : {gate->firstOperandLabel(), gate->secondOperandLabel(), gate->answerLabel()})
         EXPECT_TRUE(engine::Rect(0, 0, window.width, window.height).containsPoint(onScreen(label)));
     expectLooksAsKept("gate");
+    expectWordsApart("gate", {control("heading", gate->headingLabel())}, keys);
     gate->removeFromParent();
 
-    auto* panel = SettingScreen::create();
-    title->addChild(panel, kPopupZOrder, kPopupTag);
-    harness.advance(0.5f);
-    expectLaidOut("grown-ups' panel",
-                  {control("how to play", panel->howToPlayButton()), control("rate", panel->rateButton()),
-                   control("more apps", panel->moreAppsButton()), control("close", panel->closeButton()),
-                   control("lock", panel->lockButton(), 0.8f), control("quit", panel->quitButton(), 0.8f)});
-    expectInside("grown-ups' panel texts",
-                 {control("lock caption", panel->lockCaption()), control("save line", panel->saveProblemLine())});
+    // The panel mirrored for Arabic, then as it is written from left to right.
+    SettingScreen* panel = nullptr;
+    for (const std::string language : {"ar", "en"}) {
+        SCOPED_TRACE(language);
+        engine::i18n::setLanguage(language == "en" ? "" : language);
+        if (panel) panel->removeFromParent();
+        panel = SettingScreen::create();
+        title->addChild(panel, kPopupZOrder, kPopupTag);
+        harness.advance(0.5f);
+        const std::vector<Control> buttons = {
+            control("how to play", panel->howToPlayButton()),  control("rate", panel->rateButton()),
+            control("more apps", panel->moreAppsButton()),     control("close", panel->closeButton()),
+            control("lock", panel->lockButton(), 0.8f),        control("quit", panel->quitButton(), 0.8f),
+            control("language", panel->languageButton(), 0.8f)};
+        expectLaidOut("grown-ups' panel", buttons);
+        std::vector<Control> words;
+        for (const engine::Label* text : panel->texts())
+            words.push_back(control("\"" + text->getString() + "\"", text));
+        expectWordsApart("grown-ups' panel", words, buttons);
+        harness.saveForInspection(harness.screenshot(), name("grown_ups_" + language));
+    }
     expectLooksAsKept("grown_ups");
+
+    // The list of languages the globe opens: every name a finger takes, whole and apart.
+    harness.tap(onScreen(panel->languageButton()));
+    harness.advance(0.5f);
+    auto* list = dynamic_cast<LanguageList*>(panel->getChildByTag(LanguageList::kTag));
+    ASSERT_NE(list, nullptr);
+    expectArtCovers("languages");
+    std::vector<Control> choices = {control("close", list->closeButton())};
+    for (const LanguageList::Entry& entry : list->entries())
+        choices.push_back(control("language " + (entry.code.empty() ? std::string("en") : entry.code), entry.name));
+    expectLaidOut("list of languages", choices);
+    harness.tap(onScreen(list->closeButton()));
+    harness.advance(0.5f);
+    ASSERT_EQ(panel->getChildByTag(LanguageList::kTag), nullptr);
 
     // The film keeps its shape inside the window, over a backdrop that covers the window.
     harness.tap(onScreen(panel->howToPlayButton()));
@@ -252,7 +298,9 @@ TEST_P(Shapes, TheSaveCelebrationStandsInsideTheWindow) {
     harness.advance(0.5f);
     auto* popup = dynamic_cast<SavePopup*>(park->getChildByTag(kParkPopupTag));
     ASSERT_NE(popup, nullptr);
-    expectLaidOut("save celebration", {control("close", popup->closeItem())});
+    const std::vector<Control> close = {control("close", popup->closeItem())};
+    expectLaidOut("save celebration", close);
+    expectWordsApart("save celebration", {control("message", popup->message())}, close);
     expectArtCovers("save_celebration");
 }
 

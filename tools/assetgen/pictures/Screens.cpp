@@ -621,20 +621,22 @@ void verifyPanel(cairo_t* cr, const Look&) {
 }
 
 // The grown-ups' panel, centred on design (512, 361); the game lays its buttons over it at
-// panel points (270, 162) how to play, (173, 264) more apps and (270, 264) rate, and writes the
-// heading and their captions in the family's language (heading at (270, 58), captions at
-// (405, 162), (173, 327) and (271, 327)); the free right side has a little tree.
+// panel points (270, 162) how to play, (173, 264) more apps, (270, 264) rate, (76, 150) lock,
+// (76, 263) quit and (464, 263) the language, and writes the heading and the captions in the
+// family's language (heading at (270, 47), captions at (421, 162), (173, 332) and (271, 332), the
+// others under their buttons); a strip of lawn with bushes and flowers along the bottom keeps
+// below them all.
 void settingPanel(cairo_t* cr, const Look&) {
     board(cr, 6, 6, 528, 428, palette::kGreen);
-    ellipse(cr, 436, 352, 86, 24);
+    ellipse(cr, 440, 396, 70, 15);
     paint(cr, palette::kLawn, 0.6);
-    tree(cr, 446, 322, palette::kLeaf);
-    bush(cr, 386, 346, 20);
-    scatterFlowers(cr, 60, 330, 372, 8, 8, 2);
+    bush(cr, 416, 389, 26);
+    bush(cr, 470, 392, 20);
+    scatterFlowers(cr, 40, 340, 384, 8, 8, 2);
 }
 
 // Shown at the window centre; the close button stands over its lower part (design y 339), so
-// the picture and the words (the game's, at (270, 196)) keep to the upper part.
+// the picture and the words (the game's, at (270, 190)) keep to the upper part.
 constexpr int kPhotoW = 540, kPhotoH = 440;
 
 void photoSavedPanel(cairo_t* cr, const Look&) {
