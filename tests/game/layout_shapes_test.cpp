@@ -6,6 +6,7 @@
 // thumbnails and close button taken by a finger. All of it from the nodes' boxes; the title, the
 // park with its picker, the gate and the grown-ups' panel are also compared with reference
 // pictures at three sizes.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 
