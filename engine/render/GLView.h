@@ -109,6 +109,7 @@ private:
     // A window like the one shown (title, full screen, resizable, its smallest size) of `width` x
     // `height`, with the context made current on it in place of the old one, which is destroyed.
     bool moveToNewWindow(int width, int height);
+    void waitForPreviousFrame();
     struct Impl;
     std::unique_ptr<Impl> _impl;
     Size _size;

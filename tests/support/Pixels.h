@@ -24,10 +24,10 @@ int blackEdgePixels(const engine::Image& shot);
 // both are saved for a person to look at, side by side (NAME_expected.png, NAME_actual.png). With
 // VERDALO_WRITE_REFERENCES=1 in the environment the screenshot becomes the reference instead.
 void expectLikeReference(const Harness& harness, const engine::Image& shot, const std::string& name, int shrink = 4);
-// Expects one picture drawn two ways (`aWay`, `bWay`) to be the same in the colour of every pixel;
-// when it is not, both are saved for a person to look at (NAME_AWAY.png, NAME_BWAY.png) and the
-// first differing pixel is reported.
+// Expects one picture drawn two ways (`aWay`, `bWay`) to be the same in the colour of every pixel,
+// or within `tolerance` levels of each channel; when it is not, both are saved for a person to look
+// at (NAME_AWAY.png, NAME_BWAY.png) and the first differing pixel is reported.
 void expectSamePixels(const Harness& harness, const engine::Image& a, const engine::Image& b, const std::string& name,
-                      const std::string& aWay, const std::string& bWay);
+                      const std::string& aWay, const std::string& bWay, int tolerance = 0);
 
 }  // namespace testing_support
