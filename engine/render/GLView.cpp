@@ -52,7 +52,7 @@ struct GLView::Impl {
     unsigned long x11Window = 0;  // 0 off X
     bool destroyed = false;       // the X window, by another program
     GLsync previousFrame = nullptr;
-    Image icon;                   // given again to a new window
+    Image icon;  // given again to a new window
     // Lets go of the window shown now, and of a destroyed one without waiting for it to hide.
     void destroyWindow() {
         if (destroyed) x11::letGoOfDestroyedWindow(window);
