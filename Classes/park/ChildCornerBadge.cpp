@@ -6,9 +6,9 @@
 
 namespace {
 
-// Design units: the badge's side, and the room between it and the window's edges.
+// Design units: the badge's side, and its centre, 14 units from the window's edges.
 constexpr float kSide = 96;
-constexpr float kMargin = 14;
+const engine::Vec2 kCentre(14 + kSide / 2, 14 + kSide / 2);
 
 }  // namespace
 
@@ -22,18 +22,11 @@ ChildCornerBadge* ChildCornerBadge::create(const children::Animal& child) {
 bool ChildCornerBadge::initWith(const children::Animal& child) {
     if (!initWithFile(child.smallPicture)) return false;
     _child = &child;
-    place();
+    place(1);
     return true;
 }
 
-void ChildCornerBadge::onWindowResized(const engine::Size& windowSize) {
-    place();
-    Sprite::onWindowResized(windowSize);
-}
-
-// The corner keeps its place at the height's scale in a window of any shape.
-void ChildCornerBadge::place() {
-    const float scale = Yfactor();
+void ChildCornerBadge::place(float scale) {
     setScale(kSide * scale / getContentSize().width);
-    setPosition((kMargin + kSide / 2) * scale, (kMargin + kSide / 2) * scale);
+    setPosition(DesignFrame::ofWindow().place(Anchor::BottomLeft, kCentre, scale));
 }

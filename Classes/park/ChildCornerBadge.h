@@ -12,8 +12,8 @@ struct Animal;
 class ChildCornerBadge final : public engine::Sprite {
 public:
     static ChildCornerBadge* create(const children::Animal& child);
-    // In its corner again, at the window's scale.
-    void onWindowResized(const engine::Size& windowSize) override;
+    // In the window's bottom-left corner at the park's controls' scale.
+    void place(float scale);
 
     const children::Animal& child() const { return *_child; }
 
@@ -22,7 +22,6 @@ public:
 private:
     ChildCornerBadge();
     bool initWith(const children::Animal& child);
-    void place();
 
     const children::Animal* _child = nullptr;
 };

@@ -40,7 +40,6 @@ bool PlayArea::init() {
     if (!Layer::init()) return false;
     toolbarOpen = false;
     computeScreenFit();
-    computeToolbarSlots();
     playBackgroundMusic();
     listenToOneFinger(this);
     createHueManagers();
@@ -66,11 +65,11 @@ bool PlayArea::init() {
 
     createPickerPanel();
     createHueSlider();
-    placePicker();
     createToolbar();
     arrangeToolbarByAgeGroup();
     createResetButton();
-    if (children::family().size() > 1) addChild(ChildCornerBadge::create(children::currentChild()), kChildBadgeZ);
+    createChildBadge();
+    layOutControls();
     createHelpVideo();
     ShowScroll(catalogue::categories().front().number);  // the closed picker holds the first category's column
 
@@ -90,10 +89,26 @@ void PlayArea::onWindowResized(const engine::Size& windowSize) {
     fitMapToWindow();
     panZoomLayer->setScale(zoom * panZoomLayer->GetMinScale());
     lookAt(shownAtCentre);
-    placePicker();
-    placeToolbar();
+    layOutControls();
     placeHelpVideo();
     Layer::onWindowResized(windowSize);
+}
+
+// One scale for the toolbar, the picker and the slider: as large as the window has room for up to
+// their designed size, and larger in a larger window.
+void PlayArea::layOutControls() {
+    std::vector<DesignBox> boxes = toolbarBoxes();
+    for (const DesignBox& box : pickerBoxes()) boxes.push_back(box);
+    controlScale = DesignFrame::ofWindow().controlScale(boxes);
+    placePicker();
+    placeToolbar();
+    if (childBadge) childBadge->place(controlScale);
+}
+
+void PlayArea::createChildBadge() {
+    if (children::family().size() < 2) return;
+    childBadge = ChildCornerBadge::create(children::currentChild());
+    addChild(childBadge, kChildBadgeZ);
 }
 
 void PlayArea::computeScreenFit() {
@@ -140,8 +155,9 @@ void PlayArea::createHelpVideo() {
 // The black backdrop fills the window; the video, as large as the window, stands at its centre.
 void PlayArea::placeHelpVideo() {
     if (videoBackdrop) {
-        videoBackdrop->setPosition(designPoint(512, 384));
-        videoBackdrop->setScale(Xfactor(), Xfactor());
+        const DesignFrame frame = DesignFrame::ofWindow();
+        videoBackdrop->setPosition(frame.centre());
+        videoBackdrop->setScale(frame.cover(videoBackdrop->getContentSize()));
     }
     if (!videoPlayer) return;
     engine::Director* director = engine::Director::getInstance();

@@ -12,11 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "DesignFrame.h"
 #include "engine/scene/Layer.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/VideoPlayer.h"
 #include "park/ItemCatalogue.h"
 
+class ChildCornerBadge;
 class HueManger;
 class PanZoomLayer;
 
@@ -129,6 +131,9 @@ private:
 
     // Assembly steps (PlayArea.cpp).
     void computeScreenFit();
+    // The control scale for the window's size, and every control at its place.
+    void layOutControls();
+    void createChildBadge();
     void playBackgroundMusic();
     void createHueManagers();
     void createHelpVideo();
@@ -177,6 +182,11 @@ private:
     // and the slider stand where the picker's state puts them.
     void placePicker();
     void placeThumbButtons();
+    // Where the picker's controls stand at 1024 x 768: the close button, the thumbnails' column and
+    // the slider.
+    std::vector<DesignBox> pickerBoxes() const;
+    engine::Vec2 panelPosition(bool open) const;
+    engine::Vec2 sliderPosition(bool open) const;
     // The close button's check, on touch-down at `location` (play-area coordinates).
     void closePickerIfCloseButtonTouched(const engine::Vec2& location);
     bool isPanelOpenAndResting() const;
@@ -185,6 +195,8 @@ private:
 
     // The toolbar (PlayAreaToolbar.cpp).
     void computeToolbarSlots();
+    engine::Vec2 resetHome() const;
+    std::vector<DesignBox> toolbarBoxes() const;
     void createToolbar();
     void arrangeToolbarByAgeGroup();
     void createResetButton();
@@ -231,6 +243,10 @@ private:
     engine::SkeletonAnimation* butterfly = nullptr;
     std::vector<engine::Vec2> carPathA, carPathB;
     std::bitset<catalogue::kCategoryCount + 1> variantReported, hueReported;
+    // The toolbar's, the picker's and the slider's, for the window's size.
+    float controlScale = 1;
+    // The animal of the child whose park it is, in a home of two or more children.
+    ChildCornerBadge* childBadge = nullptr;
 
     int selectedCategory = 0;
     bool pickerOpen = false;

@@ -63,6 +63,25 @@ float roomBetween(const Rect& a, const Rect& b) {
     return std::max({alongX, alongY, 0.0f});
 }
 
+// The park's corner animal inside the window and clear of the toolbar, the reset button, the colour
+// bar and the open picker.
+void expectCornerAnimalClear(Harness& harness) {
+    harness.run(PlayArea::createScene());
+    harness.advance(0.5f);
+    PlayArea& park = runningScreen<PlayArea>();
+    const ChildCornerBadge* badge = nullptr;
+    for (const engine::Node* child : park.getChildren())
+        if (auto* corner = dynamic_cast<const ChildCornerBadge*>(child)) badge = corner;
+    ASSERT_NE(badge, nullptr);
+    park.openPicker(28);
+    harness.advance(1.0f);
+    const Rect corner = windowBox(badge);
+    EXPECT_TRUE(inside(corner, harness.windowSize()));
+    for (const engine::Node* control : std::vector<const engine::Node*>{park.getBackItem(), park.getResetButton(),
+                                                                        park.getHueSlider(), park.getSidePanel()})
+        EXPECT_FALSE(overlap(corner, windowBox(control)));
+}
+
 struct Window {
     const char* name;
     engine::Size size;
@@ -75,7 +94,8 @@ const Window kWindows[] = {
 
 // Every animal of two, three and six children, at rest and all through their bob, inside the
 // window, a fifth of a badge at least from the next one, clear of the title and its buttons, and
-// larger than the age button; one child keeps the play button.
+// larger than the age button; one child keeps the play button. The park's corner animal is clear
+// of the park's controls in each window.
 TEST(ChildrenTitle, EveryAnimalStandsInsideTheWindowApartFromEveryOther) {
     for (const Window& window : kWindows) {
         SCOPED_TRACE(window.name);
@@ -113,15 +133,15 @@ TEST(ChildrenTitle, EveryAnimalStandsInsideTheWindowApartFromEveryOther) {
             }
             harness.saveForInspection(harness.screenshot(),
                                       std::string("children_title_") + window.name + "_" + std::to_string(count));
+            if (count == 2) expectCornerAnimalClear(harness);
             for (size_t i = 1; i < count; ++i) children::removeChild(animal(kSixChildren[i]));
         }
     }
 }
 
 // A tap on the bear opens the bear's park through the loading screen: the bear's trees, the
-// bear in the park's corner, inside the window and clear of the toolbar, the reset button and the
-// colour bar; the back arrow leads to the choice again, and the bear's reset resets the bear's
-// park only. A home of one child has no corner animal.
+// bear in the park's corner; the back arrow leads to the choice again, and the bear's reset resets
+// the bear's park only. A home of one child has no corner animal.
 TEST(ChildrenTitle, AnAnimalOpensItsChildsParkWithTheAnimalInTheCorner) {
     Harness harness;
     harness.drawOneFrameIn(Harness::kScreenTestDrawing);
@@ -150,13 +170,7 @@ TEST(ChildrenTitle, AnAnimalOpensItsChildsParkWithTheAnimalInTheCorner) {
     ASSERT_NE(badge, nullptr);
     EXPECT_EQ(&badge->child(), &animal("bear"));
     EXPECT_TRUE(testing_support::showsImage(badge, "animal_bear_small.png"));
-    const Rect corner = windowBox(badge);
-    EXPECT_TRUE(inside(corner, harness.windowSize()));
-    park.openPicker(28);
-    harness.advance(1.0f);
-    for (const engine::Node* control : std::vector<const engine::Node*>{park.getBackItem(), park.getResetButton(),
-                                                                        park.getHueSlider(), park.getSidePanel()})
-        EXPECT_FALSE(overlap(corner, windowBox(control)));
+    EXPECT_TRUE(inside(windowBox(badge), harness.windowSize()));
 
     harness.tap(onScreen(park.getBackItem()));
     harness.advance(1.0f);
