@@ -124,14 +124,15 @@ StillCache::Plan StillCache::plan(const std::vector<Item>& items, const std::vec
         return plan;
     }
     const Item& background = items.front();
+    noteViewRest(target.view);
     // While the background itself changes everything is drawn.
     if (!isSettled(_segments[background.node], background)) return plan;
 
-    bool newlySettled = false;
+    bool settledChanged = false;
     for (const auto& [node, segment] : _segments)
-        if (isSettled(segment, background) && !_held.count(node)) newlySettled = true;
+        if (isSettled(segment, background) != (_held.count(node) > 0)) settledChanged = true;
     std::vector<PixelRect> changed;
-    if (newlySettled || !heldStillMatch(items, record, target)) {
+    if (settledChanged || !heldStillMatch(items, record, target)) {
         ++_heldChanges;
         if (!changeHeldInRegions(items, record, target, changed)) {
             holdSettled(items, record, target);
@@ -151,7 +152,10 @@ StillCache::Plan StillCache::plan(const std::vector<Item>& items, const std::vec
     // again where the view is now.
     if (!plan.rebuild && !planMotion(target, plan)) plan.rebuild = true;
     if (!plan.rebuild && !changed.empty()) {
-        for (const PixelRect& region : changed) addMerged(plan.renewed, region);
+        // Beside the strips a move uncovers, not merged into them: the strips around a moved or
+        // zoomed cache form a frame whose bounding rectangle is the whole window. Where a region
+        // lies over a strip its pixels are drawn twice, the same both times.
+        plan.renewed.insert(plan.renewed.end(), changed.begin(), changed.end());
         if (double(areaOf(plan.renewed)) > kMostRegionShare * window) {
             plan.rebuild = true;
         } else {
@@ -265,9 +269,21 @@ void StillCache::trackSegments(const std::vector<Item>& items, const std::vector
     }
 }
 
-// Only what is drawn in the background's view can be held.
+// What is drawn in the background's view can be held; what is drawn on the window outside any
+// view (the controls over a map) only while that view rests, since a moved cache would carry it
+// along with the map.
 bool StillCache::isSettled(const Segment& segment, const Item& background) const {
-    return segment.view == background.view && segment.stableFrames >= kSettleFrames;
+    if (segment.stableFrames < kSettleFrames) return false;
+    return segment.view == background.view || (segment.view == 0 && _viewRestFrames >= kSettleFrames);
+}
+
+void StillCache::noteViewRest(const Mat4& view) {
+    if (!sameProjection(view, _restingView)) {
+        _restingView = view;
+        _viewRestFrames = 0;
+    } else if (_viewRestFrames < kSettleFrames) {
+        ++_viewRestFrames;
+    }
 }
 
 // The cache shows this frame's held commands only if they are the very bytes it was drawn from,

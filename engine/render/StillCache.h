@@ -17,8 +17,8 @@
 // drawn again from the held commands and taken; otherwise the cache is made again.
 //
 // The background may lie in a view (a map that is dragged and zoomed, see Renderer::pushView);
-// the cache then holds the commands of that view alone, and follows the view without drawing
-// them again:
+// the cache then holds the commands of that view, and those drawn outside any view (controls
+// over the map) while the view rests; it follows the view without drawing them again:
 //  - moved by whole pixels, the cache is copied moved, the strips it uncovers are drawn from the
 //    held commands, and the window is taken again: a drag costs a copy and a few strips;
 //  - zoomed, the cache is drawn scaled; what it no longer covers is drawn from the held commands,
@@ -143,6 +143,8 @@ private:
     };
     void trackSegments(const std::vector<Item>& items, const std::vector<uint8_t>& record);
     bool isSettled(const Segment& segment, const Item& background) const;
+    // Counts the frames the background's view has kept still.
+    void noteViewRest(const Mat4& view);
     bool heldStillMatch(const std::vector<Item>& items, const std::vector<uint8_t>& record, const Target& target) const;
     void holdSettled(const std::vector<Item>& items, const std::vector<uint8_t>& record, const Target& target);
     // The regions to draw again for a change of whole held nodes; false when the change is of
@@ -173,8 +175,10 @@ private:
     bool _built = false;
     Mat4 _builtProjection;
     int _builtWidth = 0, _builtHeight = 0;
-    Mat4 _takenView;   // the background's view when the cache's pixels were last taken
-    Mat4 _lastView;    // the background's view in the last frame
+    Mat4 _takenView;  // the background's view when the cache's pixels were last taken
+    Mat4 _lastView;   // the background's view in the last frame
+    Mat4 _restingView;
+    unsigned _viewRestFrames = 0;
     PixelRect _stale;  // not drawn afresh since the view last moved; drawn so from the bottom up
     uint64_t _detail = 0;
 
