@@ -2,6 +2,7 @@
 // decoding of "bg.jpg" draws the same picture as the whole one within the rounding of the
 // filtering; zoomed in, the whole picture is back, decoded on a thread and uploaded over a few
 // frames that go on drawing the smaller one meanwhile.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 

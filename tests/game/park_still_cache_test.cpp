@@ -4,6 +4,7 @@
 // the cache is copied moved (within a level or two of the full drawing until the map rests),
 // zoomed it is drawn scaled, and once the map rests it is drawn afresh to the very pixels of the
 // full drawing; a re-skin and a tint under a moving map are drawn at once.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // larger, decoded whole on a thread while the smaller pixels are drawn), a picture file of one
 // colour as one texel, opaque pictures as RGB, translucent ones premultiplied a few
 // rows at a time; drawn through the real renderer on the offscreen driver.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 
