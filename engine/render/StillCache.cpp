@@ -192,7 +192,7 @@ StillCache::Plan StillCache::plan(const std::vector<Item>& items, const std::vec
                                   const std::vector<uint8_t>& record, const Target& target) {
     Plan plan;
     trackSegments(items, record);
-    _lastFromCache = _lastMoved = _lastScaled = false;
+    _lastFromCache = _lastMoved = _lastScaled = _lastFromOverview = false;
     _lastRegions = 0;
     if (items.empty() || !items.front().coversTarget) {
         drop();
@@ -311,7 +311,7 @@ bool StillCache::planMotion(const Target& target, Plan& plan) {
         if (!plan.renewed.empty() && overviewCovers(target, plan.overview)) {
             // Shown from the overview until the zoom rests: nothing is drawn, nothing taken.
             plan.fromOverview.swap(plan.renewed);
-            _lastScaled = true;
+            _lastScaled = _lastFromOverview = true;
             if (!resting) return true;
         } else {
             if (uncovered > kMostRegionShare * double(window.area())) return false;

@@ -139,6 +139,9 @@ public:
     // The last frame showed the cache moved (copied by whole pixels) or scaled.
     bool wasLastFrameMoved() const { return _lastMoved; }
     bool wasLastFrameScaled() const { return _lastScaled; }
+    // ... and filled what the scaled cache left uncovered from the overview.
+    bool wasLastFrameFromOverview() const { return _lastFromOverview; }
+    bool holds(const void* node) const { return _held.count(node) > 0; }
     // Every pixel the cache showed last was drawn at the view it was shown at (false while it is
     // shown scaled, and while it is drawn afresh after a move).
     bool isSharp() const { return _stale.empty() && !_lastScaled; }
@@ -215,7 +218,7 @@ private:
     std::unordered_map<const void*, uint64_t> _overviewContent;  // each held node's bytes, hashed
 
     bool _lastFromCache = false;
-    bool _lastMoved = false, _lastScaled = false;
+    bool _lastMoved = false, _lastScaled = false, _lastFromOverview = false;
     unsigned _rebuilds = 0, _heldChanges = 0;
     size_t _lastRegions = 0;
 };
