@@ -1,11 +1,12 @@
 # Thin wrappers over CMake. `make run` plays the game, `make test` runs every test, `make deb`
 # builds the Debian package. Each asks scripts/bootstrap only for the packages it needs.
-# `make format` lays out the C++ sources as .clang-format says.
+# `make format` lays out the C++ sources as .clang-format says; `make format-check` fails on any
+# line laid out otherwise, and `make test` runs it first.
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 VERSION = $(shell awk -F'[()]' 'NR == 1 { print $$2 }' debian/changelog)
 
-.PHONY: run test soak fuzz bench build deb screenshots format clean
+.PHONY: run test soak fuzz bench build deb screenshots format format-check pot clean
 
 build:
 	./scripts/bootstrap build
@@ -17,15 +18,17 @@ run: build
 
 test:
 	./scripts/bootstrap test
+	$(MAKE) --no-print-directory format-check
 	cmake -S . -B build/asan -DVERDALO_SANITIZE=ON -DVERDALO_TESTS=ON $(CMAKE_FLAGS)
 	cmake --build build/asan -j $(JOBS)
 	cd build/asan && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk_none_available \
 	  ctest --output-on-failure -j $(JOBS) --timeout 600
-# ThreadSanitizer, in a tree of its own that builds only the suites that start threads.
+# ThreadSanitizer, in a tree of its own that builds only the suites labelled `threads`: those that
+# start threads (a suite that starts one without the label fails above).
 	cmake -S . -B build/tsan -DVERDALO_SANITIZE_THREAD=ON -DVERDALO_TESTS=ON $(CMAKE_FLAGS)
 	cmake --build build/tsan -j $(JOBS)
 	cd build/tsan && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk_none_available \
-	  ctest --output-on-failure -j $(JOBS) --timeout 600
+	  ctest -L threads --output-on-failure -j $(JOBS) --timeout 600
 
 # The monkey for twenty simulated minutes (72,000 frames); VERDALO_SOAK_SEED replays a run.
 soak:
@@ -70,11 +73,25 @@ deb:
 screenshots: build
 	./scripts/screenshots
 
+# po/verdalo.pot again from the texts the sources mark (a test fails while it is stale); then
+# `msgmerge --update po/<code>.po po/verdalo.pot` brings each translation up to date.
+pot:
+	cmake -DSOURCE_DIR=$(CURDIR) -DOUTPUT=po/verdalo.pot -DVERSION=$(VERSION) -P po/extract.cmake
+
 # Debian's clang-format 14 laid the tree out; another version may place a few lines otherwise.
 CLANG_FORMAT ?= clang-format
 FORMAT_DIRS = engine host Classes tests bench tools
+FORMAT_FILES = find $(FORMAT_DIRS) \( -name '*.h' -o -name '*.cpp' \) -print0
 format:
-	find $(FORMAT_DIRS) \( -name '*.h' -o -name '*.cpp' \) -print0 | xargs -0 -n 16 -P $(JOBS) $(CLANG_FORMAT) -i
+	$(FORMAT_FILES) | xargs -0 -n 16 -P $(JOBS) $(CLANG_FORMAT) -i
+
+# Names every line that `make format` would move, and fails if there is one.
+format-check:
+	@$(CLANG_FORMAT) --version | grep -q ' version 14\.' \
+	  || { echo "make format-check: $(CLANG_FORMAT) is not clang-format 14 (scripts/bootstrap test installs it)"; exit 1; }
+	@$(FORMAT_FILES) | xargs -0 -n 16 -P $(JOBS) $(CLANG_FORMAT) --dry-run -Werror \
+	  || { echo "make format-check: the lines above stray from .clang-format; make format lays them out"; exit 1; }
+	@echo "make format-check: every file of $(FORMAT_DIRS) is laid out as .clang-format says"
 
 clean:
 	rm -rf build

@@ -1,7 +1,10 @@
 #include "AppDelegate.h"
 
 #include "ChildLock.h"
+#include "GateRest.h"
 #include "SceneFlow.h"
+#include "SoundLevels.h"
+#include "children/Family.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/GLView.h"
@@ -54,8 +57,11 @@ bool AppDelegate::applicationDidFinishLaunching() {
                            files->getWritablePath() + "Resources/"});
     engine::log("fullFileName1 = %s", files->getSearchPaths().front().c_str());
 
+    children::saveFamilyOnFirstStart();
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60);
+    SoundLevels::applyAll();
+    GateRest::resumeFromStore();
     SceneFlow::goTo(SceneChange::Start);
     return true;
 }

@@ -1,6 +1,8 @@
 #include "SceneFlow.h"
 
+#include <algorithm>
 #include <iterator>
+#include <typeinfo>
 
 #include "engine/base/Color.h"
 #include "engine/render/TextureCache.h"
@@ -17,7 +19,8 @@ namespace {
 struct Change {
     SceneChange change;
     engine::Scene* (*nextScene)();
-    bool first;  // the process's first scene, shown at once
+    const std::type_info* screen;  // the layer the next scene shows
+    bool first;                    // the process's first scene, shown at once
     bool tapped;
     float fadeSeconds;  // 0: the new scene replaces the old one at the end of the frame
     engine::Color3B fadeColour;
@@ -25,14 +28,20 @@ struct Change {
 
 constexpr engine::Color3B kWhite = engine::Color3B::WHITE, kBlack = engine::Color3B::BLACK;
 
+template <typename Screen>
+constexpr Change to(SceneChange change, bool first, bool tapped, float fadeSeconds, engine::Color3B fadeColour) {
+    return {change, &Screen::createScene, &typeid(Screen), first, tapped, fadeSeconds, fadeColour};
+}
+
 // In the order of SceneChange.
 constexpr Change kChanges[] = {
-    {SceneChange::Start, testSplash::createScene, true, false, 0, kBlack},
-    {SceneChange::Unpacked, MainScreen::createScene, false, false, 0, kBlack},
-    {SceneChange::Play, LoadingScreen::createScene, false, true, 0, kBlack},
-    {SceneChange::Loaded, PlayArea::createScene, false, false, 0.5f, kWhite},
-    {SceneChange::Back, MainScreen::createScene, false, true, 0.5f, kBlack},
-    {SceneChange::Reset, LoadingScreen::createScene, false, true, 0.1f, kWhite},
+    to<testSplash>(SceneChange::Start, true, false, 0, kBlack),
+    to<MainScreen>(SceneChange::Unpacked, false, false, 0, kBlack),
+    to<LoadingScreen>(SceneChange::Play, false, true, 0, kBlack),
+    to<PlayArea>(SceneChange::Loaded, false, false, 0.5f, kWhite),
+    to<MainScreen>(SceneChange::Back, false, true, 0.5f, kBlack),
+    to<LoadingScreen>(SceneChange::Reset, false, true, 0.1f, kWhite),
+    to<LoadingScreen>(SceneChange::ChildsPark, false, false, 0, kBlack),
 };
 
 constexpr bool changesInOrder() {
@@ -61,4 +70,11 @@ void SceneFlow::goTo(SceneChange change) {
         director->replaceScene(engine::TransitionFade::create(rule.fadeSeconds, next, rule.fadeColour));
     else
         director->replaceScene(next);
+}
+
+std::vector<std::type_index> SceneFlow::screens() {
+    std::vector<std::type_index> all;
+    for (const Change& change : kChanges)
+        if (std::find(all.begin(), all.end(), *change.screen) == all.end()) all.emplace_back(*change.screen);
+    return all;
 }

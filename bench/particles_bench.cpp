@@ -45,7 +45,7 @@ engine::ParticleConfig busyEmitter(int index) {
 }
 
 struct Fixture {
-    engine::Node* root = nullptr;
+    engine::RefPtr<engine::Node> root;
     std::vector<engine::ParticleSystem*> systems;
 
     Fixture() {
@@ -55,7 +55,6 @@ struct Fixture {
         std::vector<uint8_t> white(32 * 32 * 4, 255);
         engine::Texture2D* texture = engine::Texture2D::createWithRGBA(white.data(), 32, 32, "bench");
         root = engine::Node::create();
-        root->retain();
         for (int i = 0; i < kSystems; ++i) {
             auto* system = engine::ParticleSystem::createWithConfig(busyEmitter(i), texture);
             system->setPositionType(i % 2 ? engine::ParticleSystem::PositionType::RELATIVE
@@ -67,7 +66,7 @@ struct Fixture {
         }
     }
     ~Fixture() {
-        root->release();
+        root.reset();
         engine::stopEngine();
     }
 };

@@ -16,7 +16,7 @@ namespace {
 constexpr float kFrame = 1.0f / 60;
 
 struct Fixture {
-    engine::SkeletonAnimation* skeleton = nullptr;
+    engine::RefPtr<engine::SkeletonAnimation> skeleton;
 
     Fixture(const char* json, const char* atlas, const char* animation) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -24,12 +24,11 @@ struct Fixture {
         engine::startEngine("bench", engine::Size(1024, 768));
         engine::FileUtils::getInstance()->setSearchPaths({VERDALO_BUILD_DIR "/Resources"});
         skeleton = engine::SkeletonAnimation::createWithJsonFile(json, atlas, 1);
-        skeleton->retain();
         if (skeleton->getData() && skeleton->getData()->findSkin("b1")) skeleton->setSkin("b1");
         skeleton->setAnimation(0, animation, true);
     }
     ~Fixture() {
-        skeleton->release();
+        skeleton.reset();
         engine::stopEngine();
     }
 };

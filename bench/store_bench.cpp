@@ -1,7 +1,7 @@
-// A slider drag as the store sees it: frame after frame, the three tint writes the hue slider
-// makes for the trees (NativeInterface::SetHUEPercentage for categories 28 to 30), then the
-// engine's frame (Director::mainLoop, whose scheduler gives the store its tick), through the real
-// store on a real file. Two drags take turns in every round: one with the store free, one with a
+// A slider drag as the store sees it: frame after frame, the tints the hue slider saves for the
+// trees (categories 28 to 30, in one DesignChanges save), then the engine's frame
+// (Director::mainLoop, whose scheduler gives the store its tick), through the real store on a
+// real file. Two drags take turns in every round: one with the store free, one with a
 // second process holding its write lock for the whole drag and letting go before the drag's last
 // frame, whose changes must then be on storage.
 //   store_bench [--frames N] [--rounds N]
@@ -24,6 +24,7 @@
 
 #include <unistd.h>
 
+#include "children/Family.h"
 #include "engine/app/EngineSetup.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
@@ -71,7 +72,9 @@ Figures drag(int frames, testing_support::StoreHolder* holder) {
         if (holder && frame == frames - 1) holder->release();
         tint = float(frame % 101);
         const Clock::time_point start = Clock::now();
-        for (int tree : kTrees) NativeInterface::SetHUEPercentage(tree, tint);
+        DesignChanges trees;
+        for (int tree : kTrees) trees.huePercentage(tree, tint);
+        trees.save();
         director->mainLoop(kFrame);
         const double frameMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         const engine::UserDefault::FrameCost cost = engine::UserDefault::getInstance()->lastFrameCost();
@@ -145,9 +148,10 @@ int main(int argc, char** argv) {
     engine::FileUtils::getInstance()->setWritablePath((home / "data").string() + "/");
     if (!engine::startEngine("store-bench", engine::Size(1024, 768))) return 1;
     engine::Director::getInstance()->runWithScene(engine::Scene::create());
+    children::saveFamilyOnFirstStart();  // as the game's start does: the trees are the first child's
     for (int tree : kTrees) NativeInterface::SetHUEPercentage(tree, 0);
 
-    std::printf("slider drag, %d frames, 3 tint writes a frame, %d rounds (free, then held, in turns)\n", frames,
+    std::printf("slider drag, %d frames, 3 tints in one save a frame, %d rounds (free, then held, in turns)\n", frames,
                 rounds);
     std::vector<Figures> free, held;
     for (int round = 1; round <= rounds; ++round) {

@@ -6,15 +6,17 @@ engine_module(platform USES base)
 engine_module(hostglue)
 # Pictures are saved through the platform's one atomic write.
 engine_module(image USES base platform)
+# The catalogue of texts (gettext) and the family's language.
+engine_module(locale USES base)
 engine_module(text USES base)
 engine_module(audio USES base)
 # Touches and listeners; delivering them along the scene graph is scene's EventDispatcher.
 engine_module(input USES base)
 # The window and its GL context, programs, textures and the renderer.
-engine_module(render USES image platform input)
+engine_module(render USES image platform input LIBRARIES PkgConfig::X11)
 # The node tree and what drives it each frame: the director, scheduler, actions' base and manager,
 # touch dispatch, render textures.
-engine_module(scene USES render text input)
+engine_module(scene USES render text locale input)
 # The actions nodes run: moves, fades, sequences, eases.
 engine_module(action USES scene)
 engine_module(particles USES scene)

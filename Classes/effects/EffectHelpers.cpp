@@ -29,6 +29,8 @@ engine::ParticleSystem* AddParticle(engine::Node* parent, const char* plistFile,
 
 void playSoundEffect(const std::string& file) { engine::AudioEngine::getInstance()->playEffect(file, false, 1, 0, 1); }
 
+void playVoice(const std::string& file) { engine::AudioEngine::getInstance()->playVoice(file, 1); }
+
 void ScaleInOutEffectOnce(engine::Node* node) {
     node->runAction(engine::Sequence::create(engine::ScaleTo::create(0.2f, 1.1f), engine::ScaleTo::create(0.2f, 1.0f)));
 }

@@ -24,6 +24,8 @@ engine::ParticleSystem* AddParticle(engine::Node* parent, const char* plistFile,
 // A one-shot sound effect at pitch 1, pan 0, gain 1 (the sound setting acts through the
 // effects volume).
 void playSoundEffect(const std::string& file);
+// The same for a spoken word, at the voice's level (the sound setting acts on it too).
+void playVoice(const std::string& file);
 // 1.1 then 1.0, 0.2 s each, once.
 void ScaleInOutEffectOnce(engine::Node* node);
 // The same pulse forever.

@@ -30,6 +30,8 @@ PanZoomLayer* PanZoomLayer::create() { return engine::createAndInit(new PanZoomL
 bool PanZoomLayer::init() {
     if (!initWithColor(engine::Color4B(255, 0, 0, 0))) return false;
     setAnchorPoint(Vec2(0, 0));
+    // The map moves and zooms as one picture: its still scenery is drawn once and moved.
+    setDrawnAsView(true);
     _flingSpeed = 0;
     _holding = false;
     _maxScale = 3.0f;
@@ -46,11 +48,14 @@ void PanZoomLayer::SetPanBoundsRect(const engine::Rect& rect) {
 }
 
 void PanZoomLayer::setScale(float scale) {
+    if (std::isnan(scale)) return;  // a zoom that cannot be worked out; an infinite one meets a limit
     Node::setScale(std::min(std::max(scale, _minScale), _maxScale));
     setPosition(getPosition());
 }
 
 void PanZoomLayer::setPosition(Vec2 point) {
+    // A move beyond any number would leave the map nowhere, drawn nowhere, until the park loads.
+    if (!std::isfinite(point.x) || !std::isfinite(point.y)) return;
     Node::setPosition(point);
     const engine::Rect& b = _panBounds;
     if (b.origin.x == 0 && b.origin.y == 0 && b.size.width == 0 && b.size.height == 0) return;
@@ -157,6 +162,8 @@ void PanZoomLayer::drag(engine::Touch* touch) {
     _flingDirectionX += delta.x / _contentSize.width;
     _flingDirectionY += delta.y / _contentSize.height;
     _flingSpeed += 4.0 * std::sqrt(_flingDirectionX * _flingDirectionX + _flingDirectionY * _flingDirectionY);
+    // A move too long to measure flings nowhere.
+    if (!std::isfinite(_flingSpeed)) _flingDirectionX = _flingDirectionY = _flingSpeed = 0;
 }
 
 void PanZoomLayer::pinch(engine::Touch* first, engine::Touch* second) {

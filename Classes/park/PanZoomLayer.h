@@ -31,11 +31,12 @@ public:
     float GetMinScale() const { return _minScale; }
     float GetMaxScale() const { return _maxScale; }
 
-    // Clamped to [min, max], then the position re-clamped at the new scale.
+    // Clamped to [min, max], then the position re-clamped at the new scale; NaN changes nothing.
     void setScale(float scale) override;
     using engine::Node::setScale;
-    // Applies the point and keeps the scaled bounds over the layer's area. The engine's own
-    // set-position (move actions, a Node pointer) is not clamped.
+    // Applies the point and keeps the scaled bounds over the layer's area; a point that is not
+    // finite changes nothing. The engine's own set-position (move actions, a Node pointer) is not
+    // clamped.
     virtual void setPosition(engine::Vec2 point);
     void setPosition(float x, float y) { setPosition(engine::Vec2(x, y)); }
 

@@ -2,6 +2,8 @@
 
 #include "DesignFrame.h"
 #include "GameConstants.h"
+#include "Language.h"
+#include "children/Family.h"
 #include "effects/EffectHelpers.h"
 #include "engine/action/Actions.h"
 #include "engine/audio/AudioEngine.h"
@@ -12,6 +14,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "park/ChildCornerBadge.h"
 #include "park/HueManger.h"
 #include "park/PanZoomLayer.h"
 
@@ -19,6 +22,7 @@ namespace {
 
 // Set once the first-run help video has been shown on this installation.
 constexpr const char* kHelpShownKey = "ShowHInt";
+constexpr int kChildBadgeZ = 12;  // over the colour bar, under the picker
 
 }  // namespace
 
@@ -36,7 +40,6 @@ bool PlayArea::init() {
     if (!Layer::init()) return false;
     toolbarOpen = false;
     computeScreenFit();
-    computeToolbarSlots();
     playBackgroundMusic();
     listenToOneFinger(this);
     createHueManagers();
@@ -62,10 +65,11 @@ bool PlayArea::init() {
 
     createPickerPanel();
     createHueSlider();
-    placePicker();
     createToolbar();
     arrangeToolbarByAgeGroup();
     createResetButton();
+    createChildBadge();
+    layOutControls();
     createHelpVideo();
     ShowScroll(catalogue::categories().front().number);  // the closed picker holds the first category's column
 
@@ -85,10 +89,26 @@ void PlayArea::onWindowResized(const engine::Size& windowSize) {
     fitMapToWindow();
     panZoomLayer->setScale(zoom * panZoomLayer->GetMinScale());
     lookAt(shownAtCentre);
-    placePicker();
-    placeToolbar();
+    layOutControls();
     placeHelpVideo();
     Layer::onWindowResized(windowSize);
+}
+
+// One scale for the toolbar, the picker and the slider: as large as the window has room for up to
+// their designed size, and larger in a larger window.
+void PlayArea::layOutControls() {
+    std::vector<DesignBox> boxes = toolbarBoxes();
+    for (const DesignBox& box : pickerBoxes()) boxes.push_back(box);
+    controlScale = DesignFrame::ofWindow().controlScale(boxes);
+    placePicker();
+    placeToolbar();
+    if (childBadge) childBadge->place(controlScale);
+}
+
+void PlayArea::createChildBadge() {
+    if (children::family().size() < 2) return;
+    childBadge = ChildCornerBadge::create(children::currentChild());
+    addChild(childBadge, kChildBadgeZ);
 }
 
 void PlayArea::computeScreenFit() {
@@ -122,7 +142,7 @@ void PlayArea::createHelpVideo() {
     videoPlayer = engine::ui::VideoPlayer::create();
     videoPlayer->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     placeHelpVideo();
-    videoPlayer->setFileName("help_video.mp4");
+    videoPlayer->setFileName(Language::localisedFileOrEnglish("help_video.mp4"));
     videoLayer->addChild(videoPlayer);
     videoPlayer->addEventListener(
         [this](engine::Ref* sender, engine::ui::VideoPlayer::EventType type) { videoEventCallback(sender, type); });
@@ -135,8 +155,9 @@ void PlayArea::createHelpVideo() {
 // The black backdrop fills the window; the video, as large as the window, stands at its centre.
 void PlayArea::placeHelpVideo() {
     if (videoBackdrop) {
-        videoBackdrop->setPosition(designPoint(512, 384));
-        videoBackdrop->setScale(Xfactor(), Xfactor());
+        const DesignFrame frame = DesignFrame::ofWindow();
+        videoBackdrop->setPosition(frame.centre());
+        videoBackdrop->setScale(frame.cover(videoBackdrop->getContentSize()));
     }
     if (!videoPlayer) return;
     engine::Director* director = engine::Director::getInstance();

@@ -12,13 +12,19 @@
 #include <string>
 #include <vector>
 
+#include "DesignFrame.h"
 #include "engine/scene/Layer.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/VideoPlayer.h"
 #include "park/ItemCatalogue.h"
 
+class ChildCornerBadge;
 class HueManger;
 class PanZoomLayer;
+
+namespace children {
+struct Animal;
+}
 
 namespace engine {
 class Event;
@@ -84,7 +90,6 @@ public:
     const std::vector<engine::Sprite*>& spritesOf(int category) const;
     HueManger* hueManagerOf(int category) const;
     engine::ParticleSystem* getFountainWater() const { return fountainWater; }
-    const std::array<engine::Vec2, 10>& getFountainSpouts() const { return fountainSpouts; }
     const std::array<engine::Sprite*, kBoatCount>& getBoats() const { return boats; }
     const std::array<engine::Sprite*, kCarCount>& getCars() const { return cars; }
     const std::array<engine::Sprite*, kCloudCount>& getClouds() const { return clouds; }
@@ -126,6 +131,9 @@ private:
 
     // Assembly steps (PlayArea.cpp).
     void computeScreenFit();
+    // The control scale for the window's size, and every control at its place.
+    void layOutControls();
+    void createChildBadge();
     void playBackgroundMusic();
     void createHueManagers();
     void createHelpVideo();
@@ -151,6 +159,8 @@ private:
     engine::Sprite* createParkSprite(catalogue::SpriteRef sprite);
     void restoreSavedDesign(catalogue::SpriteRef ref, engine::Sprite* sprite);
     void createFountainWater();
+    // The water comes out of the spout of the fountain that shows.
+    void placeFountainWater();
     void swayTrees();
     void createPanZoomLayer();
     // Scales and moves the map layer as a whole to where a park built for the window's size would
@@ -172,6 +182,11 @@ private:
     // and the slider stand where the picker's state puts them.
     void placePicker();
     void placeThumbButtons();
+    // Where the picker's controls stand at 1024 x 768: the close button, the thumbnails' column and
+    // the slider.
+    std::vector<DesignBox> pickerBoxes() const;
+    engine::Vec2 panelPosition(bool open) const;
+    engine::Vec2 sliderPosition(bool open) const;
     // The close button's check, on touch-down at `location` (play-area coordinates).
     void closePickerIfCloseButtonTouched(const engine::Vec2& location);
     bool isPanelOpenAndResting() const;
@@ -180,6 +195,8 @@ private:
 
     // The toolbar (PlayAreaToolbar.cpp).
     void computeToolbarSlots();
+    engine::Vec2 resetHome() const;
+    std::vector<DesignBox> toolbarBoxes() const;
     void createToolbar();
     void arrangeToolbarByAgeGroup();
     void createResetButton();
@@ -202,7 +219,8 @@ private:
     void closePickerAtOnce();
     // The steps of a save after the capture: the written picture goes to the host's gallery, and
     // the host's answer opens the celebration or leaves the error alone.
-    void pictureWritten(const std::string& path, bool written);
+    // The picture of `child`'s park.
+    void pictureWritten(const std::string& path, bool written, const children::Animal& child);
     // False while the host has not answered.
     bool takeGalleryAnswerOnce();
     void celebrateSavedPicture();
@@ -218,7 +236,6 @@ private:
     float itemScale = 1;
     std::array<std::vector<engine::Sprite*>, catalogue::kCategoryCount> categorySprites;
     engine::ParticleSystem* fountainWater = nullptr;
-    std::array<engine::Vec2, 10> fountainSpouts;
     std::array<engine::RefPtr<HueManger>, catalogue::kCategoryCount> hueManagers;
     std::array<engine::Sprite*, kBoatCount> boats{};
     std::array<engine::Sprite*, kCarCount> cars{};
@@ -226,6 +243,10 @@ private:
     engine::SkeletonAnimation* butterfly = nullptr;
     std::vector<engine::Vec2> carPathA, carPathB;
     std::bitset<catalogue::kCategoryCount + 1> variantReported, hueReported;
+    // The toolbar's, the picker's and the slider's, for the window's size.
+    float controlScale = 1;
+    // The animal of the child whose park it is, in a home of two or more children.
+    ChildCornerBadge* childBadge = nullptr;
 
     int selectedCategory = 0;
     bool pickerOpen = false;

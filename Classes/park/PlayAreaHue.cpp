@@ -22,9 +22,11 @@ void PlayArea::sliderEvent(engine::Ref* sender, engine::ui::Slider::EventType ty
 
     const float percent = float(hueSlider->getPercent());
     const catalogue::Category& category = catalogue::category(selectedCategory);
-    for (int saved : category.tintSavedFor) NativeInterface::SetHUEPercentage(saved, percent);
-    // Saved again under every member of the group, so trees and walkways always share one hue.
-    for (int saved : category.tintSavedAgainFirst) NativeInterface::SetHUEPercentage(saved, percent);
+    // Saved under every member of the group in one save, so trees and walkways always share one hue.
+    DesignChanges tint;
+    for (int saved : category.tintSavedFor) tint.huePercentage(saved, percent);
+    for (int saved : category.tintSavedAgainFirst) tint.huePercentage(saved, percent);
+    tint.save();
 
     for (const catalogue::SpriteUse& use : category.changedSprites) {
         engine::Sprite* sprite = parkSprite(use.sprite);

@@ -76,7 +76,7 @@ HueManger* PlayArea::hueManagerOf(int category) const {
 
 void PlayArea::createLayerMap() {
     layerMap = engine::Layer::create();
-    layerMap->setContentSize(engine::Size(1024 * Xfactor(), 768 * Yfactor()));
+    layerMap->setContentSize(engine::Size(kDesignSize.width * Xfactor(), kDesignSize.height * Yfactor()));
 }
 
 void PlayArea::createWind() {
@@ -220,15 +220,16 @@ float PlayArea::shownHue(int category) {
 }
 
 void PlayArea::createFountainWater() {
-    for (size_t i = 0; i < fountainSpouts.size(); ++i)
-        fountainSpouts[i] = mapToLayer(catalogue::scenery::kFountainSpouts[i]);
-    fountainWater = AddParticle(layerMap, "Fountain1.plist", fountainSpouts[0], false, false, 0);
+    fountainWater = AddParticle(layerMap, "Fountain1.plist", engine::Vec2(), false, false, 0);
     fountainWater->setScale(waterScale());
     fountainWater->setPositionType(engine::ParticleSystem::PositionType::RELATIVE);
-    const catalogue::Category& fountain = catalogue::fountain();
-    fountainWater->setLocalZOrder(fountain.pieces.front().z);
-    const int variant = shownVariant(fountain.number);
-    if (variant >= 2) fountainWater->setPosition(mapToLayer(catalogue::scenery::fountainSpout(variant)));
+    fountainWater->setLocalZOrder(catalogue::fountain().pieces.front().z);
+    placeFountainWater();
+}
+
+void PlayArea::placeFountainWater() {
+    const int variant = shownVariant(catalogue::fountain().number);
+    fountainWater->setPosition(mapToLayer(catalogue::scenery::fountainSpout(variant)));
 }
 
 void PlayArea::swayTrees() {

@@ -15,38 +15,44 @@
 #include "GameConstants.h"
 #include "Globals.h"
 #include "SceneFlow.h"
+#include "children/Family.h"
 #include "effects/EffectHelpers.h"
 #include "engine/action/Actions.h"
 #include "engine/action/Eases.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/locale/Catalogue.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
 #include "park/PanZoomLayer.h"
 #include "platform/NativeInterface.h"
+#include "screens/PictureText.h"
 #include "screens/SavePopup.h"
 
 namespace {
 
 constexpr int kMenuZ = 110;
+// The words along the saved picture's bottom strip, over its lawn.
+constexpr PictureText kSavedCaption{512, 64, 900, 44, 34};
+// The toolbar holds on to the window's top-left corner, at the park's control scale: a row of
+// slots a button's width apart, the reset button under the first.
 constexpr float kSlotY = 720;
 constexpr float kParkedSlotX = 50000;  // design x of a slot the layout does not use
-constexpr float kOlderSlotX[4] = {45.5f, 126.5f, 207.5f, 288.5f};
+constexpr float kOlderSlotX[4] = {45.5f, 129.5f, 213.5f, 297.5f};
 constexpr float kYoungerSlotX[4] = {kParkedSlotX, 45.5f, kParkedSlotX, kParkedSlotX};
-const engine::Vec2 kResetHome(45.5f, 640);  // design point
+const engine::Vec2 kResetHome(45.5f, 636);  // design point
 
 constexpr float kToggleTurnSeconds = 0.5f;  // one of the toggle's two turns
 constexpr unsigned kToggleTurns = 2;
 constexpr float kItemFadeSeconds = 0.1f;
 constexpr float kItemMoveSeconds = 0.5f;
 constexpr float kResetPulseSeconds = 0.2f;
-constexpr int kOverlayZ = 5000;
 constexpr unsigned kPreviewOn = 1;  // the view toggle's selected index while the preview is on
-const char* const kPictureFile = "my_image.jpg";
 const char* const kGalleryAnswerKey = "galleryAnswer";
 
 // Delays of the items when the toolbar unfolds and folds.
@@ -61,8 +67,6 @@ bool isOlderLayout() { return AgeGroup == 5; }
 engine::MenuItemImage* toolbarItem(const char* file, engine::MenuItem::Callback callback) {
     return engine::MenuItemImage::create(file, file, std::move(callback));
 }
-
-engine::Vec2 resetHome() { return designPoint(kResetHome.x, kResetHome.y); }
 
 void playClick() { playSoundEffect("btn.mp3"); }
 
@@ -83,7 +87,8 @@ engine::Action* doubleTurn(float degrees) {
 
 // The title in the top-left corner and the strip along the bottom, laid over the park's picture.
 engine::Sprite* addTitleOverlay(engine::Node* parent) {
-    engine::Sprite* title = createSprite(parent, "title.png", engine::Vec2(0, 768 * Yfactor()), 0, kOverlayZ);
+    engine::Sprite* title =
+        createSprite(parent, "title.png", designPoint(0, kDesignSize.height), 0, kPictureOverlayZOrder);
     title->setAnchorPoint(engine::Vec2(0, 1));
     title->setScale(0.5f * Xfactor());
     return title;
@@ -91,9 +96,11 @@ engine::Sprite* addTitleOverlay(engine::Node* parent) {
 
 engine::Sprite* addBottomOverlay(engine::Node* parent) {
     engine::Sprite* bottom =
-        createSprite(parent, "share_bg_bottom.png", engine::Vec2(512 * Xfactor(), 0), 0, kOverlayZ);
+        createSprite(parent, "share_bg_bottom.png", designPoint(kDesignSize.width / 2, 0), 0, kPictureOverlayZOrder);
     bottom->setAnchorPoint(engine::Vec2(0.5f, 0));
     bottom->setScale(Xfactor(), Yfactor());
+    // TRANSLATORS: the caption along the bottom of the picture of the park the child saves.
+    addPictureText(bottom, kSavedCaption, engine::Color3B::WHITE)->setString(engine::i18n::tr("My park in Verdalo"));
     return bottom;
 }
 
@@ -131,11 +138,23 @@ engine::Vec2 PlayArea::toolbarSlot(int slot) const {
 }
 
 void PlayArea::computeToolbarSlots() {
+    const DesignFrame frame = DesignFrame::ofWindow();
     const float* xs = isOlderLayout() ? kOlderSlotX : kYoungerSlotX;
-    toolbarSlot1 = designPoint(xs[0], kSlotY);
-    toolbarSlot2 = designPoint(xs[1], kSlotY);
-    toolbarSlot3 = designPoint(xs[2], kSlotY);
-    toolbarSlot4 = designPoint(xs[3], kSlotY);
+    engine::Vec2* slots[] = {&toolbarSlot1, &toolbarSlot2, &toolbarSlot3, &toolbarSlot4};
+    for (int i = 0; i < 4; ++i) *slots[i] = frame.place(Anchor::TopLeft, engine::Vec2(xs[i], kSlotY), controlScale);
+}
+
+engine::Vec2 PlayArea::resetHome() const {
+    return DesignFrame::ofWindow().place(Anchor::TopLeft, kResetHome, controlScale);
+}
+
+// Every place the toolbar's buttons may take, unfolded at either age.
+std::vector<DesignBox> PlayArea::toolbarBoxes() const {
+    const engine::Size button = settingsItem->getContentSize();
+    std::vector<DesignBox> boxes = lineOfBoxes(Anchor::TopLeft, engine::Vec2(kOlderSlotX[0], kSlotY),
+                                               engine::Vec2(kOlderSlotX[1] - kOlderSlotX[0], 0), 4, button);
+    boxes.push_back({Anchor::TopLeft, kResetHome, resetButton->getContentSize()});
+    return boxes;
 }
 
 void PlayArea::createToolbar() {
@@ -167,10 +186,7 @@ void PlayArea::arrangeToolbarByAgeGroup() {
     backItem->setEnabled(true);
 }
 
-void PlayArea::createResetButton() {
-    resetButton = createSprite(this, "btn_reset.png", resetHome(), 0, 0);
-    placeToolbar();
-}
+void PlayArea::createResetButton() { resetButton = createSprite(this, "btn_reset.png", resetHome(), 0, 0); }
 
 // Folded, everything waits under the toggle at slot 1 (the younger children's back button at
 // slot 2 and reset at its home). An unfolding or folding under way ends where it was going; the
@@ -195,7 +211,7 @@ void PlayArea::placeToolbar() {
             if (older) place.item->setOpacity(toolbarOpen ? 255 : 0);  // its fade's end
         }
         place.item->setPosition(toolbarOpen ? place.unfolded : place.folded);
-        place.item->setScale(Yfactor());
+        place.item->setScale(controlScale);
     }
 }
 
@@ -264,19 +280,22 @@ void PlayArea::menuShareCallbackAndroid(engine::Ref*) {
     savingPicture = true;
     // The play area stays alive until the picture is written, also if the player has left it.
     engine::RefPtr<PlayArea> self(this);
-    picture->saveToFile(kPictureFile, [self](engine::RenderTexture*, const std::string& path, bool written) {
-        self->pictureWritten(path, written);
-    });
+    const children::Animal& child = children::currentChild();
+    picture->saveToFile(children::pictureFile(child),
+                        [self, &child](engine::RenderTexture*, const std::string& path, bool written) {
+                            self->pictureWritten(path, written, child);
+                        });
 }
 
-void PlayArea::pictureWritten(const std::string& path, bool written) {
+void PlayArea::pictureWritten(const std::string& path, bool written, const children::Animal& child) {
     if (!written) {
         savingPicture = false;
         tellPictureFailed();
         return;
     }
     engine::log("filepath : %s", path.c_str());
-    if (!NativeInterface::SaveImageToGallery() || !isRunning()) {
+    if (!NativeInterface::SaveImageToGallery(children::pictureFile(child), children::albumName(child)) ||
+        !isRunning()) {
         savingPicture = false;
         return;
     }
@@ -307,8 +326,8 @@ void PlayArea::closePickerAtOnce() {
     pickerOpen = false;
     panelLayer->stopAllActions();
     hueSlider->stopAllActions();
-    panelLayer->runAction(engine::MoveTo::create(0, engine::Vec2(400 * Xfactor(), 0)));
-    hueSlider->runAction(engine::MoveTo::create(0, designPoint(-137, 381)));
+    panelLayer->runAction(engine::MoveTo::create(0, panelPosition(false)));
+    hueSlider->runAction(engine::MoveTo::create(0, sliderPosition(false)));
 }
 
 // The toggle has already switched its index when this runs, also for a tap the guard drops.
@@ -326,16 +345,17 @@ bool PlayArea::resetCheck(const engine::Vec2& location) {
         return false;
     engine::Director::getInstance()->getEventDispatcher()->setEnabled(false);
     playClick();
-    resetButton->runAction(engine::Sequence::create(engine::ScaleTo::create(kResetPulseSeconds, 1.1f * Yfactor()),
-                                                    engine::ScaleTo::create(kResetPulseSeconds, Yfactor())));
+    resetButton->runAction(engine::Sequence::create(engine::ScaleTo::create(kResetPulseSeconds, 1.1f * controlScale),
+                                                    engine::ScaleTo::create(kResetPulseSeconds, controlScale)));
     ResetGarden();
     return true;
 }
 
+// The whole park back to its base design in one save: a reset never leaves half the park reset.
 void PlayArea::ResetGarden() {
-    for (const catalogue::Category& category : catalogue::categories()) {
-        NativeInterface::SetHUEPercentage(category.number, 0.0f);
-        NativeInterface::SetItemNumber(category.number, 1);
-    }
+    DesignChanges reset;
+    for (const catalogue::Category& category : catalogue::categories())
+        reset.huePercentage(category.number, 0.0f).itemNumber(category.number, 1);
+    reset.save();
     SceneFlow::goTo(SceneChange::Reset);
 }

@@ -1,18 +1,20 @@
-// A pressed thumbnail: the variant is stored for the open category (and the categories that always
-// share its choice), then every sprite the category reaches pops and/or sparkles into the new
-// image. Most categories end with a sound, and every third such change after the first with a
-// spoken praise.
+// A pressed thumbnail: the variant is stored for the open category and, in the same save, for the
+// categories that always share its choice; then every sprite the category reaches pops and/or
+// sparkles into the new image. Most categories end with a sound, and every third such change
+// after the first with a spoken praise.
 
 #include "park/PlayArea.h"
 
 #include <array>
 
 #include "GameConstants.h"
+#include "Language.h"
 #include "effects/EffectHelpers.h"
 #include "engine/action/Actions.h"
 #include "engine/action/Eases.h"
 #include "engine/base/Random.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/scene/Sprite.h"
 #include "platform/NativeInterface.h"
 
@@ -47,8 +49,9 @@ void PlayArea::onOptionButtonCallback(engine::Ref* sender) {
 
     thumbTouchLocked = true;
     scheduleOnce([this](float dt) { EnableThumbTouch(dt); }, kThumbLockSeconds, "EnableThumbTouch");
-    for (int category : catalogue::category(selectedCategory).variantSavedFor)
-        NativeInterface::SetItemNumber(category, variant);
+    DesignChanges choice;
+    for (int category : catalogue::category(selectedCategory).variantSavedFor) choice.itemNumber(category, variant);
+    choice.save();
     ApplyTexture(0);
 }
 
@@ -74,13 +77,17 @@ void PlayArea::ShowParticle(engine::Node* node, bool animate) {
 // The water bounces back to its own scale and comes out of the new fountain's spout.
 void PlayArea::moveFountainWater() {
     fountainWater->runAction(pop(waterScale()));
-    fountainWater->setPosition(fountainSpouts[shownVariant(catalogue::fountain().number) - 1]);
+    placeFountainWater();
 }
 
 void PlayArea::playSoundStep() {
     const int counted = praiseCounter;
-    if (counted != 0 && counted % kPraiseEvery == 0)
-        playSoundEffect(kPraiseVoices[engine::randomInt(1, int(kPraiseVoices.size())) - 1]);
+    if (counted != 0 && counted % kPraiseEvery == 0) {
+        // In the current language's voice; a language espeak-ng has no voice for says nothing.
+        const std::string voice =
+            Language::localisedFile(kPraiseVoices[engine::randomInt(1, int(kPraiseVoices.size())) - 1]);
+        if (engine::FileUtils::getInstance()->isFileExist(voice)) playVoice(voice);
+    }
     ++praiseCounter;
     playSoundEffect("particle.mp3");
 }

@@ -1,8 +1,10 @@
 #include "platform/NativeInterface.h"
 
 #include "Globals.h"
+#include "children/Family.h"
 #include "engine/base/Log.h"
 #include "engine/hostglue/HostGlue.h"
+#include "engine/locale/Catalogue.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/UserDefault.h"
 #include "platform/GameServices.h"
@@ -15,8 +17,12 @@ namespace {
 const char* const kNoArgumentsString = "()Ljava/lang/String;";
 const char* const kStringArgumentVoid = "(Ljava/lang/String;)V";
 const char* const kNoArgumentsVoid = "()V";
+const char* const kTwoStringsVoid = "(Ljava/lang/String;Ljava/lang/String;)V";
 
-const char* const kImageProblemMessage = "There is some problem in downloading the Image. Please try after some time.";
+const char* const kSinglePicture = "my_image.jpg";
+
+const char* const kImageProblemMessage =
+    N_("There is some problem in downloading the Image. Please try after some time.");
 
 std::atomic<GalleryAnswer> galleryAnswer{GalleryAnswer::Awaited};
 
@@ -24,8 +30,8 @@ void callHost(const char* method, const char* signature, const std::vector<std::
     engine::HostGlue::getInstance()->callStaticVoid(method, signature, args);
 }
 
-std::string itemKey(int category) { return engine::stringFormat("ItemNo%d", category); }
-std::string hueKey(int category) { return engine::stringFormat("ItemNoHUE%d", category); }
+std::string itemKey(int category) { return children::currentChildKey(children::kVariantKey, category); }
+std::string hueKey(int category) { return children::currentChildKey(children::kTintKey, category); }
 
 }  // namespace
 
@@ -46,29 +52,42 @@ void NativeInterface::OpenURL(const std::string& link) {
     callHost("OpenURL", kStringArgumentVoid, {link});
 }
 
-bool NativeInterface::SaveImageToGallery() {
+bool NativeInterface::SaveImageToGallery(const std::string& picture, const std::string& child) {
     // Cleared first: a host may answer before the call returns.
     galleryAnswer = GalleryAnswer::Awaited;
-    return engine::HostGlue::getInstance()->callStaticVoid("saveImageToLibrary", kNoArgumentsVoid, {});
+    auto* host = engine::HostGlue::getInstance();
+    if (host->callStaticVoid("saveImageToLibrary", kTwoStringsVoid, {picture, child})) return true;
+    // A host that knows one park only copies "my_image.jpg": the first child's picture.
+    return picture == kSinglePicture && host->callStaticVoid("saveImageToLibrary", kNoArgumentsVoid, {});
 }
 
 int NativeInterface::GetItemNumber(int category) {
     return engine::UserDefault::getInstance()->getIntegerForKey(itemKey(category).c_str(), 0);
 }
 
-void NativeInterface::SetItemNumber(int category, int variant) {
-    auto* store = engine::UserDefault::getInstance();
-    store->setIntegerForKey(itemKey(category).c_str(), variant);
-    store->flush();
-}
+void NativeInterface::SetItemNumber(int category, int variant) { DesignChanges().itemNumber(category, variant).save(); }
 
 float NativeInterface::GetHUEPercentage(int category) {
     return engine::UserDefault::getInstance()->getFloatForKey(hueKey(category).c_str(), 0.0f);
 }
 
 void NativeInterface::SetHUEPercentage(int category, float percentage) {
+    DesignChanges().huePercentage(category, percentage).save();
+}
+
+DesignChanges& DesignChanges::itemNumber(int category, int variant) {
+    _changes.setInteger(itemKey(category).c_str(), variant);
+    return *this;
+}
+
+DesignChanges& DesignChanges::huePercentage(int category, float percentage) {
+    _changes.setFloat(hueKey(category).c_str(), percentage);
+    return *this;
+}
+
+void DesignChanges::save() const {
     auto* store = engine::UserDefault::getInstance();
-    store->setFloatForKey(hueKey(category).c_str(), percentage);
+    store->save(_changes);
     store->flush();
 }
 
@@ -85,5 +104,5 @@ GalleryAnswer takeGalleryAnswer() { return galleryAnswer.exchange(GalleryAnswer:
 
 void nativeImageDownloaded(bool success) {
     galleryAnswer = success ? GalleryAnswer::Copied : GalleryAnswer::Failed;
-    if (!success) engine::Device::showMessageBox(kImageProblemMessage, "");
+    if (!success) engine::Device::showMessageBox(engine::i18n::tr(kImageProblemMessage), "");
 }

@@ -3,7 +3,7 @@
 // on-screen keypad of at most two digits, or with the keyboard's digits, Backspace and Enter. A
 // right answer puts the grown-ups' panel in the gate's place; a wrong one shakes the gate and
 // clears the entry; the close button dismisses it. The third wrong answer in a row closes the
-// gate, and no gate opens for the next minute: a child trying numbers gets three tries a minute.
+// gate, and the gate rests (GateRest): no gate opens for the next minute.
 
 #include <string>
 
@@ -24,11 +24,11 @@ public:
     static constexpr int kClearTag = 11;
     static constexpr int kSubmitTag = 12;
     static constexpr int kWrongAnswersBeforeRest = 3;
-    static constexpr float kRestSeconds = 60;
 
     static PopUpScene* create();
     bool init() override;
     void onWindowResized(const engine::Size& windowSize) override;
+    void onLanguageChanged() override;
 
     // The whole interaction: close, clear, submit and the digits.
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
@@ -36,10 +36,8 @@ public:
     // nothing.
     void keyPressed(engine::Key key);
 
-    // While true no gate opens: the third wrong answer in a row rests the gate for kRestSeconds of
-    // game time. A right answer starts the count again.
-    static bool isResting();
-    // A new count and no rest, as at the start of the game.
+    // A new count of wrong answers and no rest in this run, as before the game started. A right
+    // answer starts the count again too.
     static void forgetWrongAnswers();
 
     engine::Label* firstOperandLabel() const { return _firstOperand; }
@@ -47,6 +45,8 @@ public:
     engine::Label* operatorLabel() const { return _operator; }
     engine::Label* equalsLabel() const { return _equals; }
     engine::Label* answerLabel() const { return _answer; }
+    // "Grown-ups only", over the question.
+    engine::Label* headingLabel() const { return _heading; }
     // Button i, 1 to 12.
     engine::Sprite* keypadButton(int i) const { return _keypad[i - 1]; }
     engine::Sprite* closeButton() const { return _close; }
@@ -58,6 +58,8 @@ private:
     engine::Label* addLabel(const std::string& text, float x, float y);
     void askQuestion();
     void buildKeypad();
+    // The gate's scale for the window's size.
+    void layOut();
     // Every picture, label and key at its place and scale for the window's size.
     void placeNodes();
     void registerTouchListener();
@@ -75,6 +77,7 @@ private:
     engine::Sprite* _overlay = nullptr;
     engine::Sprite* _reference = nullptr;
     engine::Sprite* _panel = nullptr;
+    engine::Label* _heading = nullptr;
     engine::Sprite* _close = nullptr;
     engine::Sprite* _keypad[kKeyCount] = {};
     engine::Label* _firstOperand = nullptr;
@@ -88,6 +91,7 @@ private:
     };
     LabelPlace _labelPlaces[5] = {};
     int _labelCount = 0;
+    float _scale = 1;
     int _correctAnswer = 0;
     int _digitCount = 0;
     int _digits[2] = {};

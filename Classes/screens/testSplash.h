@@ -3,6 +3,7 @@
 // on to the title screen once the host reports success. A failed unpacking is offered again on a
 // tap.
 
+#include "engine/locale/Catalogue.h"
 #include "engine/scene/Layer.h"
 
 namespace engine {
@@ -17,10 +18,12 @@ public:
     static testSplash* create();
     bool init() override;
     void update(float dt) override;
+    void onLanguageChanged() override;
     void onWindowResized(const engine::Size& windowSize) override;
 
-    static constexpr const char* kLoadingText = "Loading...";
-    static constexpr const char* kRetryText = "Could not open the game files. Tap to try again.";
+    // The English texts, shown through the catalogue.
+    static constexpr const char* kLoadingText = N_("Loading...");
+    static constexpr const char* kRetryText = N_("Could not open the game files. Tap to try again.");
 
 private:
     testSplash() = default;
@@ -32,11 +35,10 @@ private:
     void RedirectLevel(float);
     void onTouchEnded(const engine::Vec2& location);
     void showText(const char* text);
-    // The label's scale for its text and the window's size.
-    void fitText();
 
     engine::Sprite* _back = nullptr;
     engine::Sprite* _front = nullptr;
     engine::Label* _label = nullptr;
+    const char* _text = kLoadingText;
     bool _waitingForRetry = false;
 };

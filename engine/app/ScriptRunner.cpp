@@ -1,5 +1,6 @@
 #include "engine/app/ScriptRunner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,10 @@ constexpr int kMouse = 0;
 constexpr size_t kMaxScriptBytes = 1 << 20;
 constexpr int kPinchFinger1 = 101, kPinchFinger2 = 102;
 constexpr float kPinchStartDistance = 200;
+// A pinch's fingers end between one pixel and far beyond any window apart (they stay inside the
+// window all the same); a wheel turns at most far past any zoom limit.
+constexpr float kSmallestPinchFactor = 1 / kPinchStartDistance, kLargestPinchFactor = 100;
+constexpr float kMostWheelClicks = 100;
 
 struct Syntax {
     const char* word;
@@ -166,7 +171,12 @@ std::vector<std::string> ScriptRunner::takePendingShots() {
     return shots;
 }
 
+Vec2 ScriptRunner::insideWindow(const Vec2& point) const {
+    return Vec2(std::clamp(point.x, 0.f, _windowWidth), std::clamp(point.y, 0.f, _windowHeight));
+}
+
 void ScriptRunner::advance(float dt, TouchInput& input, GLView& view) {
+    _windowWidth = view.getFrameSize().width;
     _windowHeight = view.getFrameSize().height;
     while (!_commands.empty() && !_quit) {
         bool instant = isInstant(_commands.front().kind);
@@ -210,8 +220,9 @@ bool ScriptRunner::step(float dt, TouchInput& input, GLView& view) {
     case Command::Kind::Pinch: {
         Vec2 centre = toWindow(c.args[0], c.args[1]);
         float t = c.args[3] > 0 ? std::min(1.f, _elapsed / c.args[3]) : 1.f;
-        float half = kPinchStartDistance * (1 + (c.args[2] - 1) * t) * 0.5f;
-        Vec2 a = centre - Vec2(half, 0), b = centre + Vec2(half, 0);
+        float factor = std::clamp(c.args[2], kSmallestPinchFactor, kLargestPinchFactor);
+        float half = kPinchStartDistance * (1 + (factor - 1) * t) * 0.5f;
+        Vec2 a = insideWindow(centre - Vec2(half, 0)), b = insideWindow(centre + Vec2(half, 0));
         if (frame == 0) {
             input.down(kPinchFinger1, a);
             input.down(kPinchFinger2, b);
@@ -223,7 +234,9 @@ bool ScriptRunner::step(float dt, TouchInput& input, GLView& view) {
         input.up(kPinchFinger2, b);
         return true;
     }
-    case Command::Kind::Wheel: input.wheel(toWindow(c.args[0], c.args[1]), c.args[2]); return true;
+    case Command::Kind::Wheel:
+        input.wheel(toWindow(c.args[0], c.args[1]), std::clamp(c.args[2], -kMostWheelClicks, kMostWheelClicks));
+        return true;
     case Command::Kind::Shot: _shots.push_back(c.word); return true;
     // The window's events reach the game at the start of the next frame.
     case Command::Kind::Resize:

@@ -5,14 +5,16 @@
 //   drag X1 Y1 X2 Y2 SECONDS
 //   pinch X Y FACTOR SECONDS
 //   wheel X Y CLICKS        (the mouse wheel at X Y; positive zooms in, negative out)
-//   shot FILE.png
+//   shot FILE.png     the host writes it; only a regular file there is replaced
 //   resize W H        the window asks for a new size, as a person dragging its edge would
 //   close             the window's close request, as the window manager sends it
 //   key NAME          a key pressed and let go: 0 to 9, Backspace, Enter, Escape, F11
 //   until SECONDS TEXT
 //   quit
-// Points are window pixels with the origin at the top left, as on a screenshot. '#' starts a
-// comment. Commands run one after another; a tap lasts two frames, a wheel turn one; resize, close
+// Points are window pixels with the origin at the top left, as on a screenshot; a point beyond
+// the window is taken at its edge, a pinch keeps both fingers in the window (its factor from
+// 1/200, the fingers a pixel apart, to 100) and a wheel turns at most 100 clicks either way. '#'
+// starts a comment. Commands run one after another; a tap lasts two frames, a wheel turn one; resize, close
 // and key take two frames, so that the game has had the event when the next command runs. `until`
 // waits for the next log line that contains TEXT (the rest of the line; each `until` takes one such
 // line, logged at any time after the script was loaded); when SECONDS of frame time pass without
@@ -69,7 +71,10 @@ private:
         std::map<std::string, int> logged, taken;
     };
 
-    Vec2 toWindow(float x, float y) const { return Vec2(x, _windowHeight - y); }
+    // A script's point as a window point (origin at the bottom left), at the window's edge when
+    // it lies beyond it: no finger or mouse reaches further.
+    Vec2 toWindow(float x, float y) const { return insideWindow(Vec2(x, _windowHeight - y)); }
+    Vec2 insideWindow(const Vec2& point) const;
     // Runs the front command for dt; true when it is done.
     bool step(float dt, TouchInput& input, GLView& view);
     // True, and the line counted as taken, when a line with `text` was logged and not taken yet.
@@ -80,7 +85,7 @@ private:
     float _elapsed = 0;
     int _frame = 0;
     bool _quit = false;
-    float _windowHeight = 0;
+    float _windowWidth = 0, _windowHeight = 0;
     std::string _name;
     std::shared_ptr<Awaited> _awaited = std::make_shared<Awaited>();
     int _sink = 0;

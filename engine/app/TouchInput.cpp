@@ -1,5 +1,7 @@
 #include "engine/app/TouchInput.h"
 
+#include <cmath>
+
 #include "engine/input/Touch.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
@@ -7,6 +9,8 @@
 namespace engine {
 
 namespace {
+bool isFinite(const Vec2& location) { return std::isfinite(location.x) && std::isfinite(location.y); }
+
 void dispatch(TouchPhase phase, const std::vector<Touch*>& touches) {
     if (touches.empty()) return;
     Director::getInstance()->getEventDispatcher()->dispatchTouchEvent(phase, touches);
@@ -17,6 +21,7 @@ TouchInput::TouchInput() = default;
 TouchInput::~TouchInput() { cancelAll(); }
 
 void TouchInput::down(int id, const Vec2& location) {
+    if (!isFinite(location)) return;
     if (_touches.count(id)) up(id, location);
     RefPtr<Touch> touch = Touch::create(id, location);
     if (!_touches.empty()) {
@@ -33,7 +38,7 @@ void TouchInput::move(const std::vector<std::pair<int, Vec2>>& moves) {
     std::vector<Touch*> moved;
     for (const auto& [id, location] : moves) {
         auto it = _touches.find(id);
-        if (it == _touches.end() || it->second->getLocation() == location) continue;
+        if (it == _touches.end() || !isFinite(location) || it->second->getLocation() == location) continue;
         it->second->moveTo(location);
         moved.push_back(it->second.get());
     }
@@ -45,12 +50,13 @@ void TouchInput::up(int id, const Vec2& location) {
     if (it == _touches.end()) return;
     RefPtr<Touch> touch = it->second;
     _touches.erase(it);
-    if (touch->getLocation() != location) touch->moveTo(location);
+    if (isFinite(location) && touch->getLocation() != location) touch->moveTo(location);
     dispatch(TouchPhase::Ended, {touch.get()});
 }
 
 void TouchInput::wheel(const Vec2& location, float clicks) {
     if (clicks == 0) return;  // a sideways turn
+    if (!std::isfinite(clicks) || !isFinite(location)) return;
     Director::getInstance()->getEventDispatcher()->dispatchWheelEvent(location, clicks);
 }
 

@@ -2,7 +2,8 @@
 // Turns pointer events of the host (mouse, fingers, scripted input) into touches for the event
 // dispatcher, and the mouse wheel into wheel events. Locations are window points with the origin
 // at the bottom left. A finger that goes down while another is down marks both, and every other
-// finger down, as part of a multi-touch gesture.
+// finger down, as part of a multi-touch gesture. A location or a wheel turn that is no finite
+// number (an event gone wrong on its way) is dropped; a finger lifted there ends where it was.
 
 #include <map>
 #include <utility>

@@ -1,6 +1,7 @@
 #pragma once
-// The game's sound: looping background music, one-shot or looping effects with an id, music and
-// effect volumes, and a PCM stream for a video's sound track. One process-wide engine; the
+// The game's sound: looping background music, one-shot or looping effects with an id, voices (the
+// spoken praise: effects on a level of their own), music, effect and voice volumes, and a PCM
+// stream for a video's sound track. One process-wide engine; the
 // backend (SDL_mixer, silent, recording) is chosen once by the factory behind getInstance().
 
 #include <cstddef>
@@ -45,6 +46,13 @@ public:
     virtual void setEffectsVolume(float volume) = 0;
     virtual float getEffectsVolume() const = 0;
     virtual bool isEffectPlaying(unsigned id) const = 0;
+
+    // Starts a voice: an effect that sounds at voice volume x gain, whatever the effects volume.
+    // Its id is one of the effects' ids (stopEffect, stopAllEffects and isEffectPlaying take it).
+    virtual unsigned playVoice(const std::string& file, float gain = 1.0f) = 0;
+    // 0..1, kept exactly as given; reaches the voices that play.
+    virtual void setVoiceVolume(float volume) = 0;
+    virtual float getVoiceVolume() const = 0;
 
     // A stream of interleaved signed 16-bit PCM (a video's sound track), mixed with the music
     // and the effects: opened, fed, closed. openStream returns 0 for a rate or channel count

@@ -1,5 +1,7 @@
 #include "engine/base/Math.h"
 
+#include <algorithm>
+
 namespace engine {
 
 Mat4 Mat4::orthographic(float left, float right, float bottom, float top, float nearZ, float farZ) {
@@ -22,6 +24,19 @@ Mat4 Mat4::operator*(const Mat4& o) const {
             r.m[c * 4 + row] = sum;
         }
     return r;
+}
+
+Rect Mat4::transformBounds(const Size& size) const {
+    const Vec2 corners[4] = {transformPoint({0, 0}), transformPoint({size.width, 0}), transformPoint({0, size.height}),
+                             transformPoint({size.width, size.height})};
+    float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
+    for (const Vec2& c : corners) {
+        minX = std::min(minX, c.x);
+        maxX = std::max(maxX, c.x);
+        minY = std::min(minY, c.y);
+        maxY = std::max(maxY, c.y);
+    }
+    return Rect(minX, minY, maxX - minX, maxY - minY);
 }
 
 Mat4 Mat4::inverseAffine() const {

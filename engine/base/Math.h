@@ -79,12 +79,19 @@ struct Mat4 {
         for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1.f : 0.f;
     }
     static Mat4 identity() { return Mat4(); }
+    bool isIdentity() const {
+        for (int i = 0; i < 16; ++i)
+            if (m[i] != ((i % 5 == 0) ? 1.f : 0.f)) return false;
+        return true;
+    }
     static Mat4 orthographic(float left, float right, float bottom, float top, float nearZ, float farZ);
 
     Mat4 operator*(const Mat4& o) const;
     Vec2 transformPoint(const Vec2& p) const {
         return {m[0] * p.x + m[4] * p.y + m[12], m[1] * p.x + m[5] * p.y + m[13]};
     }
+    // The smallest upright rectangle holding the rectangle (0, 0, size) once transformed.
+    Rect transformBounds(const Size& size) const;
     // Inverse of an affine 2D transform (the node tree only produces those).
     Mat4 inverseAffine() const;
 };

@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/image/ImageCodecs.h"
 #include "engine/platform/AtomicFile.h"
+#include "engine/platform/RegularFile.h"
 
 namespace engine {
 
@@ -32,12 +33,13 @@ namespace {
 
 // Empty when the whole file was read, otherwise the reason.
 std::string readWholeFile(const std::string& path, std::vector<uint8_t>* bytes) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return std::strerror(errno);
+    std::string reason;
+    FILE* file = openRegularFile(path, &reason);
+    if (!file) return reason;
     uint8_t chunk[64 * 1024];
     size_t count;
     while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes->insert(bytes->end(), chunk, chunk + count);
-    std::string reason = std::ferror(file) ? std::strerror(errno) : "";
+    reason = std::ferror(file) ? std::strerror(errno) : "";
     std::fclose(file);
     return reason;
 }
@@ -98,7 +100,7 @@ Image loadImageFile(const std::string& path, const DecodeOptions& options) {
 
 bool isJpegFile(const std::string& path) {
     uint8_t start[3] = {};
-    FILE* file = std::fopen(path.c_str(), "rb");
+    FILE* file = openRegularFile(path);
     if (!file) return false;
     size_t read = std::fread(start, 1, sizeof start, file);
     std::fclose(file);

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/platform/RegularFile.h"
+
 namespace engine {
 
 namespace {
@@ -54,7 +56,7 @@ bool probeJpeg(FILE* file, int& width, int& height) {
 }  // namespace
 
 bool probeImageSize(const std::string& path, int& width, int& height) {
-    FILE* file = std::fopen(path.c_str(), "rb");
+    FILE* file = openRegularFile(path);
     if (!file) return false;
     bool found = probePng(file, width, height);
     if (!found) {

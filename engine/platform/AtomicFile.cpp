@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -25,16 +27,43 @@ namespace {
 constexpr mode_t kPublishedMode = 0644;
 const char* const kPartialMark = ".partial-";
 const char* const kOlderTemporaryMark = ".tmp-";
-// mkostemp's part of a temporary name.
+// The random part of a temporary name, as mkostemp makes it.
 constexpr size_t kRandomLength = 6;
+constexpr int kNameTries = 100;
 
 // RENAME_NOREPLACE is not on every filesystem; a hard link gives the same "never replace" there.
-int renameWithoutReplacing(const std::string& from, const std::string& to) {
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+int renameWithoutReplacing(int folder, const std::string& from, const std::string& to) {
+    if (renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return -1;
-    if (link(from.c_str(), to.c_str()) != 0) return -1;
-    unlink(from.c_str());
+    if (linkat(folder, from.c_str(), folder, to.c_str(), 0) != 0) return -1;
+    unlinkat(folder, from.c_str(), 0);
     return 0;
+}
+
+std::string randomPart() {
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char bytes[kRandomLength] = {};
+    if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+        // Only the name's uniqueness rests on it, and O_EXCL checks that.
+        for (size_t i = 0; i < kRandomLength; ++i) bytes[i] = static_cast<unsigned char>(std::rand());
+    }
+    std::string part;
+    for (unsigned char byte : bytes) part.push_back(kLetters[byte % (sizeof kLetters - 1)]);
+    return part;
+}
+
+std::string describeNonRegular(int folder, const std::string& name, mode_t mode) {
+    if (S_ISREG(mode)) return {};
+    if (S_ISLNK(mode)) {
+        char target[4096];
+        ssize_t length = readlinkat(folder, name.c_str(), target, sizeof target - 1);
+        return "a symbolic link to " + (length < 0 ? std::string("somewhere") : std::string(target, size_t(length)));
+    }
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISFIFO(mode)) return "a fifo";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
 }
 
 bool allDigits(const std::string& text) {
@@ -146,23 +175,45 @@ bool madeByEarlierProcess(const std::string& path, const TemporaryName& name) {
 
 AtomicFile::AtomicFile(const std::string& folder, const std::string& finalName, Sync sync)
     : _folder(folder), _finalName(finalName), _sync(sync) {
-    std::string pattern =
-        stringFormat("%s/.%s%s%d-XXXXXX", folder.c_str(), finalName.c_str(), kPartialMark, static_cast<int>(getpid()));
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    _fd = mkostemp(name.data(), O_CLOEXEC);
-    if (_fd < 0) {
+    _folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (_folderFd < 0) {
         fail("create");
         return;
     }
-    _path = name.data();
+    create();
 }
 
 AtomicFile::AtomicFile(const std::string& path) : AtomicFile(folderOf(path), nameOf(path)) {}
 
+AtomicFile::AtomicFile(int folderDescriptor, const std::string& folder, const std::string& finalName, Sync sync)
+    : _folder(folder), _finalName(finalName), _sync(sync) {
+    _folderFd = fcntl(folderDescriptor, F_DUPFD_CLOEXEC, 0);
+    if (_folderFd < 0) {
+        fail("create");
+        return;
+    }
+    create();
+}
+
+// ".<finalName>.partial-<pid>-XXXXXX", made new: O_EXCL never opens what is there, a link neither.
+void AtomicFile::create() {
+    const std::string prefix = stringFormat(".%s%s%d-", _finalName.c_str(), kPartialMark, static_cast<int>(getpid()));
+    for (int attempt = 0; attempt < kNameTries; ++attempt) {
+        std::string name = prefix + randomPart();
+        _fd = openat(_folderFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (_fd >= 0) {
+            _temporaryName = std::move(name);
+            return;
+        }
+        if (errno != EEXIST) break;
+    }
+    fail("create");
+}
+
 AtomicFile::~AtomicFile() {
     if (_fd >= 0 && !_closed) close(_fd);
-    if (!_path.empty() && !_published) unlink(_path.c_str());
+    if (!_temporaryName.empty() && !_published) unlinkat(_folderFd, _temporaryName.c_str(), 0);
+    if (_folderFd >= 0) close(_folderFd);
 }
 
 bool AtomicFile::write(const void* data, size_t size) {
@@ -203,16 +254,30 @@ bool AtomicFile::published(const std::string& finalName) {
     _published = true;
     _finalName = finalName;
     if (_sync == Sync::ByCaller) return true;
-    std::string reason;
-    if (syncFolder(_folder, &reason)) return true;
+    if (fsync(_folderFd) == 0) return true;
     // The new file has its name already; only its durability is in doubt, and that is a failure.
-    _error = reason;
+    fail("sync folder");
+    return false;
+}
+
+// The rename below replaces whatever has the name, also a link or a device node; only a regular
+// file may go. What comes between the look and the rename is replaced, never written through.
+bool AtomicFile::mayReplace(const std::string& finalName) {
+    struct stat info;
+    if (fstatat(_folderFd, finalName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT) return true;
+        fail("replace");
+        return false;
+    }
+    std::string what = describeNonRegular(_folderFd, finalName, info.st_mode);
+    if (what.empty()) return true;
+    _error = "replace: " + _folder + "/" + finalName + " is " + what + ", not a regular file";
     return false;
 }
 
 bool AtomicFile::publish() {
-    if (!finishWriting()) return false;
-    if (rename(_path.c_str(), (_folder + "/" + _finalName).c_str()) != 0) {
+    if (!finishWriting() || !mayReplace(_finalName)) return false;
+    if (renameat(_folderFd, _temporaryName.c_str(), _folderFd, _finalName.c_str()) != 0) {
         fail("rename");
         return false;
     }
@@ -222,7 +287,7 @@ bool AtomicFile::publish() {
 bool AtomicFile::publishWithoutReplacing(const std::string& finalName) {
     _targetExisted = false;
     if (!finishWriting()) return false;
-    if (renameWithoutReplacing(_path, _folder + "/" + finalName) != 0) {
+    if (renameWithoutReplacing(_folderFd, _temporaryName, finalName) != 0) {
         _targetExisted = errno == EEXIST;
         fail("rename");
         return false;
@@ -245,14 +310,33 @@ bool syncPath(const std::string& path, int flags, const char* step, std::string*
 }
 }  // namespace
 
-bool syncFile(const std::string& path, std::string* reason) { return syncPath(path, 0, "sync", reason); }
+bool syncFile(const std::string& path, std::string* reason) {
+    std::string what = nonRegularFileAt(path);
+    if (!what.empty()) {
+        if (reason) *reason = "sync: " + path + " is " + what;
+        return false;
+    }
+    return syncPath(path, O_NOFOLLOW | O_NONBLOCK, "sync", reason);
+}
 
 bool syncFolder(const std::string& folder, std::string* reason) {
     return syncPath(folder, O_DIRECTORY, "sync folder", reason);
 }
 
+std::string nonRegularFileAt(int folderDescriptor, const std::string& name) {
+    struct stat info;
+    if (fstatat(folderDescriptor, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return {};
+    return describeNonRegular(folderDescriptor, name, info.st_mode);
+}
+
+std::string nonRegularFileAt(const std::string& path) { return nonRegularFileAt(AT_FDCWD, path); }
+
 int removeStaleTemporaryFiles(const std::string& folder, bool recursive) {
     namespace fs = std::filesystem;
+    std::string name = folder;
+    while (name.size() > 1 && name.back() == '/') name.pop_back();  // "link/" would be the folder it names
+    std::error_code linkError;
+    if (fs::is_symlink(name, linkError)) return 0;
     std::vector<std::string> stale;
     auto consider = [&](const fs::directory_entry& entry) {
         std::error_code error;

@@ -3,12 +3,11 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "engine/base/Log.h"
 #include "engine/platform/AtomicFile.h"
+#include "engine/platform/RegularFile.h"
 #include "engine/platform/UserFolders.h"
 
 namespace engine {
@@ -82,9 +81,14 @@ bool FileUtils::isFileExist(const std::string& name) const { return !fullPathFor
 
 std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
     std::string path = fullPathForFilename(name);
-    if (path.empty()) return {};
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    FILE* file = path.empty() ? nullptr : openRegularFile(path);
+    if (!file) return {};
+    std::vector<uint8_t> data;
+    uint8_t chunk[64 * 1024];
+    for (size_t count; (count = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
+        data.insert(data.end(), chunk, chunk + count);
+    std::fclose(file);
+    return data;
 }
 
 std::string FileUtils::getStringFromFile(const std::string& name) const {

@@ -1,9 +1,13 @@
 #include "engine/platform/UserDefault.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -12,14 +16,23 @@
 #include <thread>
 
 #include "engine/base/Log.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/WaitingChanges.h"
 
 namespace engine {
 
 namespace {
 
-// The type of a stored value; a read of another type gives the caller's default.
-enum Kind : int { kBool = 1, kInteger = 2, kFloat = 3 };
+// The write-ahead log is checkpointed into the store every few writes and cut back to a few pages
+// after a checkpoint, so it never takes more than about 64 KiB of the disk; a store of a few pages
+// needs no more, and readers in another copy of the game still never wait for a writer.
+constexpr int kCheckpointPages = 8;
+constexpr int kJournalBytes = 64 << 10;
+
+const char* const kPendingMark = ".pending-";
+const char* const kLostNoteSuffix = ".lost";
+constexpr size_t kMostNoteBytes = 4096;
 
 const char* const kSchema =
     "CREATE TABLE IF NOT EXISTS defaults("
@@ -28,8 +41,11 @@ const char* const kSelect = "SELECT kind, value FROM defaults WHERE key = ?1";
 const char* const kUpsert =
     "INSERT INTO defaults(key, kind, value) VALUES(?1, ?2, ?3) "
     "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
+const char* const kDelete = "DELETE FROM defaults WHERE key = ?1";
 
-std::mutex instanceMutex;
+std::timed_mutex instanceMutex;
+// Set for good when the process is about to end at once: no wait for a busy store lasts then.
+std::atomic<bool> waitsCut{false};
 std::unique_ptr<UserDefault>& instanceSlot() {
     static std::unique_ptr<UserDefault> instance;
     return instance;
@@ -37,6 +53,10 @@ std::unique_ptr<UserDefault>& instanceSlot() {
 std::string& storePathOverride() {
     static std::string path;
     return path;
+}
+std::string& secondNoteFolder() {
+    static std::string folder;
+    return folder;
 }
 
 bool isDamage(int resultCode) {
@@ -50,6 +70,7 @@ SaveProblem problemOf(int resultCode, int systemErrno) {
     if (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) {
         if (systemErrno == ENOSPC || systemErrno == EDQUOT) return SaveProblem::NoSpace;
         if (systemErrno == EACCES || systemErrno == EPERM || systemErrno == EROFS) return SaveProblem::NoPermission;
+        if (systemErrno == ENAMETOOLONG) return SaveProblem::PathTooLong;
     }
     switch (primary) {
     case SQLITE_BUSY:
@@ -113,17 +134,108 @@ std::string timeStamp() {
     return text;
 }
 
-// Renames the store and its journal files to a free "<path>.damaged-<time>" name, so the old
-// bytes stay for whoever wants to look at them. Returns the new name, "" when it cannot.
-std::string moveAside(const std::string& path) {
+// Renames the file (and the store's journal files with it) to a free "<path>.damaged-<time>"
+// name, so the old bytes stay for whoever wants to look at them. Returns the new name, "" when it
+// cannot.
+std::string moveAside(const std::string& path, bool withJournals) {
     std::string aside = path + ".damaged-" + timeStamp();
     for (int n = 2; pathExists(aside); ++n) aside = path + ".damaged-" + timeStamp() + "-" + std::to_string(n);
     if (std::rename(path.c_str(), aside.c_str()) != 0) return {};
     for (const char* suffix : {"-wal", "-shm"}) {
         std::string journal = path + suffix;
-        if (pathExists(journal)) std::rename(journal.c_str(), (aside + suffix).c_str());
+        if (withJournals && pathExists(journal)) std::rename(journal.c_str(), (aside + suffix).c_str());
     }
     return aside;
+}
+
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// A regular file of at most `most` bytes, read without following a link or waiting on a fifo.
+bool readSmallFile(const std::string& path, size_t most, std::string* bytes, std::string* why) {
+    why->clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *why = std::strerror(errno);
+        return false;
+    }
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        *why = "not a regular file";
+    else if (size_t(info.st_size) > most)
+        *why = "longer than any such file";
+    else
+        bytes->assign(size_t(info.st_size), '\0');
+    size_t done = 0;
+    while (why->empty() && done < bytes->size()) {
+        const ssize_t got = ::read(fd, &(*bytes)[done], bytes->size() - done);
+        if (got <= 0) *why = "cannot be read";
+        done += size_t(std::max<ssize_t>(got, 0));
+    }
+    ::close(fd);
+    return why->empty();
+}
+
+// The files of waiting changes beside the store, the newest first.
+std::vector<std::string> waitingChangesFiles(const std::string& storePath) {
+    const std::string prefix = nameOf(storePath) + kPendingMark;
+    std::vector<std::pair<long long, std::string>> found;
+    DIR* folder = ::opendir(folderOf(storePath).c_str());
+    if (!folder) return {};
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string name = entry->d_name;
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+        if (name.find_first_not_of("0123456789", prefix.size()) != std::string::npos) continue;
+        const std::string path = folderOf(storePath) + "/" + name;
+        struct stat info;
+        const long long changed =
+            ::lstat(path.c_str(), &info) == 0 ? info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec : 0;
+        found.emplace_back(changed, path);
+    }
+    ::closedir(folder);
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<std::string> paths;
+    for (const auto& entry : found) paths.push_back(entry.second);
+    return paths;
+}
+
+std::string keyList(const std::vector<std::string>& keys) {
+    std::string list;
+    for (const std::string& key : keys) list += (list.empty() ? "" : ", ") + key;
+    return list;
+}
+
+// SQLite's unix VFS takes paths of up to 512 bytes. A store deeper than that is named through its
+// folder, opened once: "/proc/self/fd/<folder>/<name>", which the kernel resolves. A VFS of its
+// own passes that name on as it is, since the unix VFS would follow the link back to the long path.
+const char* const kThroughFolderVfs = "verdalo-through-folder";
+
+int nameAsGiven(sqlite3_vfs*, const char* name, int size, char* out) {
+    if (int(std::strlen(name)) >= size) return SQLITE_CANTOPEN;
+    std::strcpy(out, name);
+    return SQLITE_OK;
+}
+
+bool throughFolderVfsRegistered() {
+    static const bool registered = [] {
+        sqlite3_vfs* unixVfs = sqlite3_vfs_find("unix");
+        if (!unixVfs) return false;
+        static sqlite3_vfs vfs = *unixVfs;
+        vfs.zName = kThroughFolderVfs;
+        vfs.xFullPathname = nameAsGiven;
+        vfs.pNext = nullptr;
+        return sqlite3_vfs_register(&vfs, 0) == SQLITE_OK;
+    }();
+    return registered;
+}
+
+bool tooLongForSqlite(const std::string& path) {
+    const sqlite3_vfs* unixVfs = sqlite3_vfs_find("unix");
+    return unixVfs && path.size() + 16 > size_t(unixVfs->mxPathname);
 }
 
 }  // namespace
@@ -163,8 +275,10 @@ public:
     };
 
     ~Database() {
-        for (sqlite3_stmt* statement : {_select, _upsert, _begin, _commit, _rollback}) sqlite3_finalize(statement);
+        for (sqlite3_stmt* statement : {_select, _upsert, _delete, _begin, _commit, _rollback})
+            sqlite3_finalize(statement);
         sqlite3_close(_db);
+        if (_folder >= 0) ::close(_folder);
     }
 
     // Opens and checks the store; `owner` decides how long a busy store is waited for.
@@ -177,35 +291,49 @@ public:
 
     bool canWrite() const { return _upsert != nullptr; }
 
-    bool read(const char* key, int kind, long long* value, std::string* reason) {
-        if (!_select) return false;  // a read-only store without the table holds nothing
-        sqlite3_bind_text(_select, 1, key, -1, SQLITE_STATIC);
-        int rc = sqlite3_step(_select);
-        bool found = rc == SQLITE_ROW && sqlite3_column_int(_select, 0) == kind &&
-                     sqlite3_column_type(_select, 1) == SQLITE_INTEGER;
-        if (found) *value = sqlite3_column_int64(_select, 1);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE) *reason = sqlite3_errmsg(_db);
-        sqlite3_reset(_select);
-        sqlite3_clear_bindings(_select);
+    // The key's value of whatever kind; false when absent (or unreadable, with the reason).
+    bool read(const char* key, Value* value, std::string* reason) {
+        bool found = false;
+        const int rc = select(key, &found, value);
+        if (rc != SQLITE_OK) *reason = sqlite3_errmsg(_db);
         return found;
     }
 
     // All values in one transaction, committed (and with synchronous FULL, synced) before it
-    // returns; on failure nothing of it is kept.
-    bool write(const std::map<std::string, Value>& values, Failure* failure) {
+    // returns; on failure nothing of it is kept. A change that names what the store held before
+    // it is left out when the store holds something else now; `keptAsStored` names those keys.
+    bool write(const std::map<std::string, Waiting>& values, std::vector<std::string>* keptAsStored, Failure* failure) {
+        keptAsStored->clear();
         int rc = step(_begin);
         for (auto entry = values.begin(); rc == SQLITE_DONE && entry != values.end(); ++entry) {
-            sqlite3_bind_text(_upsert, 1, entry->first.c_str(), -1, SQLITE_STATIC);
-            sqlite3_bind_int(_upsert, 2, entry->second.kind);
-            sqlite3_bind_int64(_upsert, 3, entry->second.bits);
-            rc = step(_upsert);
-            sqlite3_clear_bindings(_upsert);
+            const Value& before = entry->second.before;
+            if (before.kind != kUnknown) {
+                bool found = false;
+                Value now{};
+                rc = select(entry->first.c_str(), &found, &now);
+                if (rc != SQLITE_OK) break;
+                rc = SQLITE_DONE;
+                const bool unchanged =
+                    before.kind == kNoValue ? !found : found && now.kind == before.kind && now.bits == before.bits;
+                if (!unchanged) {
+                    keptAsStored->push_back(entry->first);
+                    continue;
+                }
+            }
+            rc =
+                entry->second.value.kind == kNoValue ? remove(entry->first) : upsert(entry->first, entry->second.value);
         }
         if (rc == SQLITE_DONE) rc = step(_commit);
         if (rc == SQLITE_DONE) return true;
         *failure = failureOf(rc);
         if (!sqlite3_get_autocommit(_db)) step(_rollback);
+        keptAsStored->clear();
         return false;
+    }
+
+    // Copies the write-ahead log into the store and cuts it to nothing, giving its space back.
+    bool truncateJournal() {
+        return sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK;
     }
 
 private:
@@ -215,7 +343,7 @@ private:
     // allowance of waiting time, renewed each frame.
     static int onBusy(void* owner, int) {
         auto* store = static_cast<UserDefault*>(owner);
-        if (store->_waitAllowanceMicroseconds <= 0) return 0;
+        if (waitsCut.load() || store->_waitAllowanceMicroseconds <= 0) return 0;
         const auto start = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(std::chrono::microseconds(kBusyWaitMicroseconds));
         const auto slept = std::chrono::steady_clock::now() - start;
@@ -228,6 +356,37 @@ private:
         int rc = sqlite3_step(statement);
         sqlite3_reset(statement);
         return rc;
+    }
+
+    int upsert(const std::string& key, const Value& value) {
+        sqlite3_bind_text(_upsert, 1, key.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_int(_upsert, 2, value.kind);
+        sqlite3_bind_int64(_upsert, 3, value.bits);
+        const int rc = step(_upsert);
+        sqlite3_clear_bindings(_upsert);
+        return rc;
+    }
+
+    int remove(const std::string& key) {
+        sqlite3_bind_text(_delete, 1, key.c_str(), -1, SQLITE_STATIC);
+        const int rc = step(_delete);
+        sqlite3_clear_bindings(_delete);
+        return rc;
+    }
+
+    // SQLITE_OK with `found` and the value, or the error.
+    int select(const char* key, bool* found, Value* value) {
+        *found = false;
+        if (!_select) return SQLITE_OK;  // a read-only store without the table holds nothing
+        sqlite3_bind_text(_select, 1, key, -1, SQLITE_STATIC);
+        int rc = sqlite3_step(_select);
+        if (rc == SQLITE_ROW && sqlite3_column_type(_select, 1) == SQLITE_INTEGER) {
+            *found = true;
+            *value = Value{sqlite3_column_int(_select, 0), sqlite3_column_int64(_select, 1)};
+        }
+        sqlite3_reset(_select);
+        sqlite3_clear_bindings(_select);
+        return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
     }
 
     Failure failureOf(int rc) const {
@@ -249,12 +408,39 @@ private:
         return result;
     }
 
+    // The name SQLite opens the store by: its path, or for a path too long for SQLite the path
+    // through its folder, opened here and kept open with the connection.
+    Result nameForSqlite(const std::string& path, std::string* name, const char** vfs) {
+        *name = path;
+        *vfs = nullptr;
+        if (!tooLongForSqlite(path)) return Result();
+        _folder = ::open(folderOf(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        const std::string throughFolder = "/proc/self/fd/" + std::to_string(_folder) + "/" + nameOf(path);
+        struct stat info;
+        if (_folder < 0 || !throughFolderVfsRegistered() ||
+            ::stat(("/proc/self/fd/" + std::to_string(_folder)).c_str(), &info) != 0) {
+            Result result;
+            result.outcome = Outcome::Failed;
+            result.failure.code = SQLITE_CANTOPEN;
+            result.failure.systemErrno = ENAMETOOLONG;
+            result.failure.reason = stringFormat("its path of %zu characters is too long for the store (%s)",
+                                                 path.size(), std::strerror(errno));
+            return result;
+        }
+        *name = throughFolder;
+        *vfs = kThroughFolderVfs;
+        return Result();
+    }
+
     Result connect(const std::string& path, Access access, UserDefault* owner) {
+        std::string name;
+        const char* vfs = nullptr;
+        if (Result named = nameForSqlite(path, &name, &vfs); named.outcome != Outcome::Open) return named;
         int rc = access == Access::Writable
-                     ? sqlite3_open_v2(path.c_str(), &_db,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr)
-                     : sqlite3_open_v2(fileUri(path, access == Access::Reading ? "mode=ro" : "immutable=1").c_str(),
-                                       &_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+                     ? sqlite3_open_v2(name.c_str(), &_db,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, vfs)
+                     : sqlite3_open_v2(fileUri(name, access == Access::Reading ? "mode=ro" : "immutable=1").c_str(),
+                                       &_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, vfs);
         if (rc != SQLITE_OK) return fail(rc);
         sqlite3_extended_result_codes(_db, 1);
         sqlite3_busy_handler(_db, onBusy, owner);
@@ -268,8 +454,11 @@ private:
             if (Result shaped = prepareStatements(true, writable); shaped.outcome != Outcome::Open) return shaped;
         }
         if (writable) {
-            for (const char* statement : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", kSchema}) {
-                rc = sqlite3_exec(_db, statement, nullptr, nullptr, nullptr);
+            const std::string statements[] = {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL",
+                                              stringFormat("PRAGMA journal_size_limit=%d", kJournalBytes),
+                                              stringFormat("PRAGMA wal_autocheckpoint=%d", kCheckpointPages), kSchema};
+            for (const std::string& statement : statements) {
+                rc = sqlite3_exec(_db, statement.c_str(), nullptr, nullptr, nullptr);
                 if (rc != SQLITE_OK) return fail(rc);
             }
             hasTable = true;
@@ -310,15 +499,18 @@ private:
 
     // A table of the same name but another shape cannot be read: the store counts as damaged.
     Result prepareStatements(bool hasTable, bool writable) {
-        for (sqlite3_stmt** statement : {&_select, &_upsert, &_begin, &_commit, &_rollback}) {
+        for (sqlite3_stmt** statement : {&_select, &_upsert, &_delete, &_begin, &_commit, &_rollback}) {
             sqlite3_finalize(*statement);
             *statement = nullptr;
         }
         int rc = SQLITE_OK;
         if (hasTable) rc = sqlite3_prepare_v2(_db, kSelect, -1, &_select, nullptr);
         if (rc == SQLITE_OK && writable) {
-            const std::pair<const char*, sqlite3_stmt**> statements[] = {
-                {kUpsert, &_upsert}, {"BEGIN IMMEDIATE", &_begin}, {"COMMIT", &_commit}, {"ROLLBACK", &_rollback}};
+            const std::pair<const char*, sqlite3_stmt**> statements[] = {{kUpsert, &_upsert},
+                                                                         {kDelete, &_delete},
+                                                                         {"BEGIN IMMEDIATE", &_begin},
+                                                                         {"COMMIT", &_commit},
+                                                                         {"ROLLBACK", &_rollback}};
             for (const auto& [sql, statement] : statements)
                 if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(_db, sql, -1, statement, nullptr);
         }
@@ -335,24 +527,29 @@ private:
     sqlite3* _db = nullptr;
     sqlite3_stmt* _select = nullptr;
     sqlite3_stmt* _upsert = nullptr;
+    sqlite3_stmt* _delete = nullptr;
     sqlite3_stmt* _begin = nullptr;
     sqlite3_stmt* _commit = nullptr;
     sqlite3_stmt* _rollback = nullptr;
+    int _folder = -1;  // the store's folder, when the store is named through it
 };
 
 UserDefault::UserDefault(std::string path) : _path(std::move(path)) {
     Timed timed(*this);
     open();
+    takeLostChangesNote();
+    takeWaitingChangesFiles();
 }
 
 void UserDefault::open() {
     Database::Result result;
     _database = Database::open(_path, Database::Access::Writable, this, &result);
     if (result.outcome == Database::Outcome::Damaged) {
-        std::string aside = moveAside(_path);
+        std::string aside = moveAside(_path, true);
         if (aside.empty()) {
             log("UserDefault: store %s is damaged (%s) and cannot be moved aside; values read as defaults",
                 _path.c_str(), result.failure.reason.c_str());
+            _problem = SaveProblem::WriteError;
             return;
         }
         log("UserDefault: store %s is damaged (%s); moved it aside to %s and opened a fresh store", _path.c_str(),
@@ -360,27 +557,31 @@ void UserDefault::open() {
         _database = Database::open(_path, Database::Access::Writable, this, &result);
     }
     if (result.outcome == Database::Outcome::Open) {
-        if (!_database->canWrite())
+        if (!_database->canWrite()) {
             log("UserDefault: store %s can only be read; changes are kept in memory", _path.c_str());
+            _problem = SaveProblem::NoPermission;
+        }
         return;
     }
     if (result.outcome == Database::Outcome::Damaged) {
         log("UserDefault: cannot open store %s (%s); values read as defaults and changes are kept in memory",
             _path.c_str(), result.failure.reason.c_str());
+        _problem = SaveProblem::WriteError;
         return;
     }
 
     // Not writable: the saved values are still worth showing.
-    const std::string whyNotWritable = result.failure.reason;
+    const Failure whyNotWritable = result.failure;
+    _problem = problemOf(whyNotWritable.code, whyNotWritable.systemErrno);
     _database = Database::open(_path, Database::Access::Reading, this, &result);
     if (result.outcome == Database::Outcome::Failed && pathExists(_path) && !holdsUnmergedChanges(_path))
         _database = Database::open(_path, Database::Access::Frozen, this, &result);
     if (_database)
         log("UserDefault: cannot open store %s for writing (%s); read its values, changes are kept in memory",
-            _path.c_str(), whyNotWritable.c_str());
+            _path.c_str(), whyNotWritable.reason.c_str());
     else
         log("UserDefault: cannot open store %s (%s); values read as defaults and changes are kept in memory",
-            _path.c_str(), whyNotWritable.c_str());
+            _path.c_str(), whyNotWritable.reason.c_str());
 }
 
 // A store that could not be written may have become writable (space freed, rights given back).
@@ -400,15 +601,121 @@ bool UserDefault::reopenForWriting(Failure* failure) {
     return true;
 }
 
+// The changes that the last games kept beside the store wait first, each key with the newest
+// file's change; they are saved before anything else, and their files go once they are saved.
+void UserDefault::takeWaitingChangesFiles() {
+    for (const std::string& file : waitingChangesFiles(_path)) {
+        std::string bytes, why;
+        std::vector<WaitingChange> changes;
+        if (!readSmallFile(file, kMostWaitingChangesBytes, &bytes, &why) ||
+            !parseWaitingChanges(bytes, &changes, &why)) {
+            const std::string aside = moveAside(file, false);
+            if (aside.empty())
+                log("UserDefault: the waiting changes in %s are damaged (%s) and cannot be moved aside; left as they "
+                    "are",
+                    file.c_str(), why.c_str());
+            else
+                log("UserDefault: the waiting changes in %s are damaged (%s); moved them aside to %s", file.c_str(),
+                    why.c_str(), aside.c_str());
+            continue;
+        }
+        for (const WaitingChange& change : changes)
+            _pending.try_emplace(
+                change.key, Waiting{Value{change.kind, change.value}, Value{change.kindBefore, change.valueBefore}});
+        _takenFiles.push_back(file);
+        log("UserDefault: %zu change%s of an earlier game waited in %s; saving them first", changes.size(),
+            changes.size() == 1 ? "" : "s", file.c_str());
+    }
+    if (!_pending.empty()) writePending({});
+}
+
+// The note the last game left when it lost changes: told once (the grown-ups' panel shows it for
+// this game), then removed.
+void UserDefault::takeLostChangesNote() {
+    for (const std::string& folder : {folderOf(_path), secondNoteFolder()}) {
+        if (folder.empty()) continue;
+        const std::string note = folder + "/" + nameOf(_path) + kLostNoteSuffix;
+        if (!pathExists(note)) continue;
+        std::string text, why;
+        if (!readSmallFile(note, kMostNoteBytes, &text, &why)) text = "(" + why + ")";
+        std::replace_if(
+            text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+        log("UserDefault: the last game could not keep all its changes: %s", text.c_str());
+        if (::unlink(note.c_str()) != 0) log("UserDefault: cannot remove %s: %s", note.c_str(), std::strerror(errno));
+        _lostAtLastClose = true;
+    }
+}
+
+void UserDefault::removeTakenFiles(const std::string& except) {
+    for (const std::string& file : _takenFiles) {
+        if (file == except) continue;
+        if (::unlink(file.c_str()) == 0)
+            log("UserDefault: the changes kept in %s are saved; removed it", file.c_str());
+        else if (errno != ENOENT)
+            log("UserDefault: cannot remove %s: %s", file.c_str(), std::strerror(errno));
+    }
+    _takenFiles.clear();
+}
+
+// At close: what the store could not take goes into a file of this process's own beside it, in
+// one atomic write. When not even that can be written, the changes are lost: the log names them,
+// and a note tells the next start.
+void UserDefault::keepPendingForTheNextStart() {
+    std::vector<WaitingChange> changes;
+    std::string keys;
+    for (const auto& [key, waiting] : _pending) {
+        changes.push_back({key, waiting.value.kind, waiting.value.bits, waiting.before.kind, waiting.before.bits});
+        keys += " " + key;
+    }
+    const std::string file = _path + kPendingMark + std::to_string(::getpid());
+    const std::string text = formatWaitingChanges(changes);
+    AtomicFile kept(file);
+    if (kept.isOpen() && kept.write(text.data(), text.size()) && kept.publish()) {
+        log("UserDefault: %zu change%s could not be saved in %s yet; kept in %s for the next start:%s", _pending.size(),
+            _pending.size() == 1 ? "" : "s", _path.c_str(), file.c_str(), keys.c_str());
+        removeTakenFiles(file);
+        return;
+    }
+    const std::string lost =
+        stringFormat("%zu change%s could not be saved in %s and %s lost:%s", _pending.size(),
+                     _pending.size() == 1 ? "" : "s", _path.c_str(), _pending.size() == 1 ? "is" : "are", keys.c_str());
+    log("UserDefault: %s (nor kept in %s: %s)", lost.c_str(), file.c_str(), kept.error().c_str());
+    for (const std::string& folder : {folderOf(_path), secondNoteFolder()}) {
+        if (folder.empty() || !pathExists(folder)) continue;
+        const std::string note = folder + "/" + nameOf(_path) + kLostNoteSuffix;
+        AtomicFile written(note);
+        const std::string line = timeStamp() + " " + lost + "\n";
+        if (written.isOpen() && written.write(line.data(), line.size()) && written.publish()) {
+            log("UserDefault: left a note of it for the next start in %s", note.c_str());
+            return;
+        }
+    }
+}
+
 UserDefault::~UserDefault() {
-    std::lock_guard<std::mutex> lock(_mutex);
+    std::lock_guard<std::timed_mutex> lock(_mutex);
+    saveOrKeepPending();
+}
+
+// At close: the store is waited for a little longer than a frame would, and what it still cannot
+// take is kept for the next start.
+void UserDefault::saveOrKeepPending() {
     if (_pending.empty()) return;
     _waitAllowanceMicroseconds = long(kBusyWaitsAtExit) * kBusyWaitMicroseconds;
-    if (writePending(nullptr)) return;
-    std::string keys;
-    for (const auto& entry : _pending) keys += " " + entry.first;
-    log("UserDefault: %zu changes could not be saved in %s and are lost:%s", _pending.size(), _path.c_str(),
-        keys.c_str());
+    if (writePending({})) return;
+    keepPendingForTheNextStart();
+}
+
+bool UserDefault::closeAtOnce(std::chrono::milliseconds lockWait) {
+    waitsCut = true;
+    std::unique_lock<std::timed_mutex> instanceLock(instanceMutex, lockWait);
+    if (!instanceLock) return false;
+    UserDefault* store = instanceSlot().get();
+    if (!store) return true;
+    std::unique_lock<std::timed_mutex> lock(store->_mutex, lockWait);
+    if (!lock) return false;
+    store->saveOrKeepPending();
+    return true;
 }
 
 std::string UserDefault::defaultStorePath() {
@@ -416,7 +723,7 @@ std::string UserDefault::defaultStorePath() {
 }
 
 UserDefault* UserDefault::getInstance() {
-    std::lock_guard<std::mutex> lock(instanceMutex);
+    std::lock_guard<std::timed_mutex> lock(instanceMutex);
     auto& instance = instanceSlot();
     if (!instance) {
         const std::string& path = storePathOverride();
@@ -426,22 +733,27 @@ UserDefault* UserDefault::getInstance() {
 }
 
 void UserDefault::destroyInstance() {
-    std::lock_guard<std::mutex> lock(instanceMutex);
+    std::lock_guard<std::timed_mutex> lock(instanceMutex);
     instanceSlot().reset();
 }
 
 void UserDefault::setStorePath(const std::string& file) {
-    std::lock_guard<std::mutex> lock(instanceMutex);
+    std::lock_guard<std::timed_mutex> lock(instanceMutex);
     storePathOverride() = file;
 }
 
+void UserDefault::setSecondNoteFolder(const std::string& folder) {
+    std::lock_guard<std::timed_mutex> lock(instanceMutex);
+    secondNoteFolder() = folder;
+}
+
 void UserDefault::frameTick() {
-    std::lock_guard<std::mutex> lock(instanceMutex);
+    std::lock_guard<std::timed_mutex> lock(instanceMutex);
     if (auto& instance = instanceSlot()) instance->startFrame();
 }
 
 void UserDefault::startFrame() {
-    std::lock_guard<std::mutex> lock(_mutex);
+    std::lock_guard<std::timed_mutex> lock(_mutex);
     _lastFrame = _thisFrame;
     _worstFrame.seconds = std::max(_worstFrame.seconds, _thisFrame.seconds);
     _worstFrame.busyWaits = std::max(_worstFrame.busyWaits, _thisFrame.busyWaits);
@@ -449,25 +761,37 @@ void UserDefault::startFrame() {
     _waitAllowanceMicroseconds = long(kBusyWaitsPerFrame) * kBusyWaitMicroseconds;
     if (_problem != SaveProblem::StoreBusy) return;
     Timed timed(*this);
-    writePending(nullptr);
+    writePending({});
 }
 
-// Writes every pending value in one transaction. `newKey` names a key that has just become
-// pending, for the log; a failure is logged once for each new key and each change of reason.
-bool UserDefault::writePending(const char* newKey) {
+// Writes every pending value in one transaction. `newKeys` name the keys that have just become
+// pending, for the log; a failure is logged once for each change and each change of reason.
+bool UserDefault::writePending(const std::vector<std::string>& newKeys) {
     Failure failure;
+    std::vector<std::string> keptAsStored;
     const bool canWrite = (_database && _database->canWrite()) || reopenForWriting(&failure);
-    if (canWrite && _database->write(_pending, &failure)) {
-        if (_problem != SaveProblem::None)
+    bool written = canWrite && _database->write(_pending, &keptAsStored, &failure);
+    // A full disk: the write-ahead log gives its space back, and the write is tried once more.
+    if (!written && canWrite && problemOf(failure.code, failure.systemErrno) == SaveProblem::NoSpace &&
+        _database->truncateJournal())
+        written = _database->write(_pending, &keptAsStored, &failure);
+    if (written) {
+        if (!keptAsStored.empty())
+            log("UserDefault: another program saved %s in %s while the change waited; kept what it saved",
+                keyList(keptAsStored).c_str(), _path.c_str());
+        if (_problem != SaveProblem::None || !_takenFiles.empty())
             log("UserDefault: saved %zu waiting change%s in %s", _pending.size(), _pending.size() == 1 ? "" : "s",
                 _path.c_str());
         _pending.clear();
         _problem = SaveProblem::None;
+        removeTakenFiles("");
         return true;
     }
+    noteWhatWasBefore(newKeys);
     const SaveProblem problem = problemOf(failure.code, failure.systemErrno);
-    if (newKey || problem != _problem) {
-        const std::string what = newKey ? std::string(newKey) : std::to_string(_pending.size()) + " waiting changes";
+    if (!newKeys.empty() || problem != _problem) {
+        const std::string what =
+            newKeys.empty() ? std::to_string(_pending.size()) + " waiting changes" : keyList(newKeys);
         log("UserDefault: cannot save %s in %s yet (%s); kept in memory and tried again %s", what.c_str(),
             _path.c_str(), failure.reason.c_str(), whenRetried(problem));
     }
@@ -475,62 +799,108 @@ bool UserDefault::writePending(const char* newKey) {
     return false;
 }
 
+// A change that has to wait remembers what the store holds for its key now, so that it does not
+// later overwrite what another program saves meanwhile.
+void UserDefault::noteWhatWasBefore(const std::vector<std::string>& newKeys) {
+    if (!_database) return;
+    for (const std::string& key : newKeys) {
+        Waiting& waiting = _pending.at(key);
+        if (waiting.before.kind != kUnknown) continue;
+        std::string reason;
+        Value stored{};
+        if (_database->read(key.c_str(), &stored, &reason))
+            waiting.before = stored;
+        else if (reason.empty())
+            waiting.before = Value{kNoValue, 0};
+    }
+}
+
 bool UserDefault::isOpen() const {
-    std::lock_guard<std::mutex> lock(_mutex);
+    std::lock_guard<std::timed_mutex> lock(_mutex);
     return _database != nullptr;
 }
 
 bool UserDefault::isReadOnly() const {
-    std::lock_guard<std::mutex> lock(_mutex);
+    std::lock_guard<std::timed_mutex> lock(_mutex);
     return _database && !_database->canWrite();
 }
 
 SaveProblem UserDefault::saveProblem() const {
-    std::lock_guard<std::mutex> lock(_mutex);
+    std::lock_guard<std::timed_mutex> lock(_mutex);
     return _problem;
 }
 
+bool UserDefault::changesLostAtLastClose() const {
+    std::lock_guard<std::timed_mutex> lock(_mutex);
+    return _lostAtLastClose;
+}
+
 size_t UserDefault::pendingWrites() const {
-    std::lock_guard<std::mutex> lock(_mutex);
+    std::lock_guard<std::timed_mutex> lock(_mutex);
     return _pending.size();
 }
 
 UserDefault::FrameCost UserDefault::lastFrameCost() const {
-    std::lock_guard<std::mutex> lock(_mutex);
+    std::lock_guard<std::timed_mutex> lock(_mutex);
     return _lastFrame;
 }
 
 UserDefault::FrameCost UserDefault::worstFrameCost() const {
-    std::lock_guard<std::mutex> lock(_mutex);
+    std::lock_guard<std::timed_mutex> lock(_mutex);
     return _worstFrame;
 }
 
 bool UserDefault::read(const char* key, int kind, long long* value) {
     ENGINE_ASSERT(key, "UserDefault: a key is needed");
-    std::lock_guard<std::mutex> lock(_mutex);
+    std::lock_guard<std::timed_mutex> lock(_mutex);
     if (!key) return false;
     if (auto pending = _pending.find(key); pending != _pending.end()) {
-        if (pending->second.kind != kind) return false;
-        *value = pending->second.bits;
+        if (pending->second.value.kind != kind) return false;
+        *value = pending->second.value.bits;
         return true;
     }
     if (!_database) return false;
     Timed timed(*this);
     std::string reason;
-    bool found = _database->read(key, kind, value, &reason);
+    Value stored{};
+    const bool found = _database->read(key, &stored, &reason) && stored.kind == kind;
     if (!reason.empty()) log("UserDefault: cannot read %s from %s: %s", key, _path.c_str(), reason.c_str());
+    if (found) *value = stored.bits;
     return found;
 }
 
-void UserDefault::write(const char* key, int kind, long long value) {
-    ENGINE_ASSERT(key, "UserDefault: a key is needed");
-    std::lock_guard<std::mutex> lock(_mutex);
-    if (!key) return;
+void UserDefault::save(const Changes& changes) {
+    std::lock_guard<std::timed_mutex> lock(_mutex);
+    if (changes._values.empty()) return;
     Timed timed(*this);
-    const bool known = _pending.count(key) != 0;
-    _pending[key] = Value{kind, value};
-    writePending(known ? nullptr : key);
+    std::vector<std::string> newKeys;
+    for (const auto& [key, value] : changes._values) {
+        auto [entry, added] = _pending.try_emplace(key, Waiting{value, Value{kUnknown, 0}});
+        if (added)
+            newKeys.push_back(key);
+        else
+            entry->second.value = value;
+    }
+    writePending(newKeys);
 }
+
+UserDefault::Changes& UserDefault::Changes::set(const char* key, int kind, long long bits) {
+    ENGINE_ASSERT(key, "UserDefault: a key is needed");
+    if (key) _values.emplace_back(key, Value{kind, bits});
+    return *this;
+}
+
+UserDefault::Changes& UserDefault::Changes::setBool(const char* key, bool value) {
+    return set(key, kBool, value ? 1 : 0);
+}
+
+UserDefault::Changes& UserDefault::Changes::setInteger(const char* key, int value) { return set(key, kInteger, value); }
+
+UserDefault::Changes& UserDefault::Changes::setFloat(const char* key, float value) {
+    return set(key, kFloat, floatBits(value));
+}
+
+UserDefault::Changes& UserDefault::Changes::remove(const char* key) { return set(key, kNoValue, 0); }
 
 bool UserDefault::getBoolForKey(const char* key, bool defaultValue) {
     long long value;
@@ -547,16 +917,16 @@ float UserDefault::getFloatForKey(const char* key, float defaultValue) {
     return read(key, kFloat, &value) ? floatFromBits(value) : defaultValue;
 }
 
-void UserDefault::setBoolForKey(const char* key, bool value) { write(key, kBool, value ? 1 : 0); }
+void UserDefault::setBoolForKey(const char* key, bool value) { save(Changes().setBool(key, value)); }
 
-void UserDefault::setIntegerForKey(const char* key, int value) { write(key, kInteger, value); }
+void UserDefault::setIntegerForKey(const char* key, int value) { save(Changes().setInteger(key, value)); }
 
-void UserDefault::setFloatForKey(const char* key, float value) { write(key, kFloat, floatBits(value)); }
+void UserDefault::setFloatForKey(const char* key, float value) { save(Changes().setFloat(key, value)); }
 
 // Each setter writes at once; this only reports whether something is still waiting. Taking the
 // lock waits for a write that another thread has under way.
 bool UserDefault::flush() {
-    std::lock_guard<std::mutex> lock(_mutex);
+    std::lock_guard<std::timed_mutex> lock(_mutex);
     return _pending.empty();
 }
 

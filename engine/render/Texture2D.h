@@ -6,6 +6,7 @@
 // texel, drawn through the same coordinates.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/base/Math.h"
@@ -54,24 +55,37 @@ public:
     // Told by whatever draws the texture, before it draws: window pixels per picture pixel. A
     // JPEG file is decoded at the eighth of its size that its first drawing needs (the park's
     // background, drawn at about a third of its size, holds a ninth of its pixels); drawn larger
-    // afterwards, it is decoded again whole, once. Drawn for a second of frames at no more than
-    // half the eighths it holds, it is decoded again at the eighths its drawings need: zoomed
-    // out again, the park's background lets go of the pixels it took zoomed in.
+    // afterwards, it is decoded again whole, once, on a thread of its own, and uploaded a few
+    // rows each time it is drawn (about a frame's worth of copying), the pixels held drawn until
+    // the whole ones are in: no frame waits for the decoding or the upload. The whole picture is
+    // the same picture (its revision stays); what was drawn of it before shows fewer of its
+    // pixels, and getDetailGeneration() tells that it should be drawn afresh. Drawn for a second
+    // of frames at no more than half the eighths it holds, it is decoded again the same way at
+    // the eighths its drawings need (a new revision once they are in): zoomed out again, the
+    // park's background lets go of the pixels it took zoomed in.
     void showAtScale(float scale);
+    // Counts the pictures that came to hold more of their pixels.
+    static uint64_t getDetailGeneration();
     // The picture's eighths the pixels held amount to (8: all of them).
     int getHeldEighths() const { return _heldEighths; }
+    // The picture is being decoded again (whole, or smaller) or uploaded so.
+    bool isDecodingAgain() const { return _redecode != nullptr; }
+    // Waits until the decoding under way is done; its upload goes on as the texture is drawn.
+    void waitForRedecoding();
 
-    // Once a frame, by the texture cache: whether showAtScale was called in the frame (the
-    // cache's way of seeing which pictures sprites show).
+    // Told by the renderer whenever a drawing of the texture is queued.
+    void noteDrawn() { _shown = _everShown = true; }
+    // Once a frame, by the texture cache: whether the texture was drawn in the frame (the cache's
+    // way of seeing which pictures are on screen).
     bool closeFrame();
-    // A picture file that sprites show: one whose pixels can be let go while it is not shown.
+    // A picture file that was drawn: one whose pixels can be let go while it is not drawn.
     bool canLetGoOfPixels() const { return _fromFile && _everShown; }
-    // Lets go of the pixels of such a picture: the texture keeps its size and is decoded again
-    // when next drawn, as when it was made.
+    // Lets go of the pixels of such a picture (and of a decoding under way): the texture keeps
+    // its size and is decoded again when next drawn, as when it was made.
     void letGoOfPixels();
 
-    // Another value whenever the pixels change, and unlike any other texture's: two draws of a
-    // texture at one revision show the same pixels.
+    // Another value whenever the picture changes, and unlike any other texture's: two draws of a
+    // texture at one revision show the same picture (held at one size, the same pixels).
     uint64_t getRevision() const { return _revision; }
     // The pixels were changed by drawing into the texture (a render target).
     void markContentChanged();
@@ -88,6 +102,10 @@ private:
     }
     void loadDeferred();
     bool loadFile(int eighths);
+    struct Redecode;
+    void startRedecode(int eighths);
+    void continueRedecode();
+    void dropRedecode();
     bool beginUpload(int width, int height);
     bool uploadEmpty(int width, int height);
     bool uploadRgb(const Image& image);
@@ -110,6 +128,7 @@ private:
     Rect _opaqueBounds;
     std::string _path;
     uint64_t _revision = 0;
+    std::unique_ptr<Redecode> _redecode;
 };
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 #pragma once
 // Textures by file name. Sprites keep the textures they show alive. A texture nothing on screen
-// uses is one that only the cache holds, or one that sprites show but have not shown for a
-// second (a parked thumbnail, an item beyond the window's edge); the cache keeps the most
+// uses is one that only the cache holds, or one that was drawn but has not been for a second (a
+// parked thumbnail, an item beyond the window's edge); the cache keeps the most
 // recently used of those within a budget of bytes, so that a picture shown again soon (a
 // variant tapped back, a picker opened again) is not decoded again, while a long session does
 // not hold every picture it ever showed. Beyond the budget it lets them go: one that only the
@@ -42,8 +42,9 @@ public:
     void removeUnusedTextures();
     // Lets go of the least recently used of the textures nothing on screen uses until those left
     // take at most the budget. Once a frame, after the autorelease pool has drained: a texture
-    // counts as used up to the last such call that found it held (and, for one that sprites show,
-    // shown within the last kShownGraceFrames calls).
+    // counts as used up to the last such call that found it held (and, for one that was drawn,
+    // drawn within the last kShownGraceFrames calls). Textures that are not picture files (render
+    // targets, words, video frames) are never let go: nothing could give their pixels again.
     void trimUnusedTextures();
     void setUnusedBudget(size_t bytes) { _unusedBudget = bytes; }
     size_t getUnusedBudget() const { return _unusedBudget; }
@@ -56,7 +57,7 @@ private:
     struct Entry {
         RefPtr<Texture2D> texture;
         uint64_t lastUsed = 0;   // the trim at which something on screen used it, or it was looked up
-        uint64_t lastShown = 0;  // the trim at which a sprite had shown it
+        uint64_t lastShown = 0;  // the trim at which it had been drawn
     };
     static bool isHeldByCacheAlone(const Entry& entry);
     bool isUnused(const Entry& entry) const;

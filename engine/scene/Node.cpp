@@ -270,6 +270,12 @@ void Node::onWindowResized(const Size& windowSize) {
         if (child->_parent == this) child->onWindowResized(windowSize);
 }
 
+void Node::onLanguageChanged() {
+    std::vector<RefPtr<Node>> children(_children.begin(), _children.end());
+    for (auto& child : children)
+        if (child->_parent == this) child->onLanguageChanged();
+}
+
 void Node::onEnterTransitionDidFinish() {
     std::vector<RefPtr<Node>> children(_children.begin(), _children.end());
     for (auto& child : children) child->onEnterTransitionDidFinish();
@@ -407,24 +413,15 @@ Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const {
 
 Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const { return convertToNodeSpace(touch->getLocation()); }
 
-Rect Node::getBoundingBox() const {
-    const Mat4& m = getNodeToParentTransform();
-    Vec2 corners[4] = {m.transformPoint({0, 0}), m.transformPoint({_contentSize.width, 0}),
-                       m.transformPoint({0, _contentSize.height}),
-                       m.transformPoint({_contentSize.width, _contentSize.height})};
-    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-    for (const Vec2& c : corners) {
-        minX = std::min(minX, c.x);
-        maxX = std::max(maxX, c.x);
-        minY = std::min(minY, c.y);
-        maxY = std::max(maxY, c.y);
-    }
-    return Rect(minX, minY, maxX - minX, maxY - minY);
-}
+Rect Node::getBoundingBox() const { return getNodeToParentTransform().transformBounds(_contentSize); }
 
 void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
     if (!_visible) return;
     Mat4 transform = parentTransform * getNodeToParentTransform();
+    if (_drawnAsView) {
+        renderer->pushView(transform);
+        transform = Mat4::identity();
+    }
     sortAllChildren();
     size_t i = 0;
     for (; i < _children.size() && _children[i]->_localZOrder < 0; ++i)
@@ -432,6 +429,7 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
     renderer->setCurrentNode(this);
     draw(renderer, transform, parentFlags);
     for (; i < _children.size(); ++i) _children[i]->visit(renderer, transform, parentFlags);
+    if (_drawnAsView) renderer->popView();
 }
 
 void Node::draw(Renderer*, const Mat4&, uint32_t) {}

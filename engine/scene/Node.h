@@ -124,6 +124,9 @@ public:
     // The window changed size. A node that places itself by the window lays itself out again here;
     // this one passes the new size on to its children.
     virtual void onWindowResized(const Size& windowSize);
+    // The language of the texts changed: labels draw again, screens set their texts anew. Passed
+    // on to every child.
+    virtual void onLanguageChanged();
 
     // Actions (the node retains what it runs).
     Action* runAction(Action* action);
@@ -159,6 +162,11 @@ public:
     Vec2 convertTouchToNodeSpace(const Touch* touch) const;
     // The content rectangle in the parent's space (axis-aligned bounds of the transformed box).
     Rect getBoundingBox() const;
+
+    // The node and its children are drawn in a view of their own (Renderer::pushView): moving or
+    // zooming the node moves their drawing as one picture, which the still cache can follow.
+    void setDrawnAsView(bool view) { _drawnAsView = view; }
+    bool isDrawnAsView() const { return _drawnAsView; }
 
     // Drawing: visit queues the node and its children; draw queues this node's own commands.
     virtual void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
@@ -203,6 +211,7 @@ protected:
     bool _cascadeOpacityEnabled = false;
     Color3B _realColor, _displayedColor;
     bool _cascadeColorEnabled = false;
+    bool _drawnAsView = false;
 
     std::vector<Node*> _children;
     Node* _parent = nullptr;

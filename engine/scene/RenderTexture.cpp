@@ -47,8 +47,8 @@ void RenderTexture::setVirtualViewport(const Vec2& rtBegin, const Rect& fullRect
 void RenderTexture::begin() {
     Renderer* renderer = Director::getInstance()->getRenderer();
     renderer->pushGroup(_globalZOrder);
-    retain();
-    renderer->addCustomCommand(_globalZOrder, [this] { onBegin(); });
+    // Each command keeps the target alive until it has run.
+    renderer->addCustomCommand(_globalZOrder, [self = RefPtr<RenderTexture>(this)] { self->onBegin(); });
 }
 
 void RenderTexture::beginWithClear(float r, float g, float b, float a) {
@@ -61,10 +61,7 @@ void RenderTexture::beginWithClear(float r, float g, float b, float a) {
 
 void RenderTexture::end() {
     Renderer* renderer = Director::getInstance()->getRenderer();
-    renderer->addCustomCommand(_globalZOrder, [this] {
-        onEnd();
-        release();
-    });
+    renderer->addCustomCommand(_globalZOrder, [self = RefPtr<RenderTexture>(this)] { self->onEnd(); });
     renderer->popGroup();
 }
 

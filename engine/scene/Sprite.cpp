@@ -106,19 +106,10 @@ bool Sprite::buildQuad(const Mat4& transform, Quad& quad) const {
 // Whether the untrimmed picture covers any pixel of the window; decided before the texture is
 // touched, so a hidden or parked picture is never loaded.
 static bool coversAnything(Renderer* renderer, const Mat4& transform, const Size& size) {
-    Vec2 corners[4] = {transform.transformPoint(Vec2(0, 0)), transform.transformPoint(Vec2(size.width, 0)),
-                       transform.transformPoint(Vec2(0, size.height)),
-                       transform.transformPoint(Vec2(size.width, size.height))};
-    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-    for (const Vec2& c : corners) {
-        minX = std::min(minX, c.x);
-        maxX = std::max(maxX, c.x);
-        minY = std::min(minY, c.y);
-        maxY = std::max(maxY, c.y);
-    }
+    const Rect bounds = transform.transformBounds(size);
     // A sprite scaled to nothing (a parked thumbnail) covers no pixel.
-    if (maxX - minX <= 0 || maxY - minY <= 0) return false;
-    return !renderer->isCulling() || renderer->getCullRect().intersectsRect(Rect(minX, minY, maxX - minX, maxY - minY));
+    if (bounds.size.width <= 0 || bounds.size.height <= 0) return false;
+    return !renderer->isCulling() || renderer->getCullRect().intersectsRect(bounds);
 }
 
 // Window pixels per pixel of the picture: the longer of the transformed axes.
@@ -129,7 +120,7 @@ static float drawnScale(const Mat4& transform) {
 void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
     if (!_texture || (_displayedOpacity == 0 && !_programState)) return;
     if (!coversAnything(renderer, transform, _contentSize)) return;
-    _texture->showAtScale(drawnScale(transform));
+    _texture->showAtScale(drawnScale(renderer->getViewTransform() * transform));
     Quad quad;
     if (!buildQuad(transform, quad) || _texture->getName() == 0) return;
     GLProgramState* state = _programState.get();

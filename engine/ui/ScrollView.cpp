@@ -26,19 +26,6 @@ constexpr uint8_t kBarOpacity = 160;
 // Elapsed time is a sum of float frame times: 90 frames of 1/60 s fall a hair short of 1.5 s.
 constexpr float kTimeSlack = 1e-4f;
 
-Rect worldBounds(const Mat4& transform, const Size& size) {
-    Vec2 corners[4] = {transform.transformPoint({0, 0}), transform.transformPoint({size.width, 0}),
-                       transform.transformPoint({0, size.height}), transform.transformPoint({size.width, size.height})};
-    float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
-    for (const Vec2& c : corners) {
-        minX = std::min(minX, c.x);
-        maxX = std::max(maxX, c.x);
-        minY = std::min(minY, c.y);
-        maxY = std::max(maxY, c.y);
-    }
-    return Rect(minX, minY, maxX - minX, maxY - minY);
-}
-
 bool intersect(const Rect& a, const Rect& b, Rect& out) {
     float minX = std::max(a.getMinX(), b.getMinX()), maxX = std::min(a.getMaxX(), b.getMaxX());
     float minY = std::max(a.getMinY(), b.getMinY()), maxY = std::min(a.getMaxY(), b.getMaxY());
@@ -266,7 +253,7 @@ void ScrollView::placeScrollBar(Sprite* bar, bool vertical) const {
 
 void ScrollView::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
     if (!_visible || _scaleX == 0 || _scaleY == 0) return;
-    Rect clip = worldBounds(parentTransform * getNodeToParentTransform(), _contentSize);
+    Rect clip = (parentTransform * getNodeToParentTransform()).transformBounds(_contentSize);
     Rect savedCull = renderer->getCullRect();
     bool culling = renderer->isCulling();
     Rect narrowed;

@@ -8,13 +8,13 @@ namespace engine::ui {
 
 namespace {
 
-using OpenDecoder = decltype(&verdalo_open_video_decoder);
+using OpenStream = decltype(&verdalo_open_video_stream);
 
 struct Module {
     std::mutex mutex;
     std::string file;
     bool tried = false;
-    OpenDecoder open = nullptr;
+    OpenStream open = nullptr;
     std::string failure;
 };
 
@@ -23,9 +23,9 @@ Module& module() {
     return theModule;
 }
 
-// Loaded once and kept for the rest of the run: its decoders' threads and FFmpeg's own state live
-// in it. A module that cannot be loaded is not tried again until another file is named.
-OpenDecoder loadedEntry(std::string& reason) {
+// Loaded once and kept for the rest of the run: the streams' code and FFmpeg's own state live in
+// it. A module that cannot be loaded is not tried again until another file is named.
+OpenStream loadedEntry(std::string& reason) {
     Module& m = module();
     std::lock_guard<std::mutex> lock(m.mutex);
     if (!m.tried) {
@@ -33,7 +33,7 @@ OpenDecoder loadedEntry(std::string& reason) {
         if (m.file.empty()) {
             m.failure = "no video module was named";
         } else if (void* handle = dlopen(m.file.c_str(), RTLD_NOW | RTLD_LOCAL)) {
-            m.open = reinterpret_cast<OpenDecoder>(dlsym(handle, "verdalo_open_video_decoder"));
+            m.open = reinterpret_cast<OpenStream>(dlsym(handle, "verdalo_open_video_stream"));
             if (!m.open) m.failure = "the video module " + m.file + " has no decoder";
         } else {
             const char* error = dlerror();
@@ -53,10 +53,54 @@ void VideoDecoder::setModuleFile(const std::string& file) {
     if (!m.open) m.tried = false;  // another file may load where the last one did not
 }
 
-std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::string& path, std::string& reason) {
-    OpenDecoder openDecoder = loadedEntry(reason);
-    if (!openDecoder) return nullptr;
-    return std::unique_ptr<VideoDecoder>(openDecoder(path.c_str(), &reason));
+VideoDecoder::VideoDecoder(const std::string& path) : _worker([this, path] { open(path); }) {}
+
+VideoDecoder::~VideoDecoder() {
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _stopping = true;
+        if (_stream) _stream->stop();
+    }
+    _worker.join();
+}
+
+// On the worker: the module first (loaded once), then the file; a file that opens is decoded here
+// until it ends or the decoder goes.
+void VideoDecoder::open(const std::string& path) {
+    std::string reason;
+    std::unique_ptr<VideoStream> opened;
+    if (OpenStream openStream = loadedEntry(reason)) opened.reset(openStream(path.c_str(), &_stopping, &reason));
+    VideoStream* stream = opened.get();
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _stream = std::move(opened);
+        _failure = reason;
+        _state = stream ? State::Open : State::Failed;
+        if (_stopping) stream = nullptr;
+    }
+    _opened.notify_all();
+    if (stream) stream->run();
+}
+
+VideoDecoder::State VideoDecoder::state() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _state;
+}
+
+VideoDecoder::State VideoDecoder::waitUntilOpened() {
+    std::unique_lock<std::mutex> lock(_mutex);
+    _opened.wait(lock, [this] { return _state != State::Opening; });
+    return _state;
+}
+
+std::string VideoDecoder::failure() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _failure;
+}
+
+VideoStream* VideoDecoder::stream() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _stream.get();
 }
 
 }  // namespace engine::ui

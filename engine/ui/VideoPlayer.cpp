@@ -54,24 +54,41 @@ void VideoPlayer::play() {
         resume();
         return;
     }
-    if (_state == State::Playing) return;
+    if (_state == State::Playing || _state == State::Opening) return;
     closePlayback();
     _clock = 0;
-    std::string path = FileUtils::getInstance()->fullPathForFilename(_fileName);
-    std::string reason = "file not found";
-    if (!path.empty()) _decoder = VideoDecoder::open(path, reason);
-    if (!_decoder) {
-        log("VideoPlayer: cannot play %s: %s", _fileName.c_str(), reason.c_str());
-        _state = State::Completed;
-        queueEvent(EventType::COMPLETED);
+    const std::string path = FileUtils::getInstance()->fullPathForFilename(_fileName);
+    if (path.empty()) {
+        cannotPlay("file not found");
         return;
     }
-    if (_decoder->hasSound())
-        _soundStream = AudioEngine::getInstance()->openStream(VideoDecoder::kSoundRate, VideoDecoder::kSoundChannels);
-    _decoder->start();
+    _decoder = std::make_unique<VideoDecoder>(path);
     openPlayers().push_back(this);
-    _state = State::Playing;
-    queueEvent(EventType::PLAYING);
+    _state = State::Opening;
+}
+
+void VideoPlayer::startOnceOpen() {
+    switch (_decoder->state()) {
+    case VideoDecoder::State::Opening: return;
+    case VideoDecoder::State::Failed: {
+        const std::string reason = _decoder->failure();
+        closePlayback();
+        cannotPlay(reason);
+        return;
+    }
+    case VideoDecoder::State::Open:
+        if (_decoder->stream()->hasSound())
+            _soundStream = AudioEngine::getInstance()->openStream(VideoStream::kSoundRate, VideoStream::kSoundChannels);
+        _state = State::Playing;
+        queueEvent(EventType::PLAYING);
+        return;
+    }
+}
+
+void VideoPlayer::cannotPlay(const std::string& reason) {
+    log("VideoPlayer: cannot play %s: %s", _fileName.c_str(), reason.c_str());
+    _state = State::Completed;
+    queueEvent(EventType::COMPLETED);
 }
 
 void VideoPlayer::pause() {
@@ -87,7 +104,7 @@ void VideoPlayer::resume() {
 }
 
 void VideoPlayer::stop() {
-    bool wasOn = _state == State::Playing || _state == State::Paused;
+    const bool wasOn = _state == State::Opening || _state == State::Playing || _state == State::Paused;
     closePlayback();
     if (!wasOn) return;
     _state = State::Stopped;
@@ -118,46 +135,54 @@ void VideoPlayer::onEnter() {
 // A player taken out of the scene stops at once; nothing is sent, nobody is left to listen.
 void VideoPlayer::onExit() {
     closePlayback();
-    if (_state == State::Playing || _state == State::Paused) _state = State::Stopped;
+    if (_state == State::Opening || _state == State::Playing || _state == State::Paused) _state = State::Stopped;
     _pendingEvents.clear();
     Widget::onExit();
 }
 
+// A player whose file opens starts playing in the next frame, so that frame's picture is waited for
+// too.
 void VideoPlayer::waitForDecoders(float dt) {
-    for (VideoPlayer* player : openPlayers())
-        if (player->_state == State::Playing) player->_decoder->waitForPictureAfter(player->_clock + double(dt));
+    for (VideoPlayer* player : openPlayers()) {
+        if (player->_state == State::Opening) player->_decoder->waitUntilOpened();
+        VideoStream* stream = player->_decoder->stream();
+        if (stream && (player->_state == State::Opening || player->_state == State::Playing))
+            stream->waitForPictureAfter(player->_clock + double(dt));
+    }
 }
 
 void VideoPlayer::update(float dt) {
+    if (_state == State::Opening) startOnceOpen();
     if (_state == State::Playing && _decoder) {
         _clock += double(dt);
         showDuePicture();
         feedSound();
-        if (_decoder->isFinished(_clock)) complete();
+        if (_decoder->stream()->isFinished(_clock)) complete();
     }
     deliverEvents();
 }
 
 void VideoPlayer::showDuePicture() {
+    VideoStream* stream = _decoder->stream();
     std::vector<uint8_t> rgba;
-    if (!_decoder->takeDuePicture(_clock, rgba)) return;
+    if (!stream->takeDuePicture(_clock, rgba)) return;
     if (_texture) {
         _texture->updatePixels(rgba.data());
     } else {
-        _texture = Texture2D::createWithRGBA(rgba.data(), _decoder->width(), _decoder->height(), _fileName);
+        _texture = Texture2D::createWithRGBA(rgba.data(), stream->width(), stream->height(), _fileName);
         if (_texture) _texture->setLinearFilter(true);
         _picture->setTexture(_texture.get());
         fitPicture();
     }
-    _decoder->recycle(std::move(rgba));
+    stream->recycle(std::move(rgba));
 }
 
 void VideoPlayer::feedSound() {
     std::vector<int16_t> samples;
-    _decoder->takeSound(_clock + kSoundLead, samples);
+    _decoder->stream()->takeSound(_clock + kSoundLead, samples);
     if (_soundStream && !samples.empty())
         AudioEngine::getInstance()->queueStream(_soundStream, samples.data(),
-                                                samples.size() / VideoDecoder::kSoundChannels);
+                                                samples.size() / VideoStream::kSoundChannels);
 }
 
 void VideoPlayer::fitPicture() {

@@ -1,12 +1,13 @@
 #pragma once
-// Plays a video file in the widget's rectangle: the pictures are decoded ahead on a worker thread
-// and shown as their time comes on the player's own clock, which moves by the frame time the
-// engine hands it (so a fixed-step run plays a 1 s video in 1 s of frames); the sound track goes
-// to the audio engine's stream. A frame never waits for the decoder: a picture that is not ready
-// in time shows late, and the last one stays until then. Events reach the listener during the
+// Plays a video file in the widget's rectangle: the file is opened and its pictures decoded ahead
+// on a worker thread, and shown as their time comes on the player's own clock, which starts with
+// the first frame after the file is open and moves by the frame time the engine hands it (so a
+// fixed-step run plays a 1 s video in 1 s of frames); the sound track goes to the audio engine's
+// stream. A frame never waits for the decoder: not for the file to open, and a picture that is not
+// ready in time shows late, the last one staying until then. Events reach the listener during the
 // player's update on the engine's thread, never inside play(), pause(), resume() or stop(), so a
 // listener may call any of them. A file that is missing or cannot be decoded logs one line and
-// completes at once.
+// completes (at the first frame after its opening failed).
 
 #include <functional>
 #include <memory>
@@ -39,11 +40,12 @@ public:
     bool isKeepAspectRatioEnabled() const { return _keepAspectRatio; }
     void setContentSize(const Size& size) override;
 
-    // From the start (or, when paused, from where it paused). PLAYING follows.
+    // From the start (or, when paused, from where it paused). PLAYING follows once the file is open.
     void play();
+    // While it plays (a file still opening plays when it is open).
     void pause();
     void resume();
-    // Ends the playback and its worker. STOPPED follows when it was playing or paused.
+    // Ends the playback and its worker. STOPPED follows when it was opening, playing or paused.
     void stop();
     bool isPlaying() const { return _state == State::Playing; }
     // Replaces the previous listener; the sender is the player.
@@ -62,11 +64,13 @@ public:
     void onExit() override;
 
 private:
-    enum class State { Idle, Playing, Paused, Stopped, Completed };
+    enum class State { Idle, Opening, Playing, Paused, Stopped, Completed };
 
     VideoPlayer();
     ~VideoPlayer() override;
     void closePlayback();
+    void startOnceOpen();
+    void cannotPlay(const std::string& reason);
     void complete();
     void showDuePicture();
     void feedSound();

@@ -15,11 +15,10 @@ extern "C" {
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <thread>
 
 namespace engine::video {
 
-using engine::ui::VideoDecoder;
+using engine::ui::VideoStream;
 
 namespace {
 
@@ -28,8 +27,8 @@ namespace {
 constexpr size_t kPicturesAhead = 6;
 // Clock values are sums of float frame times: a picture due "now" may look a hair late.
 constexpr double kClockSlack = 1e-6;
-constexpr int kSoundRate = VideoDecoder::kSoundRate;
-constexpr int kSoundChannels = VideoDecoder::kSoundChannels;
+constexpr int kSoundRate = VideoStream::kSoundRate;
+constexpr int kSoundChannels = VideoStream::kSoundChannels;
 
 std::string errorText(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -79,7 +78,6 @@ struct Decoding {
     double pictureSeconds = 0;  // how long one picture shows
     double nextPictureTime = 0, nextSoundTime = 0;
 
-    std::thread worker;
     std::mutex mutex;
     std::condition_variable changed;
     // Guarded by the mutex:
@@ -90,12 +88,6 @@ struct Decoding {
     bool decoded = false, stopping = false;
 
     ~Decoding() {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            stopping = true;
-        }
-        changed.notify_all();
-        if (worker.joinable()) worker.join();
         sws_freeContext(scaler);
         swr_free(&resampler);
         avcodec_free_context(&video);
@@ -129,6 +121,14 @@ struct Decoding {
             return false;
         }
         return true;
+    }
+
+    void stop() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
+        }
+        changed.notify_all();
     }
 
     bool isStopping() {
@@ -219,14 +219,20 @@ struct Decoding {
     }
 };
 
-class FfmpegVideoDecoder final : public VideoDecoder {
+// Set on the format context while it opens and reads: a blocking read gives up once the decoder
+// is stopping.
+int interrupted(void* stopping) { return static_cast<const std::atomic<bool>*>(stopping)->load() ? 1 : 0; }
+
+class FfmpegVideoStream final : public VideoStream {
 public:
-    static std::unique_ptr<FfmpegVideoDecoder> open(const std::string& path, std::string& reason);
+    static std::unique_ptr<FfmpegVideoStream> open(const std::string& path, const std::atomic<bool>* stopping,
+                                                   std::string& reason);
 
     int width() const override { return _d.width; }
     int height() const override { return _d.height; }
     bool hasSound() const override { return _d.audio != nullptr; }
-    void start() override;
+    void run() override { _d.run(); }
+    void stop() override { _d.stop(); }
     bool takeDuePicture(double clock, std::vector<uint8_t>& rgba) override;
     void waitForPictureAfter(double clock) override;
     void recycle(std::vector<uint8_t>&& rgba) override;
@@ -237,10 +243,19 @@ private:
     Decoding _d;
 };
 
-std::unique_ptr<FfmpegVideoDecoder> FfmpegVideoDecoder::open(const std::string& path, std::string& reason) {
-    av_log_set_level(AV_LOG_FATAL);  // our own log line says what went wrong
-    auto decoder = std::make_unique<FfmpegVideoDecoder>();
+std::unique_ptr<FfmpegVideoStream> FfmpegVideoStream::open(const std::string& path, const std::atomic<bool>* stopping,
+                                                           std::string& reason) {
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { av_log_set_level(AV_LOG_FATAL); });  // our own log line says what went wrong
+    auto decoder = std::make_unique<FfmpegVideoStream>();
     Decoding& d = decoder->_d;
+    d.format = avformat_alloc_context();
+    if (!d.format) {
+        reason = errorText(AVERROR(ENOMEM));
+        return nullptr;
+    }
+    d.format->interrupt_callback.callback = interrupted;
+    d.format->interrupt_callback.opaque = const_cast<std::atomic<bool>*>(stopping);
     int result = avformat_open_input(&d.format, path.c_str(), nullptr, nullptr);
     if (result >= 0) result = avformat_find_stream_info(d.format, nullptr);
     if (result < 0) {
@@ -271,11 +286,7 @@ std::unique_ptr<FfmpegVideoDecoder> FfmpegVideoDecoder::open(const std::string& 
     return decoder;
 }
 
-void FfmpegVideoDecoder::start() {
-    if (!_d.worker.joinable()) _d.worker = std::thread([decoding = &_d] { decoding->run(); });
-}
-
-bool FfmpegVideoDecoder::takeDuePicture(double clock, std::vector<uint8_t>& rgba) {
+bool FfmpegVideoStream::takeDuePicture(double clock, std::vector<uint8_t>& rgba) {
     Decoding& d = _d;
     std::lock_guard<std::mutex> lock(d.mutex);
     bool found = false;
@@ -289,22 +300,21 @@ bool FfmpegVideoDecoder::takeDuePicture(double clock, std::vector<uint8_t>& rgba
     return found;
 }
 
-void FfmpegVideoDecoder::waitForPictureAfter(double clock) {
+void FfmpegVideoStream::waitForPictureAfter(double clock) {
     Decoding& d = _d;
-    if (!d.worker.joinable()) return;
     std::unique_lock<std::mutex> lock(d.mutex);
     d.changed.wait(lock, [&d, clock] {
-        return d.decoded || d.pictures.size() >= kPicturesAhead ||
+        return d.decoded || d.stopping || d.pictures.size() >= kPicturesAhead ||
                (!d.pictures.empty() && d.pictures.back().time > clock + kClockSlack);
     });
 }
 
-void FfmpegVideoDecoder::recycle(std::vector<uint8_t>&& rgba) {
+void FfmpegVideoStream::recycle(std::vector<uint8_t>&& rgba) {
     std::lock_guard<std::mutex> lock(_d.mutex);
     _d.spare.push_back(std::move(rgba));
 }
 
-void FfmpegVideoDecoder::takeSound(double until, std::vector<int16_t>& samples) {
+void FfmpegVideoStream::takeSound(double until, std::vector<int16_t>& samples) {
     std::lock_guard<std::mutex> lock(_d.mutex);
     while (!_d.sounds.empty() && _d.sounds.front().time < until) {
         const std::vector<int16_t>& chunk = _d.sounds.front().samples;
@@ -313,7 +323,7 @@ void FfmpegVideoDecoder::takeSound(double until, std::vector<int16_t>& samples) 
     }
 }
 
-bool FfmpegVideoDecoder::isFinished(double clock) {
+bool FfmpegVideoStream::isFinished(double clock) {
     std::lock_guard<std::mutex> lock(_d.mutex);
     return _d.decoded && _d.pictures.empty() && clock + kClockSlack >= _d.endTime;
 }
@@ -322,7 +332,7 @@ bool FfmpegVideoDecoder::isFinished(double clock) {
 
 }  // namespace engine::video
 
-extern "C" __attribute__((visibility("default"))) engine::ui::VideoDecoder* verdalo_open_video_decoder(
-    const char* path, std::string* reason) {
-    return engine::video::FfmpegVideoDecoder::open(path, *reason).release();
+extern "C" __attribute__((visibility("default"))) engine::ui::VideoStream* verdalo_open_video_stream(
+    const char* path, const std::atomic<bool>* stopping, std::string* reason) {
+    return engine::video::FfmpegVideoStream::open(path, stopping, *reason).release();
 }

@@ -13,16 +13,16 @@
 #include <cinttypes>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
+#include <sstream>
 #include <thread>
 
 #include "engine/base/Log.h"
 #include "engine/platform/AtomicFile.h"
 #include "host/desktop/ArchiveEntries.h"
+#include "host/desktop/CacheFolders.h"
 
 namespace desktop {
 
@@ -34,6 +34,8 @@ namespace fs = std::filesystem;
 using engine::AtomicFile;
 
 constexpr size_t kChunkSize = 64 * 1024;
+// Far more than the marker of the largest archive the entry limits allow.
+constexpr off_t kMaxMarkerBytes = off_t(256) << 20;
 // The marker's first line; a marker without it (an earlier version's) counts as no marker.
 const char* const kMarkerHeader = "verdalo unpacked archive; a file a line: crc32 identity size name";
 
@@ -161,21 +163,58 @@ std::vector<ArchiveEntry> filesOf(const std::vector<ArchiveEntry>& entries) {
 
 // --- The marker: the files of the last good unpack ----------------------------------------------
 
-bool writeMarker(const std::string& destination, const std::vector<RecordedFile>& files, std::string& reason) {
+bool writeMarker(const CacheFolders& folders, const std::vector<RecordedFile>& files, std::string& reason) {
     std::string text = std::string(kMarkerHeader) + "\n";
     for (const RecordedFile& file : files)
         text += engine::stringFormat("%08" PRIx32 " %08" PRIx32 " %" PRIu64 " %s\n", file.crc, file.identity, file.size,
                                      file.name.c_str());
-    AtomicFile marker(destination, kUnpackedMarkerName);
+    AtomicFile marker(folders.descriptorOf(""), folders.path(), kUnpackedMarkerName);
     if (marker.write(text.data(), text.size()) && marker.publish()) return true;
-    reason = engine::stringFormat("cannot write %s in %s: %s", kUnpackedMarkerName, destination.c_str(),
+    reason = engine::stringFormat("cannot write %s in %s: %s", kUnpackedMarkerName, folders.path().c_str(),
                                   marker.error().c_str());
     return false;
 }
 
+// Opens a regular file of an open folder for reading, never through a link and never anything
+// else (a fifo would block); -1 otherwise, with errno set.
+int openRegularFile(int folder, const std::string& name, struct stat& info) {
+    int fd = openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
+// The whole marker, or nothing when the cache folder holds no regular file of that name.
+std::optional<std::string> markerText(const CacheFolders& folders) {
+    struct stat info;
+    int fd = openRegularFile(folders.descriptorOf(""), kUnpackedMarkerName, info);
+    if (fd < 0) return std::nullopt;
+    std::string text;
+    if (info.st_size <= kMaxMarkerBytes) {
+        text.resize(size_t(info.st_size));
+        size_t done = 0;
+        for (ssize_t got = 0; done < text.size(); done += size_t(got)) {
+            got = read(fd, &text[done], text.size() - done);
+            if (got < 0 && errno == EINTR)
+                got = 0;
+            else if (got <= 0)
+                break;
+        }
+        text.resize(done);
+    }
+    close(fd);
+    return text;
+}
+
 // The files the marker records, or nothing when there is no marker or it is not one of ours.
-std::optional<std::vector<RecordedFile>> recordedFiles(const std::string& destination) {
-    std::ifstream marker(destination + "/" + kUnpackedMarkerName);
+std::optional<std::vector<RecordedFile>> recordedFiles(const CacheFolders& folders) {
+    std::optional<std::string> text = markerText(folders);
+    if (!text) return std::nullopt;
+    std::istringstream marker(*text);
     std::string line;
     if (!std::getline(marker, line) || line != kMarkerHeader) return std::nullopt;
     std::vector<RecordedFile> files;
@@ -251,9 +290,8 @@ private:
 
 // --- Checking the cache ----------------------------------------------------------------------------
 
-bool crcOfFile(const std::string& path, std::vector<char>& buffer, uint32_t& crc) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+// Reads an open file to its end, and closes it.
+bool crcOfFile(int fd, std::vector<char>& buffer, uint32_t& crc) {
     uLong sum = crc32(0L, Z_NULL, 0);
     for (;;) {
         ssize_t got = read(fd, buffer.data(), buffer.size());
@@ -268,30 +306,39 @@ bool crcOfFile(const std::string& path, std::vector<char>& buffer, uint32_t& crc
 }
 
 // What is wrong with the unpacked copy of a file, or "" when it is whole.
-std::string damageOf(const std::string& path, const RecordedFile& file, std::vector<char>& buffer) {
+std::string damageOf(const CacheFolders& folders, const RecordedFile& file, std::vector<char>& buffer) {
+    if (folders.isBelowWrongFolder(file.name)) return "lies in a folder that is not one";
+    std::string name;
+    const int folder = folders.folderOfFile(file.name, name);
     struct stat info;
-    if (lstat(path.c_str(), &info) != 0) return "is missing";
-    if (!S_ISREG(info.st_mode)) return "is not a plain file";
+    if (folder < 0 || fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return "is missing";
+    if (!S_ISREG(info.st_mode)) return "is " + engine::nonRegularFileAt(folder, name) + ", not a plain file";
     if (static_cast<uint64_t>(info.st_size) != file.size)
         return engine::stringFormat("has %lld bytes, not %" PRIu64, static_cast<long long>(info.st_size), file.size);
+    int fd = openRegularFile(folder, name, info);
     uint32_t crc = 0;
-    if (!crcOfFile(path, buffer, crc)) return std::string("cannot be read: ") + std::strerror(errno);
+    if (fd < 0 || !crcOfFile(fd, buffer, crc)) return std::string("cannot be read: ") + std::strerror(errno);
     if (crc != file.crc)
         return engine::stringFormat("differs from the archive (CRC-32 %08" PRIx32 ", not %08" PRIx32 ")", crc,
                                     file.crc);
     return {};
 }
 
+std::vector<std::string> namesOf(const std::vector<RecordedFile>& files) {
+    std::vector<std::string> names;
+    for (const RecordedFile& file : files) names.push_back(file.name);
+    return names;
+}
+
 // Every file checked, sizes and CRC-32s, on all cores; [i] is "" when files[i] is whole.
-std::vector<std::string> damageOfFiles(const std::string& destination, const std::vector<RecordedFile>& files,
-                                       int& workers) {
+std::vector<std::string> damageOfFiles(CacheFolders& folders, const std::vector<RecordedFile>& files, int& workers) {
+    folders.open(foldersHolding(namesOf(files)));
     std::vector<std::string> damage(files.size());
     std::atomic<size_t> next{0};
     workers = static_cast<int>(workersFor(files.size()));
     onWorkers(static_cast<size_t>(workers), [&] {
         std::vector<char> buffer(kChunkSize);
-        for (size_t i = next++; i < files.size(); i = next++)
-            damage[i] = damageOf(destination + "/" + files[i].name, files[i], buffer);
+        for (size_t i = next++; i < files.size(); i = next++) damage[i] = damageOf(folders, files[i], buffer);
     });
     return damage;
 }
@@ -335,15 +382,18 @@ bool copyEntry(zip_file_t* file, const ArchiveEntry& entry, AtomicFile& out, std
     return true;
 }
 
-bool unpackEntry(zip_t* archive, const ArchiveEntry& entry, const std::string& destination, AtomicFile::Sync sync,
+// Writes one entry into its folder, which `folders` holds open.
+bool unpackEntry(zip_t* archive, const ArchiveEntry& entry, const CacheFolders& folders, AtomicFile::Sync sync,
                  std::vector<char>& buffer, uint32_t& crc, std::string& reason) {
     const char* name = zip_get_name(archive, entry.index, 0);
     if (!name || entry.facts.name != name) {
         reason = "the archive changed while it was being unpacked";
         return false;
     }
-    fs::path target = fs::path(destination) / entry.facts.name;
-    AtomicFile out(target.parent_path().string(), target.filename().string(), sync);
+    fs::path target = folders.pathOf(entry.facts.name);
+    std::string nameInFolder;
+    const int folder = folders.folderOfFile(entry.facts.name, nameInFolder);
+    AtomicFile out(folder, target.parent_path().string(), nameInFolder, sync);
     if (!out.isOpen()) {
         reason = "cannot write beside \"" + entry.facts.name + "\": " + out.error();
         return false;
@@ -366,25 +416,16 @@ bool unpackEntry(zip_t* archive, const ArchiveEntry& entry, const std::string& d
     return ok;
 }
 
-// Creates the folders the entries need (their own and their files' parents), and lists them.
-bool makeFolders(const std::string& destination, const std::vector<ArchiveEntry>& entries,
-                 std::set<std::string>& folders, std::string& reason) {
-    folders.insert(destination);
+// Makes the folders the entries need (their own and their files' parents), removing what stands
+// in their way or in the way of the entries' files; `removed` lists what was removed.
+bool makeRoom(CacheFolders& folders, const std::vector<ArchiveEntry>& entries, std::vector<std::string>& removed,
+              std::string& reason) {
+    std::vector<std::string> names, files;
     for (const ArchiveEntry& entry : entries) {
-        // A folder's name ends in '/', so its parent path is the folder itself.
-        fs::path folder = (fs::path(destination) / entry.facts.name).parent_path();
-        for (; folder.string().size() > destination.size(); folder = folder.parent_path())
-            folders.insert(folder.string());
+        names.push_back(entry.facts.name);
+        if (!entry.facts.isFolder()) files.push_back(entry.facts.name);
     }
-    for (const std::string& folder : folders) {
-        std::error_code error;
-        fs::create_directories(folder, error);
-        if (error) {
-            reason = "cannot create " + folder + ": " + error.message();
-            return false;
-        }
-    }
-    return true;
+    return folders.mend(foldersHolding(names), files, removed, reason);
 }
 
 // Unpacks the entries (folders and files) over all cores, each worker with its own handle on the
@@ -392,11 +433,10 @@ bool makeFolders(const std::string& destination, const std::vector<ArchiveEntry>
 // written for entries[i]. A file takes its name before its data is on storage, which is sound only
 // because nothing trusts the files until then: a fresh unpack writes the marker after this
 // returns, and a repair is checked again at every start.
-bool unpackEntries(const std::string& archivePath, const std::string& password, const std::string& destination,
+bool unpackEntries(const std::string& archivePath, const std::string& password, CacheFolders& folders,
                    const std::vector<ArchiveEntry>& entries, std::vector<uint32_t>& crcs, int& workers,
-                   std::string& reason) {
-    std::set<std::string> folders;
-    if (!makeFolders(destination, entries, folders, reason)) return false;
+                   std::vector<std::string>& removed, std::string& reason) {
+    if (!makeRoom(folders, entries, removed, reason)) return false;
     std::vector<size_t> order;
     for (size_t i = 0; i < entries.size(); ++i)
         if (!entries[i].facts.isFolder()) order.push_back(i);
@@ -414,7 +454,7 @@ bool unpackEntries(const std::string& archivePath, const std::string& password, 
         std::vector<char> buffer(kChunkSize);
         for (size_t i = next++; i < order.size() && !failure.failed(); i = next++) {
             const size_t item = order[i];
-            if (!unpackEntry(archive.get(), entries[item], destination, AtomicFile::Sync::ByCaller, buffer, crcs[item],
+            if (!unpackEntry(archive.get(), entries[item], folders, AtomicFile::Sync::ByCaller, buffer, crcs[item],
                              why))
                 return failure.set(why);
         }
@@ -428,21 +468,14 @@ bool unpackEntries(const std::string& archivePath, const std::string& password, 
     onWorkers(static_cast<size_t>(workers), [&] {
         std::string why;
         for (size_t i = next++; i < order.size() && !failure.failed(); i = next++)
-            if (!engine::syncFile(destination + "/" + entries[order[i]].facts.name, &why))
+            if (!engine::syncFile(folders.pathOf(entries[order[i]].facts.name), &why))
                 return failure.set("cannot write \"" + entries[order[i]].facts.name + "\": " + why);
     });
     if (failure.failed()) {
         reason = failure.reason();
         return false;
     }
-    for (const std::string& folder : folders) {
-        std::string why;
-        if (!engine::syncFolder(folder, &why)) {
-            reason = folder + ": " + why;
-            return false;
-        }
-    }
-    return true;
+    return folders.syncAll(reason);
 }
 
 UnpackOutcome failure(std::string reason) {
@@ -451,26 +484,24 @@ UnpackOutcome failure(std::string reason) {
     return outcome;
 }
 
-UnpackOutcome unpackAfresh(const std::string& archivePath, const std::string& password, const std::string& destination,
+UnpackOutcome unpackAfresh(const std::string& archivePath, const std::string& password, CacheFolders& folders,
                            const std::vector<ArchiveEntry>& entries) {
-    std::error_code error;
-    fs::create_directories(destination, error);
-    if (error) return failure("cannot create " + destination + ": " + error.message());
-    // The folder is about to change: until the new marker is written it holds no complete archive.
-    std::string marker = destination + "/" + kUnpackedMarkerName;
-    if (unlink(marker.c_str()) != 0 && errno != ENOENT)
-        return failure("cannot remove " + marker + ": " + std::strerror(errno));
-    std::string reason;
-    if (!engine::syncFolder(destination, &reason)) return failure(destination + ": " + reason);
     UnpackOutcome outcome;
+    std::string reason;
+    if (!folders.mend({""}, {kUnpackedMarkerName}, outcome.removed, reason)) return failure(reason);
+    // The folder is about to change: until the new marker is written it holds no complete archive.
+    const int cache = folders.descriptorOf("");
+    if (unlinkat(cache, kUnpackedMarkerName, 0) != 0 && errno != ENOENT)
+        return failure("cannot remove " + folders.pathOf(kUnpackedMarkerName) + ": " + std::strerror(errno));
+    if (fsync(cache) != 0) return failure(folders.path() + ": sync folder: " + std::strerror(errno));
     std::vector<uint32_t> crcs;
-    if (!unpackEntries(archivePath, password, destination, entries, crcs, outcome.workers, reason))
+    if (!unpackEntries(archivePath, password, folders, entries, crcs, outcome.workers, outcome.removed, reason))
         return failure(archivePath + ": " + reason);
     std::vector<RecordedFile> files;
     for (size_t i = 0; i < entries.size(); ++i)
         if (!entries[i].facts.isFolder())
             files.push_back({entries[i].facts.name, entries[i].facts.size, crcs[i], entries[i].identity});
-    if (!writeMarker(destination, files, reason)) return failure(reason);
+    if (!writeMarker(folders, files, reason)) return failure(reason);
     outcome.success = true;
     outcome.work = UnpackOutcome::Work::Unpacked;
     outcome.files = static_cast<int>(files.size());
@@ -478,27 +509,30 @@ UnpackOutcome unpackAfresh(const std::string& archivePath, const std::string& pa
 }
 
 // The archive is the one the marker records: the damaged files are unpacked again.
-UnpackOutcome checkAndRepair(const std::string& archivePath, const std::string& password,
-                             const std::string& destination, const std::vector<RecordedFile>& recorded,
-                             const std::vector<ArchiveEntry>& files) {
+UnpackOutcome checkAndRepair(const std::string& archivePath, const std::string& password, CacheFolders& folders,
+                             const std::vector<RecordedFile>& recorded, const std::vector<ArchiveEntry>& files) {
     UnpackOutcome outcome;
     outcome.files = static_cast<int>(recorded.size());
-    std::vector<std::string> damage = damageOfFiles(destination, recorded, outcome.workers);
+    std::vector<std::string> damage = damageOfFiles(folders, recorded, outcome.workers);
+    // A folder that is not one is named once; the files it should hold are all unpacked again.
+    outcome.repaired = folders.wrongFolders();
     std::vector<ArchiveEntry> damaged;
     std::vector<const RecordedFile*> records;
     for (size_t i = 0; i < recorded.size(); ++i) {
         if (damage[i].empty()) continue;
         damaged.push_back(files[i]);
         records.push_back(&recorded[i]);
-        outcome.repaired.push_back(recorded[i].name + " " + damage[i]);
+        if (!folders.isBelowWrongFolder(recorded[i].name))
+            outcome.repaired.push_back(recorded[i].name + " " + damage[i]);
     }
     outcome.success = true;
     outcome.work = UnpackOutcome::Work::Checked;
+    outcome.unpackedAgain = static_cast<int>(damaged.size());
     if (damaged.empty()) return outcome;
     std::string reason;
     std::vector<uint32_t> crcs;
     int workers = 0;
-    if (!unpackEntries(archivePath, password, destination, damaged, crcs, workers, reason))
+    if (!unpackEntries(archivePath, password, folders, damaged, crcs, workers, outcome.removed, reason))
         return failure(archivePath + ": " + reason);
     for (size_t i = 0; i < damaged.size(); ++i)
         if (crcs[i] != records[i]->crc)
@@ -507,15 +541,15 @@ UnpackOutcome checkAndRepair(const std::string& archivePath, const std::string& 
     return outcome;
 }
 
-UnpackOutcome fromCache(const std::string& destination, const std::optional<std::vector<RecordedFile>>& recorded,
+UnpackOutcome fromCache(CacheFolders& folders, const std::optional<std::vector<RecordedFile>>& recorded,
                         const std::string& why) {
     if (!recorded) return failure(why);
     UnpackOutcome outcome;
-    std::vector<std::string> damage = damageOfFiles(destination, *recorded, outcome.workers);
+    std::vector<std::string> damage = damageOfFiles(folders, *recorded, outcome.workers);
     auto damaged = std::count_if(damage.begin(), damage.end(), [](const std::string& d) { return !d.empty(); });
     if (damaged > 0)
         return failure(why + engine::stringFormat("; and %zu of the %zu files in %s are damaged", size_t(damaged),
-                                                  recorded->size(), destination.c_str()));
+                                                  recorded->size(), folders.path().c_str()));
     outcome.success = true;
     outcome.work = UnpackOutcome::Work::PlayedFromCache;
     outcome.reason = why;
@@ -535,28 +569,34 @@ std::string entryNameOf(const std::string& destination, const std::string& path)
 
 UnpackOutcome unpackArchive(const std::string& archivePath, const std::string& password,
                             const std::string& destination) {
-    std::optional<std::vector<RecordedFile>> recorded = recordedFiles(destination);
+    CacheFolders folders(destination);
+    folders.open({""});
+    std::optional<std::vector<RecordedFile>> recorded = recordedFiles(folders);
     std::string reason;
     ArchiveHandle archive = openArchive(archivePath, password, ZIP_CHECKCONS, reason);
-    if (!archive) return fromCache(destination, recorded, reason);
+    if (!archive) return fromCache(folders, recorded, reason);
     std::vector<ArchiveEntry> entries;
     if (!readDirectory(archive.get(), entries, reason)) return failure(archivePath + ": " + reason);
     archive.reset();
     std::vector<ArchiveEntry> files = filesOf(entries);
     if (recorded && sameArchive(*recorded, files))
-        return checkAndRepair(archivePath, password, destination, *recorded, files);
-    return unpackAfresh(archivePath, password, destination, entries);
+        return checkAndRepair(archivePath, password, folders, *recorded, files);
+    return unpackAfresh(archivePath, password, folders, entries);
 }
 
 UnpackOutcome playFromCache(const std::string& destination, const std::string& why) {
-    return fromCache(destination, recordedFiles(destination), why);
+    CacheFolders folders(destination);
+    folders.open({""});
+    return fromCache(folders, recordedFiles(folders), why);
 }
 
 UnpackAgain unpackFileAgain(const std::string& archivePath, const std::string& password, const std::string& destination,
                             const std::string& path, std::string& what) {
     std::string name = entryNameOf(destination, path);
     if (name.empty()) return UnpackAgain::NotInCache;
-    std::optional<std::vector<RecordedFile>> recorded = recordedFiles(destination);
+    CacheFolders folders(destination);
+    folders.open(foldersHolding({name}));
+    std::optional<std::vector<RecordedFile>> recorded = recordedFiles(folders);
     if (!recorded) {
         what = "the cache holds no complete unpack";
         return UnpackAgain::Refused;
@@ -568,7 +608,7 @@ UnpackAgain unpackFileAgain(const std::string& archivePath, const std::string& p
         return UnpackAgain::Refused;
     }
     std::vector<char> buffer(kChunkSize);
-    std::string damage = damageOf(path, *record, buffer);
+    std::string damage = damageOf(folders, *record, buffer);
     if (damage.empty()) {
         what = "it matches the archive";
         return UnpackAgain::Refused;
@@ -583,16 +623,17 @@ UnpackAgain unpackFileAgain(const std::string& archivePath, const std::string& p
         what = "the archive no longer holds it as it was unpacked";
         return UnpackAgain::Refused;
     }
-    std::set<std::string> folders;
+    std::vector<std::string> removed;
     uint32_t crc = 0;
-    if (!makeFolders(destination, {*entry}, folders, what) ||
-        !unpackEntry(archive.get(), *entry, destination, AtomicFile::Sync::OnPublish, buffer, crc, what))
+    if (!makeRoom(folders, {*entry}, removed, what) ||
+        !unpackEntry(archive.get(), *entry, folders, AtomicFile::Sync::OnPublish, buffer, crc, what))
         return UnpackAgain::Refused;
     if (crc != record->crc) {
         what = "the archive no longer holds it as it was unpacked";
         return UnpackAgain::Refused;
     }
     what = damage;
+    for (const std::string& gone : removed) what += "; removed " + gone;
     return UnpackAgain::Unpacked;
 }
 

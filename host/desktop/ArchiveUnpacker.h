@@ -18,7 +18,12 @@ struct UnpackOutcome {
     };
     bool success = false;
     Work work = Work::None;
-    std::vector<std::string> repaired;  // for Repaired: "<entry> <what was wrong>", one a file
+    // For Repaired: "<entry> <what was wrong>", one a file, and one a folder that was not one.
+    std::vector<std::string> repaired;
+    // What stood where a folder or file of the cache belongs and was not what the game makes
+    // there, and was removed: "<path> (<what it was>, where a folder belongs)".
+    std::vector<std::string> removed;
+    int unpackedAgain = 0;  // for Repaired: files unpacked again
     // What went wrong, naming the file or entry (never the password); for PlayedFromCache, why
     // the archive was not used.
     std::string reason;
@@ -27,10 +32,11 @@ struct UnpackOutcome {
 };
 
 // Every entry is checked before anything is written (see ArchiveEntries.h): one bad entry refuses
-// the whole archive. A fresh unpack removes the marker first, unpacks the files in parallel (one
-// archive handle a worker), each under a temporary name renamed into place, then puts every file
-// and folder on storage, and writes the marker last: it records the archive's directory (name, size
-// and CRC-32 of every file), which the next start checks the cache against. A start killed in the
+// the whole archive. The cache's folders are opened without following links (CacheFolders.h);
+// whatever stands where a folder or file of the cache belongs and is not one is removed first. A fresh unpack removes
+// the marker first, unpacks the files in parallel (one archive handle a worker), each under a temporary name renamed
+// into place, then puts every file and folder on storage, and writes the marker last: it records the archive's
+// directory (name, size and CRC-32 of every file), which the next start checks the cache against. A start killed in the
 // middle finds no marker and unpacks afresh. On failure no half-written file stays under its
 // final name.
 UnpackOutcome unpackArchive(const std::string& archivePath, const std::string& password,

@@ -23,8 +23,6 @@ namespace desktop {
 
 namespace {
 
-const char* const kPictureName = "my_image.jpg";
-
 std::string missingArchiveReason() {
     std::string places;
     for (const auto& candidate : archiveCandidates()) places += (places.empty() ? "" : " or ") + candidate;
@@ -37,6 +35,7 @@ void logOutcome(const UnpackOutcome& outcome, const std::string& archive, const 
         engine::log("unzipResources failed: %s", outcome.reason.c_str());
         return;
     }
+    for (const std::string& gone : outcome.removed) engine::log("unzipResources: removed %s", gone.c_str());
     for (const std::string& file : outcome.repaired)
         engine::log("unzipResources: %s; unpacked it again from %s", file.c_str(), archive.c_str());
     switch (outcome.work) {
@@ -46,8 +45,8 @@ void logOutcome(const UnpackOutcome& outcome, const std::string& archive, const 
         break;
     case Work::Checked:
     case Work::Repaired:
-        engine::log("unzipResources: %s already unpacked in %s (%d files checked, %zu unpacked again)", archive.c_str(),
-                    destination.c_str(), outcome.files, outcome.repaired.size());
+        engine::log("unzipResources: %s already unpacked in %s (%d files checked, %d unpacked again)", archive.c_str(),
+                    destination.c_str(), outcome.files, outcome.unpackedAgain);
         break;
     case Work::PlayedFromCache:
         engine::log("unzipResources: %s; playing from %s, whose %d files match the last good unpack",
@@ -118,11 +117,14 @@ public:
     void registerInto(engine::InProcessHostGlue& glue) {
         glue.registerString("getCashPath", "()Ljava/lang/String;", [](const auto&) { return engine::cacheFolder(); });
         glue.registerVoid("unzipResources", "(Ljava/lang/String;)V",
-                          [this](const auto& args) { unzipResources(firstOf(args)); });
+                          [this](const auto& args) { unzipResources(argumentAt(args, 0)); });
         // The desktop window shows no overlay button of the host.
         glue.registerVoid("hideMoreButton", "()V", [](const auto&) {});
-        glue.registerVoid("OpenURL", "(Ljava/lang/String;)V", [this](const auto& args) { openLink(firstOf(args)); });
-        glue.registerVoid("saveImageToLibrary", "()V", [this](const auto&) { savePicture(); });
+        glue.registerVoid("OpenURL", "(Ljava/lang/String;)V",
+                          [this](const auto& args) { openLink(argumentAt(args, 0)); });
+        // The picture's file in the writable folder and the child whose park it shows.
+        glue.registerVoid("saveImageToLibrary", "(Ljava/lang/String;Ljava/lang/String;)V",
+                          [this](const auto& args) { savePicture(argumentAt(args, 0), argumentAt(args, 1)); });
     }
 
     std::shared_ptr<engine::FileRepairer> repairer() const { return _cache; }
@@ -134,8 +136,8 @@ public:
     }
 
 private:
-    static std::string firstOf(const std::vector<std::string>& args) {
-        return args.empty() ? std::string() : args.front();
+    static std::string argumentAt(const std::vector<std::string>& args, size_t index) {
+        return index < args.size() ? args[index] : std::string();
     }
 
     void unzipResources(const std::string& password) {
@@ -181,9 +183,14 @@ private:
         if (helper.joinable()) _helpers.push_back(std::move(helper));
     }
 
-    void savePicture() {
-        PictureCopy copy =
-            copyPictureToFolder(writableFolder() + kPictureName, engine::picturesFolder(), std::time(nullptr));
+    // Only a file of the writable folder itself is read: a name with a slash or a leading dot is
+    // refused.
+    void savePicture(const std::string& pictureName, const std::string& child) {
+        const bool plainName =
+            !pictureName.empty() && pictureName[0] != '.' && pictureName.find('/') == std::string::npos;
+        PictureCopy copy = plainName ? copyPictureToFolder(writableFolder() + pictureName, engine::picturesFolder(),
+                                                           std::time(nullptr), child)
+                                     : PictureCopy{false, {}, "'" + pictureName + "' is no picture of the game's"};
         if (copy.success)
             engine::log("saveImageToLibrary: saved %s", copy.path.c_str());
         else

@@ -1,6 +1,7 @@
 #include "host/desktop/Process.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,9 +24,18 @@ std::vector<char*> argumentPointers(const std::vector<std::string>& argv) {
 pid_t spawn(const std::vector<std::string>& argv, const posix_spawn_file_actions_t* actions) {
     if (argv.empty()) return -1;
     auto pointers = argumentPointers(argv);
+    // The game blocks its stop signals in every thread; a program it starts gets them back.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
     pid_t pid = -1;
     // posix_spawnp answers its error instead of setting errno; callers read errno.
-    if (int error = posix_spawnp(&pid, argv[0].c_str(), actions, nullptr, pointers.data(), environ)) {
+    const int error = posix_spawnp(&pid, argv[0].c_str(), actions, &attributes, pointers.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    if (error) {
         errno = error;
         return -1;
     }

@@ -9,8 +9,8 @@
 
 namespace desktop {
 
-// Starts argv[0], looked up on PATH, with exactly argv as its arguments. -1 (errno set) when it
-// cannot start.
+// Starts argv[0], looked up on PATH, with exactly argv as its arguments and no signal blocked.
+// -1 (errno set) when it cannot start.
 pid_t spawnProgram(const std::vector<std::string>& argv);
 // Waits for a started program; its exit status, or -1 when it did not exit normally.
 int waitForProgram(pid_t pid);

@@ -13,14 +13,20 @@
 #include "DesktopHost.h"
 #include "DesktopPaths.h"
 #include "FramePacer.h"
+#include "Language.h"
+#include "StopSignals.h"
+#include "children/Family.h"
 #include "engine/app/EngineSetup.h"
 #include "engine/app/ScriptRunner.h"
 #include "engine/app/TouchInput.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/image/Image.h"
+#include "engine/locale/Catalogue.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/platform/UserFolders.h"
 #include "engine/render/GLView.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/VideoDecoder.h"
@@ -31,6 +37,8 @@ namespace {
 
 // The player's last choice of full screen (F11, Escape, --fullscreen, --windowed).
 constexpr const char* kFullscreenKey = "FullScreen";
+// How long a game ending at once waits for a store write of the frame loop to finish.
+constexpr std::chrono::milliseconds kStoreLockWaitAtOnce{100};
 
 void showIcon(engine::GLView& view) {
     const std::string file = desktop::iconFile();
@@ -39,6 +47,19 @@ void showIcon(engine::GLView& view) {
         return;
     }
     if (view.setIcon(engine::loadImageFile(file))) engine::log("Window icon: %s", file.c_str());
+}
+
+// `--lang help`: every language of the game in its own name, with the code --lang takes.
+int listLanguages() {
+    Language::bindCatalogues(desktop::localeDirectory());
+    std::vector<std::string> codes = {"en"};
+    codes.insert(codes.end(), Language::shipped().begin(), Language::shipped().end());
+    std::printf(engine::i18n::trn("Verdalo speaks %1$zu language (--lang CODE):\n",
+                                  "Verdalo speaks %1$zu languages (--lang CODE):\n", codes.size()),
+                codes.size());
+    for (const std::string& code : codes)
+        std::printf("  %-6s %s\n", code.c_str(), Language::nativeName(code == "en" ? "" : code).c_str());
+    return 0;
 }
 
 // SDL falls back to its offscreen driver when it finds no display; the game then only runs
@@ -59,7 +80,9 @@ void rememberFullscreen(bool fullscreen) {
 // Full screen and the keyboard follow the child lock; unlocked, the player's choice. F11 switches
 // and Escape leaves full screen, unless the game is locked: then no key reaches the desktop and
 // only the parental gate lets a grown-up out. The window changes only when one of these does, so
-// a window manager's own full-screen key is not fought over.
+// a window manager's own full-screen key is not fought over. A locked game that loses the focus
+// to another window (one another program opens over it) raises itself and takes the focus and the
+// keyboard back at once, and again every quarter of a second until it has them.
 class WindowControl final {
 public:
     WindowControl(bool fullscreenChosen, bool locked) : _fullscreenChosen(fullscreenChosen), _locked(locked) {}
@@ -72,6 +95,30 @@ public:
     void setLocked(bool locked) {
         _locked = locked;
         apply();
+    }
+    // Once a frame, `dt` seconds after the last one.
+    void frame(float dt) {
+        if (!_view) return;
+        const bool focused = _view->hasFocus();
+        if (focused) {
+            if (_focusTaken) {
+                _view->grabKeyboardAgain();
+                engine::log("Child lock: the game has the focus back");
+            }
+            _hadFocus = true;
+            _focusTaken = false;
+            return;
+        }
+        if (!_locked || !_hadFocus) return;
+        if (!_focusTaken) {
+            engine::log("Child lock: another window took the focus; the game takes it back");
+            _focusTaken = true;
+            _sinceTaken = kRetakeSeconds;
+        }
+        _sinceTaken += dt;
+        if (_sinceTaken < kRetakeSeconds) return;
+        _sinceTaken = 0;
+        _view->takeFocus();
     }
     // True when the key was the window's to answer.
     bool answerKey(engine::Key key) {
@@ -93,9 +140,13 @@ private:
         if (_view->isKeyboardGrabRequested() != _locked) _view->setKeyboardGrab(_locked);
     }
 
+    static constexpr float kRetakeSeconds = 0.25f;
     engine::GLView* _view = nullptr;
     bool _fullscreenChosen;
     bool _locked;
+    bool _hadFocus = false;    // the window had the focus since it was made
+    bool _focusTaken = false;  // taken by another window, while locked
+    float _sinceTaken = 0;
 };
 
 // Window events to touches: pointer 0 is the mouse, fingers follow; the wheel zooms the park
@@ -112,6 +163,39 @@ void handleEvent(const engine::ViewEvent& event, engine::TouchInput& input, floa
     }
 }
 
+// `--child help`: every animal a child can be, one a line, the children of this home marked.
+int listChildren() {
+    for (const children::Animal& animal : children::animals())
+        std::printf("%s%s\n", animal.name, children::isChild(animal) ? " (a child here)" : "");
+    return 0;
+}
+
+// `--child ANIMAL`: the park opens at once when the animal is a child here; otherwise the title lets
+// a child choose, as it does for a menu entry of a child who was removed.
+void openParkOfChild(const std::string& name) {
+    const children::Animal* child = children::findAnimal(name);
+    if (!child) return;
+    if (children::isChild(*child)) {
+        children::openParkAtStart(*child);
+        return;
+    }
+    std::fprintf(stderr, "verdalo: no child here is the %s (any more); the title shows the children\n", child->name);
+}
+
+// A script's picture of the frame just drawn. The path is the script author's to choose, links in
+// its folders too, but only a regular file is ever replaced: false when something else stands at
+// the path (a device node, a fifo, a folder, a symbolic link), which stays as it is.
+bool takeShot(engine::GLView& view, const std::string& file) {
+    const std::string standing = engine::nonRegularFileAt(file);
+    if (!standing.empty()) {
+        engine::log("Screenshot %s refused: it is %s, not a regular file; the game ends", file.c_str(),
+                    standing.c_str());
+        return false;
+    }
+    if (!engine::savePng(view.readPixels(), file)) engine::log("Screenshot %s could not be written", file.c_str());
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,11 +203,15 @@ int main(int argc, char** argv) {
     switch (commandLine.action) {
     case desktop::CommandLine::Action::Help: std::fputs(desktop::usageText().c_str(), stdout); return 0;
     case desktop::CommandLine::Action::Version: std::fputs(desktop::versionText().c_str(), stdout); return 0;
+    case desktop::CommandLine::Action::Languages: return listLanguages();
     case desktop::CommandLine::Action::Error:
         std::fprintf(stderr, "%s\n%s", commandLine.error.c_str(), desktop::usageText().c_str());
         return 2;
+    case desktop::CommandLine::Action::ListChildren: return listChildren();
     case desktop::CommandLine::Action::Run: break;
     }
+    // First, before any thread starts: every thread takes the block of the stop signals along.
+    desktop::StopSignals stop([] { engine::UserDefault::closeAtOnce(kStoreLockWaitAtOnce); });
     const desktop::Options& options = commandLine.options;
     const bool offscreenAsked = offscreenAskedFor(options);
     if (options.offscreen) setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -137,13 +225,17 @@ int main(int argc, char** argv) {
     host.unzipFinished = nativeUnzipCallBack;
     host.imageDownloaded = nativeImageDownloaded;
     desktop::installDesktopHost(host);
+    // Where a note of lost changes goes when the data folder cannot take it.
+    engine::UserDefault::setSecondNoteFolder(engine::cacheFolder());
 
     if (options.seed) {
         engine::seedRandom(*options.seed);
         std::srand(*options.seed);
     }
+    Language::start(desktop::localeDirectory(), options.language);
     if (options.fullscreen) rememberFullscreen(*options.fullscreen);
     if (options.lock) ChildLock::setLocked(true);
+    if (!options.child.empty()) openParkOfChild(options.child);
     WindowControl window(rememberedFullscreen(), ChildLock::isLocked());
     ChildLock::setListener([&window](bool locked) { window.setLocked(locked); });
 
@@ -158,7 +250,9 @@ int main(int argc, char** argv) {
         return status;
     };
     const engine::Size size(float(options.width), float(options.height));
-    if (!engine::startEngine("Verdalo", size, window.startsFullscreen())) return finish(1);
+    // TRANSLATORS: the window's title, the game's name: most languages keep it as it is.
+    if (!engine::startEngine(engine::i18n::trc("window title", "Verdalo"), size, window.startsFullscreen()))
+        return finish(1);
     auto* director = engine::Director::getInstance();
     if (director->getOpenGLView()->isOffscreen() && !offscreenAsked) {
         std::fputs(
@@ -176,7 +270,7 @@ int main(int argc, char** argv) {
     engine::TouchInput input;
     desktop::FramePacer pacer =
         desktop::FramePacer::forView(*director->getOpenGLView(), options.fast, director->getAnimationInterval());
-    bool running = true;
+    bool running = true, shotRefused = false;
     for (long frame = 0; running && (!options.frames || frame < *options.frames); ++frame) {
         float dt = pacer.waitForFrame(director->wasFrameDrawn(), director->isAnimating());
         engine::GLView* view = director->getOpenGLView();
@@ -184,6 +278,8 @@ int main(int argc, char** argv) {
         while (view->pollEvent(event)) {
             using Type = engine::ViewEvent::Type;
             switch (event.type) {
+            // The session ends: saved and gone, as on a stop signal, whether the child lock is on
+            // or not (the lock holds back the close button, not the end of the session).
             case Type::Quit: running = false; break;
             case Type::CloseRequested:
                 if (app->applicationShouldClose()) running = false;
@@ -194,19 +290,27 @@ int main(int argc, char** argv) {
             case Type::Minimized: app->applicationDidEnterBackground(); break;
             case Type::Restored: app->applicationWillEnterForeground(); break;
             case Type::Resized: director->windowResized(); break;
+            // As a close request: unlocked the game ends, everything saved; locked the gate opens,
+            // in a new window.
+            case Type::Destroyed:
+                engine::log("Window: destroyed by another program");
+                if (app->applicationShouldClose() || !view->replaceDestroyedWindow())
+                    running = false;
+                else
+                    window.attach(view);
+                break;
             default: handleEvent(event, input, view->getFrameSize().height); break;
             }
         }
+        if (!running) break;  // nothing more is drawn, maybe into a window that is gone
+        window.frame(dt);
         script.advance(dt, input, *view);
         for (const std::string& file : script.takePendingShots())
-            director->performAfterFrame([file, view] {
-                if (!engine::savePng(view->readPixels(), file))
-                    engine::log("Screenshot %s could not be written", file.c_str());
-            });
+            director->performAfterFrame([file, view, &shotRefused] { shotRefused |= !takeShot(*view, file); });
         if (options.fast) engine::ui::VideoPlayer::waitForDecoders(dt);  // back-to-back frames outrun decoding
         director->mainLoop(dt);
-        if (script.wantsQuit() || app->isQuitRequested()) running = false;
+        if (script.wantsQuit() || app->isQuitRequested() || stop.stopRequested() || shotRefused) running = false;
     }
     input.cancelAll();
-    return finish(0);
+    return finish(shotRefused ? 2 : 0);
 }

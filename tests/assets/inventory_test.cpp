@@ -11,6 +11,7 @@
 #include <zip.h>
 
 #include "assets/AssetFiles.h"
+#include "children/Animals.h"
 #include "park/ItemCatalogue.h"
 
 namespace {
@@ -44,18 +45,24 @@ std::set<std::string> catalogueNames() {
     return names;
 }
 
-TEST(Inventory, ListedResourcesAreGeneratedAndPacked) {
-    const asset_files::ExpectedAssets expected = asset_files::readExpectedAssets();
-    ASSERT_THAT(expected.resources, testing::Not(IsEmpty()));
+// Every one of `names` is in Resources/ and in the archive; the test names those that are not.
+template <typename Names>
+void expectGeneratedAndPacked(const Names& names) {
     const std::set<std::string> packed = archiveNames();
     ASSERT_THAT(packed, testing::Not(IsEmpty())) << asset_files::archiveFile();
     std::vector<std::string> notGenerated, notPacked;
-    for (const std::string& name : expected.resources) {
+    for (const std::string& name : names) {
         if (!isFile(asset_files::resourcesDir() + "/" + name)) notGenerated.push_back(name);
         if (!packed.count(archiveEntry(name))) notPacked.push_back(name);
     }
     EXPECT_THAT(notGenerated, IsEmpty());
     EXPECT_THAT(notPacked, IsEmpty());
+}
+
+TEST(Inventory, ListedResourcesAreGeneratedAndPacked) {
+    const asset_files::ExpectedAssets expected = asset_files::readExpectedAssets();
+    ASSERT_THAT(expected.resources, testing::Not(IsEmpty()));
+    expectGeneratedAndPacked(expected.resources);
 }
 
 TEST(Inventory, SplashPicturesShipBesideTheArchiveNotInIt) {
@@ -73,14 +80,16 @@ TEST(Inventory, EveryCatalogueImageIsGeneratedAndPacked) {
     const std::set<std::string> names = catalogueNames();
     // 33 categories of 9 or 10 variants: far more names than the one-variant minimum.
     ASSERT_GT(names.size(), 300u);
-    const std::set<std::string> packed = archiveNames();
-    std::vector<std::string> notGenerated, notPacked;
-    for (const std::string& name : names) {
-        if (!isFile(asset_files::resourcesDir() + "/" + name)) notGenerated.push_back(name);
-        if (!packed.count(archiveEntry(name))) notPacked.push_back(name);
+    expectGeneratedAndPacked(names);
+}
+
+TEST(Inventory, EveryAnimalsBadgesAreGeneratedAndPacked) {
+    std::vector<std::string> names;
+    for (const children::Animal& animal : children::animals()) {
+        names.push_back(animal.picture);
+        names.push_back(animal.smallPicture);
     }
-    EXPECT_THAT(notGenerated, IsEmpty());
-    EXPECT_THAT(notPacked, IsEmpty());
+    expectGeneratedAndPacked(names);
 }
 
 }  // namespace

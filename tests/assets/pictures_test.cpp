@@ -1,10 +1,14 @@
 // The generated pictures, particle files and skeletons, read back from the build's Resources
 // folder as the game reads them.
+// ctest-labels: threads
 #include "tools/assetgen/pictures/Pictures.h"
+#include "tools/assetgen/pictures/Dusk.h"
+#include "tools/assetgen/pictures/EarlierParks.h"
 
 #include "support/common/Files.h"
 #include "support/common/TempDir.h"
 
+#include "children/Animals.h"
 #include "park/ItemCatalogue.h"
 
 #include <gtest/gtest.h>
@@ -265,18 +269,174 @@ TEST(Pictures, GatePanelIsDarkUnderTheWhiteQuestionAndAnswer) {
     }
 }
 
+bool hasTransparentCorners(const Picture& pic) {
+    const int w = pic.width, h = pic.height;
+    return (pic.alpha(0, 0) | pic.alpha(w - 1, 0) | pic.alpha(0, h - 1) | pic.alpha(w - 1, h - 1)) == 0;
+}
+
+bool hasSolidMiddle(const Picture& pic) {
+    const int w = pic.width, h = pic.height;
+    for (int y = h * 2 / 5; y <= h * 3 / 5; ++y)
+        for (int x = w * 2 / 5; x <= w * 3 / 5; ++x)
+            if (pic.alpha(x, y) >= 200) return true;
+    return false;
+}
+
 // The pixel hit test needs nothing drawn around an item and something solid in its middle.
 TEST(Pictures, ParkSpritesAreCutOutWithASolidMiddle) {
     for (const std::string& name : parkAndScenerySprites()) {
         const Picture pic = readPng(kResources + "/" + name);
         ASSERT_FALSE(pic.empty()) << name;
-        const int w = pic.width, h = pic.height;
-        EXPECT_EQ(pic.alpha(0, 0) | pic.alpha(w - 1, 0) | pic.alpha(0, h - 1) | pic.alpha(w - 1, h - 1), 0) << name;
-        bool solid = false;
-        for (int y = h * 2 / 5; y <= h * 3 / 5 && !solid; ++y)
-            for (int x = w * 2 / 5; x <= w * 3 / 5 && !solid; ++x) solid = pic.alpha(x, y) >= 200;
-        EXPECT_TRUE(solid) << name;
+        EXPECT_TRUE(hasTransparentCorners(pic)) << name;
+        EXPECT_TRUE(hasSolidMiddle(pic)) << name;
     }
+}
+
+// The children's badges and the pictures of the grown-ups' area and the resting scene: their
+// sizes (the badges, the moon, the sleeping sun and the photo card at twice their design size),
+// and which are cut out round a solid middle. The moon's middle is the inside of its crescent,
+// the photo card's its window.
+TEST(Pictures, FamilyAndRestingPicturesHaveTheirSizesAndShapes) {
+    struct Case {
+        std::string file;
+        int width, height;
+        bool cutOut, solidMiddle;
+    };
+    std::vector<Case> cases = {
+        {children::kAddChildPicture, 192, 192, true, true}, {children::kRemoveChildPicture, 192, 192, true, true},
+        {"snapshot_frame.png", 464, 440, true, false},      {"btn_bring_back.png", 100, 100, true, true},
+        {"btn_keep_park.png", 100, 100, true, true},        {"dusk_tint.png", 256, 192, false, false},
+        {"dusk_stars.png", 1024, 300, false, false},        {"dusk_moon.png", 300, 300, true, false},
+        {"dusk_sleeping_sun.png", 600, 440, true, true},
+    };
+    for (const children::Animal& animal : children::animals()) {
+        cases.push_back({animal.picture, 520, 520, true, true});
+        cases.push_back({animal.smallPicture, 192, 192, true, true});
+    }
+    for (const Case& c : cases) {
+        const Picture pic = readPng(kResources + "/" + c.file);
+        ASSERT_FALSE(pic.empty()) << c.file;
+        EXPECT_EQ(pic.width, c.width) << c.file;
+        EXPECT_EQ(pic.height, c.height) << c.file;
+        if (c.cutOut) {
+            EXPECT_TRUE(hasTransparentCorners(pic)) << c.file;
+        }
+        if (c.solidMiddle) {
+            EXPECT_TRUE(hasSolidMiddle(pic)) << c.file;
+        }
+    }
+}
+
+// Of the opaque pixels of a badge's coloured disk (inside its white ring, 40% of its width from
+// its centre), the share that lies near each colour.
+std::vector<double> sharesNear(const Picture& pic, const std::vector<children::Rgb>& colours) {
+    constexpr int kNear = 40;  // channel distance 0..255: the gradient of a fill stays within it over most of the fill
+    std::vector<double> near(colours.size(), 0);
+    int counted = 0;
+    const double centre = pic.width / 2.0, radius = pic.width * 0.4;
+    for (int y = 0; y < pic.height; ++y) {
+        for (int x = 0; x < pic.width; ++x) {
+            if (std::hypot(x + 0.5 - centre, y + 0.5 - centre) > radius || pic.alpha(x, y) < 255) continue;
+            ++counted;
+            const uint8_t* p = &pic.rgba[(static_cast<size_t>(y) * pic.width + x) * 4];
+            for (size_t i = 0; i < colours.size(); ++i) {
+                const int r = p[0] - colours[i].r, g = p[1] - colours[i].g, b = p[2] - colours[i].b;
+                if (r * r + g * g + b * b <= kNear * kNear) ++near[i];
+            }
+        }
+    }
+    for (double& share : near) share /= std::max(counted, 1);
+    return near;
+}
+
+// A child tells the animals apart by colour as well as by shape: every badge shows its animal's
+// main colour over a good part of its disk, and more of it than any other animal's badge does.
+TEST(Pictures, AnimalBadgesShowTheirOwnMainColour) {
+    std::vector<children::Rgb> colours;
+    for (const children::Animal& animal : children::animals()) colours.push_back(animal.colour);
+    for (bool small : {false, true}) {
+        std::vector<std::vector<double>> shares;
+        for (const children::Animal& animal : children::animals()) {
+            const Picture pic = readPng(kResources + "/" + (small ? animal.smallPicture : animal.picture));
+            ASSERT_FALSE(pic.empty()) << animal.name;
+            shares.push_back(sharesNear(pic, colours));
+        }
+        for (size_t a = 0; a < shares.size(); ++a) {
+            const char* name = children::animals()[a].name;
+            EXPECT_GE(shares[a][a], 0.15) << name << (small ? " small" : "");
+            for (size_t b = 0; b < shares.size(); ++b) {
+                if (b == a) continue;
+                EXPECT_GT(shares[a][a], shares[b][a] + 0.1)
+                    << name << "'s colour on " << children::animals()[b].name << "'s badge" << (small ? ", small" : "");
+            }
+        }
+    }
+}
+
+// Laid over the whole park, the veil lets it show through everywhere while darkening all of it:
+// deep blue-violet at the top, warm near the bottom.
+TEST(Pictures, DuskVeilIsDeepBlueAboveAndWarmBelow) {
+    const Picture veil = readPng(kResources + "/dusk_tint.png");
+    ASSERT_FALSE(veil.empty());
+    int least = 255, most = 0;
+    for (size_t i = 3; i < veil.rgba.size(); i += 4) {
+        least = std::min<int>(least, veil.rgba[i]);
+        most = std::max<int>(most, veil.rgba[i]);
+    }
+    EXPECT_GE(least, 64);
+    EXPECT_LE(most, 217);
+    auto at = [&veil](int y, int channel) {
+        return veil.rgba[(static_cast<size_t>(y) * veil.width + veil.width / 2) * 4 + channel];
+    };
+    const int top = 0, bottom = veil.height - 1;
+    EXPECT_GT(at(top, 2), at(top, 0) + 40);        // the top is blue
+    EXPECT_GT(at(bottom, 0), at(bottom, 2) + 60);  // the bottom is warm
+    EXPECT_LT(veil.brightness(veil.width / 2, top), veil.brightness(veil.width / 2, bottom));
+    EXPECT_GT(veil.alpha(veil.width / 2, top), veil.alpha(veil.width / 2, bottom));
+}
+
+// The stars leave the moon's place free and are drawn nowhere else too densely to see the park.
+TEST(Pictures, StarsLeaveTheMoonsPlaceFree) {
+    const Picture stars = readPng(kResources + "/dusk_stars.png");
+    ASSERT_FALSE(stars.empty());
+    int drawn = 0, underMoon = 0;
+    for (int y = 0; y < stars.height; ++y) {
+        for (int x = 0; x < stars.width; ++x) {
+            if (stars.alpha(x, y) == 0) continue;
+            ++drawn;
+            if (std::hypot(x - assetgen::kDuskMoonX, y - assetgen::kDuskMoonY) < assetgen::kDuskMoonClear - 30)
+                ++underMoon;
+        }
+    }
+    EXPECT_EQ(underMoon, 0);
+    EXPECT_GT(drawn, 0);
+    EXPECT_LT(drawn, stars.width * stars.height / 4);
+}
+
+// The picture laid under the photo card shows through its whole window, and the card round the
+// window is opaque, so the picture's edges never show.
+TEST(Pictures, SnapshotFrameShowsThePictureUnderItsWindowOnly) {
+    const Picture frame = readPng(kResources + "/snapshot_frame.png");
+    ASSERT_FALSE(frame.empty());
+    const double scale = frame.width / assetgen::kSnapshotFrameW;
+    const assetgen::FrameWindow& w = assetgen::kSnapshotWindow;
+    auto px = [scale](double designUnits) { return static_cast<int>(std::lround(designUnits * scale)); };
+    int mostInWindow = 0, leastOnCard = 255;
+    // The window but for its rounded corners and the faint shadow along its edge.
+    for (int y = px(w.y + 4); y < px(w.y + w.height - 4); ++y) {
+        for (int x = px(w.x + 4); x < px(w.x + w.width - 4); ++x) {
+            const bool corner = (x < px(w.x + w.corner) || x >= px(w.x + w.width - w.corner)) &&
+                                (y < px(w.y + w.corner) || y >= px(w.y + w.height - w.corner));
+            if (!corner) mostInWindow = std::max<int>(mostInWindow, frame.alpha(x, y));
+        }
+    }
+    // A ring 6 design units outside the window, on the card.
+    for (int x = px(w.x - 6); x <= px(w.x + w.width + 6); ++x)
+        for (int y : {px(w.y - 6), px(w.y + w.height + 6)}) leastOnCard = std::min<int>(leastOnCard, frame.alpha(x, y));
+    for (int y = px(w.y - 6); y <= px(w.y + w.height + 6); ++y)
+        for (int x : {px(w.x - 6), px(w.x + w.width + 6)}) leastOnCard = std::min<int>(leastOnCard, frame.alpha(x, y));
+    EXPECT_EQ(mostInWindow, 0);
+    EXPECT_EQ(leastOnCard, 255);
 }
 
 std::vector<uint8_t> alphaMask(const Picture& pic) {

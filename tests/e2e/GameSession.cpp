@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "ArchiveUnpacker.h"
+#include "children/Family.h"
 #include "engine/base/Log.h"
 #include "engine/platform/UserDefault.h"
 #include "support/Harness.h"
@@ -42,18 +43,30 @@ const std::string& sharedUnpackedCache() {
     return folder.path();
 }
 
-// The test's own environment with the session's folders; the sanitizers stay as ctest set them.
-std::vector<std::string> sessionEnvironment(const SessionHome& home, const std::vector<std::string>& unset = {}) {
-    return testing_support::environmentWith(
-        {
-            {"HOME", home.path()},
-            {"XDG_CACHE_HOME", home.cacheHome()},
-            {"XDG_DATA_HOME", home.dataHome()},
-            {"XDG_CONFIG_HOME", home.file("config")},
-            {"SDL_VIDEODRIVER", "offscreen"},
-            {"SDL_AUDIODRIVER", "none"},
-        },
-        unset);
+// The test's own environment with the session's folders, in English whatever the machine's
+// language (`set` may give it another); the sanitizers stay as ctest set them. Offscreen unless an
+// X display is named.
+std::vector<std::string> sessionEnvironment(const SessionHome& home, const std::vector<std::string>& unset = {},
+                                            const std::map<std::string, std::string>& set = {},
+                                            const std::string& display = "") {
+    std::map<std::string, std::string> overrides = {
+        {"HOME", home.path()},
+        {"XDG_CACHE_HOME", home.cacheHome()},
+        {"XDG_DATA_HOME", home.dataHome()},
+        {"XDG_CONFIG_HOME", home.file("config")},
+        {"SDL_VIDEODRIVER", "offscreen"},
+        {"SDL_AUDIODRIVER", "none"},
+        {"LANG", "C.UTF-8"},
+    };
+    if (!display.empty()) {
+        overrides["SDL_VIDEODRIVER"] = "x11";
+        overrides["DISPLAY"] = display;
+    }
+    std::vector<std::string> without = unset;
+    for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
+        if (!set.count(variable)) without.push_back(variable);
+    for (const auto& [name, value] : set) overrides[name] = value;
+    return testing_support::environmentWith(overrides, without);
 }
 
 std::string number(float value) {
@@ -170,35 +183,71 @@ std::vector<std::string> GameRun::faultLines() const {
     return faults;
 }
 
-GameRun runGame(const SessionHome& home, const Script& script, const std::string& name,
-                const std::vector<std::string>& options) {
-    const std::string scriptFile = home.file(name + ".txt"), logFile = home.file(name + ".log");
+namespace {
+
+// The game's command line for a session: the script, a bound on its frames and `options`.
+std::vector<std::string> sessionCommand(const SessionHome& home, const Script& script, const std::string& name,
+                                        const std::vector<std::string>& options, bool offscreen) {
+    const std::string scriptFile = home.file(name + ".txt");
     std::ofstream(scriptFile) << script.text();
     // A bound on the frames, in case the script never reaches its quit: every frame is at least
     // 1/60 s long, so this is the script's length and half a minute more.
     const long frames = long((script.seconds() + 30) * 60);
-    std::vector<std::string> argv = {VERDALO_BUILD_DIR "/verdalo",
-                                     "--offscreen",
-                                     "--size",
-                                     number(kWindow.width) + "x" + number(kWindow.height),
-                                     "--frames",
-                                     std::to_string(frames),
-                                     "--script",
-                                     scriptFile};
+    std::vector<std::string> argv = {VERDALO_BUILD_DIR "/verdalo"};
+    if (offscreen) argv.push_back("--offscreen");
+    for (const std::string& argument :
+         {std::string("--size"), number(kWindow.width) + "x" + number(kWindow.height), std::string("--frames"),
+          std::to_string(frames), std::string("--script"), scriptFile})
+        argv.push_back(argument);
     argv.insert(argv.end(), options.begin(), options.end());
+    return argv;
+}
+
+}  // namespace
+
+StartedGame::StartedGame(const SessionHome& home, const Script& script, const std::string& name,
+                         const std::vector<std::string>& options, const std::string& display)
+    : _logFile(home.file(name + ".log")) {
+    _pid = testing_support::startProgram(sessionCommand(home, script, name, options, display.empty()),
+                                         sessionEnvironment(home, {}, {}, display), _logFile);
+    _running = _pid > 0;
+}
+
+StartedGame::~StartedGame() {
+    if (!_running) return;
+    ::kill(_pid, SIGKILL);
+    testing_support::waitForProgram(_pid);
+}
+
+std::string StartedGame::log() const { return readFile(_logFile); }
+
+int StartedGame::wait(double seconds) {
+    if (!_running) return -1;
+    const int status = testing_support::waitForProgram(_pid, seconds);
+    if (status >= 0) _running = false;
+    return status;
+}
+
+GameRun StartedGame::finish() {
     GameRun run;
-    run.exitStatus = testing_support::runProgram(argv, sessionEnvironment(home), logFile);
-    run.log = readFile(logFile);
+    run.exitStatus = wait();
+    run.log = log();
     return run;
 }
 
+GameRun runGame(const SessionHome& home, const Script& script, const std::string& name,
+                const std::vector<std::string>& options) {
+    StartedGame game(home, script, name, options);
+    return game.finish();
+}
+
 CommandRun runCommand(const SessionHome& home, const std::vector<std::string>& arguments, const std::string& name,
-                      const std::vector<std::string>& unset) {
+                      const std::vector<std::string>& unset, const std::map<std::string, std::string>& set) {
     std::vector<std::string> argv = {VERDALO_BUILD_DIR "/verdalo"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     const std::string out = home.file(name + ".out"), err = home.file(name + ".err");
     CommandRun run;
-    run.exitStatus = testing_support::runProgram(argv, sessionEnvironment(home, unset), out, err);
+    run.exitStatus = testing_support::runProgram(argv, sessionEnvironment(home, unset, set), out, err);
     run.out = readFile(out);
     run.err = readFile(err);
     return run;
@@ -214,6 +263,7 @@ StoredDesign readStore(const std::string& storeFile) {
         design.hue[c] = store->getFloatForKey(engine::stringFormat("ItemNoHUE%d", c).c_str(), 0);
     }
     design.helpShown = store->getBoolForKey("ShowHInt", false);
+    design.fullScreen = store->getBoolForKey("FullScreen", false);
     engine::UserDefault::destroyInstance();
     engine::UserDefault::setStorePath("");
     return design;
@@ -230,6 +280,8 @@ void writeStore(const std::string& storeFile, const StoredDesign& design) {
         if (design.hue[c] != 0) store->setFloatForKey(engine::stringFormat("ItemNoHUE%d", c).c_str(), design.hue[c]);
     }
     store->setBoolForKey("ShowHInt", design.helpShown);
+    // The earlier visit's first start wrote its one child down.
+    children::saveFamilyOnFirstStart();
     store->flush();
     engine::UserDefault::destroyInstance();
     engine::UserDefault::setStorePath("");

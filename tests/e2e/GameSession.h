@@ -3,7 +3,10 @@
 // script of taps and drags and screenshots, in a home folder of its own; afterwards the test reads
 // the store file the game wrote, the log it printed and the pixels of its screenshots.
 
+#include <sys/types.h>
+
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -96,24 +99,54 @@ struct GameRun {
 GameRun runGame(const SessionHome& home, const Script& script, const std::string& name,
                 const std::vector<std::string>& options = {});
 
+// A session started and not waited for: the test sends it signals or works on its windows while
+// it runs, then waits for its end. Offscreen as runGame starts it, or in a window on the X display
+// `display` (":N").
+class StartedGame {
+public:
+    StartedGame(const SessionHome& home, const Script& script, const std::string& name,
+                const std::vector<std::string>& options = {}, const std::string& display = "");
+    // A game still running then is killed.
+    ~StartedGame();
+    StartedGame(const StartedGame&) = delete;
+    StartedGame& operator=(const StartedGame&) = delete;
+
+    bool started() const { return _pid > 0; }
+    pid_t pid() const { return _pid; }  // -1 when it did not start
+    // What it has printed so far.
+    std::string log() const;
+    // Waits for its end, for at most `seconds` when they are given: its exit status, or -1 when it
+    // still runs then.
+    int wait(double seconds = -1);
+    // Waits for its end: its exit status and everything it printed.
+    GameRun finish();
+
+private:
+    std::string _logFile;
+    pid_t _pid = -1;
+    bool _running = false;
+};
+
 struct CommandRun {
     int exitStatus = -1;
     std::string out, err;  // standard output and standard error
 };
 // Runs `<build>/verdalo` with exactly `arguments` (no window size, no script) in `home`, without
 // the environment variables named in `unset` (SDL_VIDEODRIVER, DISPLAY: a machine without a
-// display).
+// display) and with those of `set` (LANG, LANGUAGE...; English when none is set).
 CommandRun runCommand(const SessionHome& home, const std::vector<std::string>& arguments, const std::string& name,
-                      const std::vector<std::string>& unset = {});
+                      const std::vector<std::string>& unset = {}, const std::map<std::string, std::string>& set = {});
 
 // The saved design and the first-run flag as the next start of the game reads them.
 struct StoredDesign {
     std::array<int, catalogue::kCategoryCount + 1> variant{};  // [category], 0 when never written
     std::array<float, catalogue::kCategoryCount + 1> hue{};
-    bool helpShown = false;  // "ShowHInt"
+    bool helpShown = false;   // "ShowHInt"
+    bool fullScreen = false;  // "FullScreen": the player's last choice of full screen
 };
 StoredDesign readStore(const std::string& storeFile);
-// Writes into a store file before the game starts, as an earlier visit would have.
+// Writes into a store file before the game starts, as an earlier visit would have (its first
+// start wrote the family of one child down).
 void writeStore(const std::string& storeFile, const StoredDesign& design);
 
 engine::Image loadShot(const std::string& file);

@@ -5,6 +5,7 @@
 // picker shows and a place on the colour bar, and checks that the game takes them; the binary then
 // plays the same visit. Taps high on the map come before the first cloud drifts in; an item under
 // the open picker waits until the picker is closed.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 // Sessions through the real binary in the park, each rehearsed first in this process; the test
 // reads the store file, the log and the screenshots the binary left.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 

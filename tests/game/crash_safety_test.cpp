@@ -1,12 +1,16 @@
 // The saved design survives the game being killed in the middle of a stream of slider changes:
 // a child process writes hue changes through the game's own saved-design calls and reports each
 // one it got back, the parent kills it without warning, and a restart finds every acknowledged
-// choice, with a store that opens as it is. A store file that is damaged before the game starts
-// is moved aside and the park starts from its base design.
+// choice, with a store that opens as it is. Killed in the middle of resets of the whole park (every
+// category in one save), the store checks out and holds one whole reset; in the middle of adding a
+// child, giving it a park and removing it again, or of the first start on a store of an earlier
+// version, it holds the family before or after the step, never a mix. A store file that is damaged
+// before the game starts is moved aside and the park starts from its base design.
 //
 // The child only touches the store (no GL, no harness), and leaves with _exit().
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -15,23 +19,30 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "children/Family.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "platform/NativeInterface.h"
 #include "support/common/Files.h"
 #include "support/common/LogCapture.h"
+#include "support/common/StoreFile.h"
 #include "support/common/TempDir.h"
 
+using testing_support::integrityOf;
 using testing_support::LogCapture;
+using testing_support::StoreRows;
+using testing_support::storeRows;
 using testing_support::TempDir;
 
 namespace {
@@ -78,14 +89,26 @@ protected:
     }
 };
 
-// The child: writes every change, then tells the parent which write it got back from, saved.
-[[noreturn]] void writeSliderChanges(int acknowledgements) {
+// The children: each writes every change, then tells the parent which write it got back from,
+// saved.
+[[noreturn]] void acknowledgeEach(int acknowledgements, void (*change)(int write)) {
     for (int i = 0; i < kWrites; ++i) {
-        NativeInterface::SetHUEPercentage(categoryOf(i), valueOf(i));
+        change(i);
         if (!engine::UserDefault::getInstance()->flush()) _exit(3);
         if (write(acknowledgements, &i, sizeof i) != ssize_t(sizeof i)) _exit(2);
     }
     _exit(0);
+}
+
+void sliderChange(int write) { NativeInterface::SetHUEPercentage(categoryOf(write), valueOf(write)); }
+
+// Every category's variant and tint as the reset button saves them, with the write's values.
+int resetVariantOf(int write) { return 1 + write % 10; }
+void resetChange(int write) {
+    DesignChanges reset;
+    for (int category = 1; category <= kCategories; ++category)
+        reset.huePercentage(category, valueOf(write)).itemNumber(category, resetVariantOf(write));
+    reset.save();
 }
 
 struct KilledRun {
@@ -96,7 +119,7 @@ struct KilledRun {
 
 // Runs the child until it has acknowledged write `killAfter`, kills it, and collects every
 // acknowledgement it had sent by then.
-std::optional<KilledRun> killMidStream(int killAfter) {
+std::optional<KilledRun> killMidStream(int killAfter, void (*change)(int write) = sliderChange) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) return std::nullopt;
     const auto start = std::chrono::steady_clock::now();
@@ -104,7 +127,7 @@ std::optional<KilledRun> killMidStream(int killAfter) {
     if (child < 0) return std::nullopt;
     if (child == 0) {
         close(pipeEnds[0]);
-        writeSliderChanges(pipeEnds[1]);
+        acknowledgeEach(pipeEnds[1], change);
     }
     close(pipeEnds[1]);
 
@@ -167,6 +190,158 @@ TEST_F(CrashSafety, EveryAcknowledgedSliderChangeSurvivesAKill) {
         }
         engine::UserDefault::destroyInstance();
     }
+}
+
+TEST_F(CrashSafety, AResetKilledAtAnyMomentLeavesOneWholePark) {
+    for (int killAfter : {0, 37, 211, 650}) {
+        SCOPED_TRACE(engine::stringFormat("kill after acknowledgement %d", killAfter));
+        TempDir folder;
+        useFolder(folder);
+        const std::optional<KilledRun> run = killMidStream(killAfter, resetChange);
+        ASSERT_TRUE(run.has_value()) << "no pipe or no fork";
+        ASSERT_GE(run->lastAcknowledged, killAfter);
+
+        EXPECT_EQ(integrityOf(folder.file(kStoreFile)), "ok");
+        // The last acknowledged reset, or the one under way when the kill came.
+        const int saved = NativeInterface::GetHUEPercentage(1) == valueOf(run->lastAcknowledged + 1)
+                              ? run->lastAcknowledged + 1
+                              : run->lastAcknowledged;
+        for (int category = 1; category <= kCategories; ++category) {
+            EXPECT_EQ(NativeInterface::GetHUEPercentage(category), valueOf(saved)) << "category " << category;
+            EXPECT_EQ(NativeInterface::GetItemNumber(category), resetVariantOf(saved)) << "category " << category;
+        }
+        engine::UserDefault::destroyInstance();
+    }
+}
+
+const children::Animal& bear() { return *children::findAnimal("bear"); }
+int bearVariantOf(int write) { return 1 + write % 9; }
+
+// A child comes, gets a whole park, and goes again, step after step; the fox keeps the park of an
+// earlier version.
+void familyChange(int write) {
+    switch (write % 3) {
+    case 0: children::addChild(bear()); break;
+    case 1: {
+        children::chooseChild(bear());
+        DesignChanges park;
+        for (int category = 1; category <= kCategories; ++category)
+            park.itemNumber(category, bearVariantOf(write)).huePercentage(category, valueOf(write));
+        park.save();
+        break;
+    }
+    default: children::removeChild(bear());
+    }
+}
+
+// The bear's part of the store: its number and every key of its park that is there.
+struct BearState {
+    bool child = false;
+    std::vector<std::pair<std::string, std::pair<int, long long>>> park;
+    bool operator==(const BearState& other) const { return child == other.child && park == other.park; }
+};
+
+BearState bearStateIn(const StoreRows& rows) {
+    BearState state;
+    state.child = rows.count("Child.bear") > 0;
+    for (const auto& row : rows)
+        if (row.first.rfind("bear.", 0) == 0) state.park.push_back(row);
+    return state;
+}
+
+// What familyChange leaves after write `write` (-1: before the first).
+BearState bearStateAfter(int write) {
+    BearState state;
+    if (write < 0 || write % 3 == 2) return state;
+    state.child = true;
+    if (write % 3 == 0) return state;
+    StoreRows park;
+    for (int category = 1; category <= kCategories; ++category) {
+        float tint = valueOf(write);
+        uint32_t bits;
+        std::memcpy(&bits, &tint, sizeof bits);
+        park[engine::stringFormat("bear.ItemNo%d", category)] = {2, bearVariantOf(write)};
+        park[engine::stringFormat("bear.ItemNoHUE%d", category)] = {3, bits};
+    }
+    state.park.assign(park.begin(), park.end());
+    return state;
+}
+
+const char* const kOnePark = VERDALO_SOURCE_DIR "/tests/game/fixtures/one_park.sqlite";
+
+TEST_F(CrashSafety, AddingAndRemovingAChildKilledAtAnyMomentLeavesTheFamilyBeforeOrAfter) {
+    for (int killAfter : {0, 1, 2, 100, 301, 650}) {
+        SCOPED_TRACE(engine::stringFormat("kill after acknowledgement %d", killAfter));
+        TempDir folder;
+        useFolder(folder);
+        std::filesystem::copy_file(kOnePark, folder.file(kStoreFile));
+        children::saveFamilyOnFirstStart();
+        engine::UserDefault::destroyInstance();
+        const StoreRows before = storeRows(folder.file(kStoreFile));
+
+        const std::optional<KilledRun> run = killMidStream(killAfter, familyChange);
+        ASSERT_TRUE(run.has_value()) << "no pipe or no fork";
+        ASSERT_GE(run->lastAcknowledged, killAfter);
+
+        EXPECT_EQ(integrityOf(folder.file(kStoreFile)), "ok");
+        const StoreRows after = storeRows(folder.file(kStoreFile));
+        const BearState bearNow = bearStateIn(after);
+        EXPECT_TRUE(bearNow == bearStateAfter(run->lastAcknowledged) ||
+                    bearNow == bearStateAfter(run->lastAcknowledged + 1))
+            << "the bear is " << (bearNow.child ? "" : "no ") << "child with " << bearNow.park.size()
+            << " keys of a park, after acknowledgement " << run->lastAcknowledged;
+        StoreRows others = after;
+        for (const auto& row : bearNow.park) others.erase(row.first);
+        others.erase("Child.bear");
+        EXPECT_EQ(others, before) << "the fox's park and the home's values";
+        engine::UserDefault::destroyInstance();
+    }
+}
+
+// The first start on an earlier version's store, killed after a growing time: the store is the
+// earlier one or the earlier one with the first child written down.
+TEST_F(CrashSafety, TheFirstStartKilledAtAnyMomentLeavesTheEarlierStoreOrItsFamily) {
+    int killedBefore = 0, killedAfter = 0;
+    for (int microseconds : {0, 200, 500, 1000, 2000, 4000, 8000, 16000, 32000, 64000}) {
+        SCOPED_TRACE(engine::stringFormat("killed %d us after the start", microseconds));
+        TempDir folder;
+        useFolder(folder);
+        std::filesystem::copy_file(kOnePark, folder.file(kStoreFile));
+        const StoreRows before = storeRows(folder.file(kStoreFile));
+        int pipeEnds[2];
+        ASSERT_EQ(pipe(pipeEnds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(pipeEnds[0]);
+            const char started = 's', done = 'd';
+            if (write(pipeEnds[1], &started, 1) != 1) _exit(2);
+            children::saveFamilyOnFirstStart();
+            engine::UserDefault::destroyInstance();
+            if (write(pipeEnds[1], &done, 1) != 1) _exit(2);
+            _exit(0);
+        }
+        close(pipeEnds[1]);
+        char signal = 0;
+        ASSERT_EQ(read(pipeEnds[0], &signal, 1), 1);
+        std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
+        kill(child, SIGKILL);
+        const bool finished = read(pipeEnds[0], &signal, 1) == 1;
+        close(pipeEnds[0]);
+        waitpid(child, nullptr, 0);
+        (finished ? killedAfter : killedBefore) += 1;
+
+        EXPECT_EQ(integrityOf(folder.file(kStoreFile)), "ok");
+        StoreRows withFamily = before;
+        withFamily["Child.fox"] = {2, 1};
+        const StoreRows after = storeRows(folder.file(kStoreFile));
+        EXPECT_TRUE(after == before || after == withFamily) << after.size() << " rows";
+        EXPECT_EQ(children::family().size(), 1u);
+        EXPECT_EQ(NativeInterface::GetItemNumber(28), 6) << "the fox's park, the earlier version's";
+        engine::UserDefault::destroyInstance();
+    }
+    RecordProperty("killed_before_the_family_was_written", killedBefore);
+    RecordProperty("killed_after_it_was_written", killedAfter);
 }
 
 // Bytes that are no store at all.

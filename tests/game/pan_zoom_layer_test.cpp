@@ -150,6 +150,8 @@ TEST_F(PanZoom, DragsStopAtTheMapEdges) {
         {"right from the corner", {500, 400}, {900, 400}, {0, 0}},
         {"far left", {900, 400}, {10, 400}, {kWindowW - kMapW, 0}},
         {"far down", {500, 700}, {500, 10}, {kWindowW - kMapW, kWindowH - kMapH}},
+        // No finger gets there, but the layer stays on the map all the same, and does not glide.
+        {"beyond any window", {500, 400}, {3e38f, -3e38f}, {0, kWindowH - kMapH}},
     };
     for (const Case& c : cases) {
         for (int i = 0; i < 3; ++i) harness.drag(c.from, c.to, 0.1f);
@@ -243,6 +245,8 @@ TEST_F(PanZoom, TheWheelZoomsAboutTheCursorUpToTheLimits) {
         {"half a click in", 1.5f, {-600, -400}, {512, 384}, 0.5f, 1.5f * std::sqrt(1.1f)},
         {"in past the maximum", 2.9f, {-1500, -1000}, {400, 300}, 3, 3.0f},
         {"out past the minimum", 1.2f, {-100, -100}, {400, 300}, -5, 1.0f},
+        {"in beyond any float", 1.5f, {-600, -400}, {512, 384}, 1e30f, 3.0f},
+        {"out beyond any float", 2.0f, {-900, -700}, {700, 500}, -1e30f, 1.0f},
     };
     for (const Case& c : cases) {
         layer->setScale(c.startScale);
@@ -253,6 +257,12 @@ TEST_F(PanZoom, TheWheelZoomsAboutTheCursorUpToTheLimits) {
         expectPoint(layer->convertToWorldSpace(mapPoint), c.cursor, c.name, 1e-2f);
         harness.step();
     }
+    // A turn that is no number (the input drops it on its way) changes nothing at the layer either.
+    layer->setScale(1.5f);
+    layer->setPosition(Vec2(-600, -400));
+    EXPECT_TRUE(layer->onWheel({400, 300}, std::nanf("")));
+    EXPECT_EQ(layer->getScale(), 1.5f);
+    expectPoint(layer->getPosition(), {-600, -400}, "not a number");
     // At the minimum, zooming out changes nothing.
     layer->setScale(1.0f);
     layer->setPosition(Vec2(-300, -200));

@@ -1,6 +1,9 @@
 // The park's background is held at about the size it is shown: at the default view a smaller
 // decoding of "bg.jpg" draws the same picture as the whole one within the rounding of the
-// filtering; zoomed in, the whole picture is back, and zoomed out for a second, the smaller one.
+// filtering; zoomed in, the whole picture is back, decoded on a thread and uploaded over a few
+// frames that go on drawing the smaller one meanwhile; zoomed out for a second, the smaller one,
+// the same way.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 
@@ -12,6 +15,7 @@
 #include "park_touching.h"
 
 using namespace park_touching;
+using testing_support::holdDecodedAgain;
 
 namespace {
 
@@ -71,6 +75,7 @@ TEST_F(ParkBackground, IsHeldAtTheSizeItIsShownAndDrawsTheSamePicture) {
     const engine::Image held = frameNow();
 
     texture->showAtScale(1);  // the whole picture, as before it was held smaller
+    holdDecodedAgain(texture);
     ASSERT_EQ(texture->getHeldEighths(), 8);
     const engine::Image whole = frameNow();
     const Difference d = compare(held, whole);
@@ -86,14 +91,23 @@ TEST_F(ParkBackground, ZoomedInIsHeldWholeAgainAndZoomedOutForASecondAtItsSizeAg
     harness.step(2);
     engine::Texture2D* texture = background(park)->getTexture();
     ASSERT_EQ(texture->getHeldEighths(), 3);
+    const uint64_t revision = texture->getRevision(), detail = engine::Texture2D::getDetailGeneration();
     park->getPanZoomLayer()->setScale(1.2f);
     harness.step();
+    // The frame did not wait for the decoding: the smaller picture is drawn meanwhile.
+    EXPECT_EQ(texture->getHeldEighths(), 3);
+    EXPECT_TRUE(texture->isDecodingAgain());
+    holdDecodedAgain(texture);
     EXPECT_EQ(texture->getHeldEighths(), 8);
+    EXPECT_EQ(texture->getRevision(), revision) << "the same picture, with more of its pixels";
+    EXPECT_EQ(engine::Texture2D::getDetailGeneration(), detail + 1);
     park->getPanZoomLayer()->setScale(1);
     harness.step();
     EXPECT_EQ(texture->getHeldEighths(), 8) << "a pinch back out for a moment decodes nothing";
     harness.advance(1.1f);
+    holdDecodedAgain(texture);
     EXPECT_EQ(texture->getHeldEighths(), 3);
+    EXPECT_NE(texture->getRevision(), revision) << "drawn otherwise than with all its pixels";
 }
 
 }  // namespace

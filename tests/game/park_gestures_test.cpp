@@ -1,7 +1,8 @@
 // Zooming the park without misfires: the mouse wheel only zooms about the cursor, over an item, over
 // every item of the park, over empty ground and over the picker's close button; fingers that
 // shared the screen (a pinch on an item, lifted together or one by one) never tap, and a finger
-// alone still does.
+// alone still does; a script's drag, pinch or wheel far beyond the window leaves the park showing.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,9 @@
 #include <string>
 #include <utility>
 
+#include "engine/app/ScriptRunner.h"
 #include "engine/app/TouchInput.h"
+#include "engine/render/GLView.h"
 #include "park/PanZoomLayer.h"
 #include "park_touching.h"
 #include "platform/NativeInterface.h"
@@ -235,6 +238,35 @@ TEST_F(ParkGestures, OnlyAFingerAloneTaps) {
         EXPECT_EQ(park->getSelectedCategory(), c.taps ? kTree : 0);
         EXPECT_EQ(played("btn_game.mp3"), c.taps);
         EXPECT_EQ(park->getPanelLayer()->getNumberOfRunningActions() > 0, c.taps) << "the panel slides in";
+    }
+}
+
+// A drag beyond any window once left the map nowhere: the park was black until it loaded again.
+TEST_F(ParkGestures, AScriptsGestureBeyondTheWindowLeavesTheParkShowing) {
+    const char* const gestures[] = {
+        "drag 0 0 3e38 3e38 0.5",  "drag 1000 700 -3e38 -3e38 0", "pinch 512 384 3e38 0.4",
+        "pinch 512 384 -3e38 0.4", "wheel 512 384 3e38",          "wheel 512 384 -3e38",
+    };
+    engine::GLView& view = *engine::Director::getInstance()->getOpenGLView();
+    for (const char* gesture : gestures) {
+        SCOPED_TRACE(gesture);
+        park = enterPark(harness);
+        engine::ScriptRunner script;
+        ASSERT_TRUE(script.load(std::string(gesture) + "\nwait 1.5\n", "gesture"));
+        for (int frame = 0; frame < 300 && !script.isFinished(); ++frame) {
+            script.advance(Harness::kFrame, harness.input(), view);
+            harness.step();
+        }
+        ASSERT_TRUE(script.isFinished());
+
+        PanZoomLayer* zoom = park->getPanZoomLayer();
+        EXPECT_TRUE(std::isfinite(zoom->getPosition().x) && std::isfinite(zoom->getPosition().y));
+        EXPECT_GE(zoom->getScale(), zoom->GetMinScale());
+        EXPECT_LE(zoom->getScale(), zoom->GetMaxScale());
+        const engine::Image shot = harness.screenshot();
+        EXPECT_EQ(testing_support::blackEdgePixels(shot), 0) << "the map does not cover the window";
+        EXPECT_GT(colourDistance(Harness::pixelAt(shot, engine::Vec2(512, 384)), engine::Color4B(0, 0, 0, 255)), 0);
+        if (HasFailure()) harness.saveForInspection(shot, "park_gesture_beyond_the_window");
     }
 }
 

@@ -2,6 +2,7 @@
 // the trees), one new program state per sprite from the manager of the category whose tint it
 // shows, checked on the drawn pixels; 0 and 100 draw untinted; events other than a percent change,
 // and drags while a guard holds, change nothing.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // The picker panel: every thumbnail built once in its column, one category shown at a time, the
 // opening operation (the panel slides out and back in, the slider comes in), the close button's
 // guards, and the slider showing the stored tint of the category.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,7 @@ protected:
     }
     bool isClosed() const {
         return park->getPanelLayer()->getPosition() == engine::Vec2(400 * Xfactor(), 0) &&
-               park->getHueSlider()->getPosition() == designPoint(-137, 381);
+               park->getHueSlider()->getPosition() == designPoint(-137, 340);
     }
 };
 
@@ -126,7 +127,7 @@ TEST_F(Picker, OpeningSelectsTheTappedCategoryAndShowsItsPickerAlone) {
         EXPECT_EQ(park->getPanelLayer()->getPosition(), engine::Vec2(400 * Xfactor(), 0)) << what;
         harness.advance(0.35f);
         EXPECT_EQ(park->getPanelLayer()->getPosition(), engine::Vec2(0, 0)) << what;
-        EXPECT_EQ(park->getHueSlider()->getPosition(), designPoint(37, 381)) << what;
+        EXPECT_EQ(park->getHueSlider()->getPosition(), designPoint(37, 340)) << what;
         EXPECT_EQ(park->getPanelLayer()->getNumberOfRunningActions(), 0u) << what;
     }
 }

@@ -1,6 +1,7 @@
 // Saving the park: the picture of the park as it is on screen with the title and the bottom strip
 // laid over it, written as "my_image.jpg" at the window's size, handed to the desktop gallery, the
 // celebration once the gallery has it, and only the error when the picture did not make it.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,9 @@ struct Overlay {
     const char* file;
     std::function<engine::Vec2(float x, float y)> toWindow;  // picture pixel -> window point
     float windowPixelsPerPicturePixel;
+    // Pixels of the picture, from its top left, where the game writes words in the family's
+    // language over it: they are not the file's.
+    engine::Rect words;
 };
 
 struct Spot {
@@ -88,7 +92,7 @@ std::vector<Spot> telltaleSpots(const Overlay& overlay, const engine::Image& par
     const int radius = std::max(3, int(std::ceil(3 / overlay.windowPixelsPerPicturePixel)));
     for (int y = radius; y < picture.height - radius; y += 7)
         for (int x = radius; x < picture.width - radius; x += 7) {
-            if (!isSolidSpot(picture, x, y, radius)) continue;
+            if (!isSolidSpot(picture, x, y, radius) || overlay.words.containsPoint(engine::Vec2(x, y))) continue;
             const engine::Vec2 window = overlay.toWindow(x + 0.5f, y + 0.5f);
             const engine::Color4B colour = imagePixel(picture, x, y);
             if (colourDistance(colour, Harness::pixelAt(park, window)) > 80) spots.push_back({window, colour});
@@ -107,7 +111,7 @@ Overlay bottomOverlay() {
     return {
         "share_bg_bottom.png",
         [](float x, float y) { return engine::Vec2(512 * Xfactor() + (x - 512) * Xfactor(), (96 - y) * Yfactor()); },
-        std::min(Xfactor(), Yfactor())};
+        std::min(Xfactor(), Yfactor()), engine::Rect(62, 42 - 8, 900, 44 + 16)};
 }
 
 // Share of the points of the park's middle (clear of the toolbar, the overlays and the open
@@ -233,8 +237,11 @@ TEST_F(ParkSave, ThePictureIsTheParkOnScreenUnderTheTitleAndTheBottomStrip) {
         EXPECT_TRUE(harness->logs().contains("filepath : " + picturePath())) << what;
         EXPECT_EQ(filesIn(gallery()).size(), 1u) << what;
         EXPECT_TRUE(messageBoxes.empty()) << what;
-        EXPECT_EQ(park->getPanelLayer()->getPosition(), engine::Vec2(400 * Xfactor(), 0)) << what;
-        EXPECT_EQ(park->getHueSlider()->getPosition(), designPoint(-137, 381)) << what;
+        // The picker went out of the window at once.
+        EXPECT_FALSE(park->isPickerOpen()) << what;
+        EXPECT_EQ(park->getPanelLayer()->getNumberOfRunningActions(), 0u) << what;
+        EXPECT_GE(testing_support::windowBox(park->getSidePanel()).getMinX(), window.width) << what;
+        EXPECT_LE(testing_support::windowBox(park->getHueSlider()).getMaxX(), 0) << what;
         finish();
     }
 }

@@ -3,6 +3,7 @@
 // lets it through, playground part 3 takes its whole rectangle, lamp 1 never reacts), and the
 // scenery: bursting and raining clouds, horns, boat trips. Every point is found on the real
 // generated art through the sprites' own transforms.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 

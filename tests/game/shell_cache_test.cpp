@@ -1,7 +1,9 @@
 // The cache repairs itself: whatever happened to the unpacked files (or to the archive, while the
 // cache is good), the next start over the real desktop host reaches the title, and the park then
 // draws every category from the cache. Damage the start's check cannot see (it comes later) is
-// mended when a picture fails to load.
+// mended when a picture fails to load. Whatever stands where the cache folder, its Resources or a
+// picture belongs and is not what the game made is removed, and nothing is written outside.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 
@@ -9,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 
 #include "AppDelegate.h"
 #include "ArchiveUnpacker.h"
@@ -26,6 +27,7 @@
 #include "platform/NativeInterface.h"
 #include "screens/MainScreen.h"
 #include "support/Harness.h"
+#include "support/common/Files.h"
 
 namespace fs = std::filesystem;
 using testing_support::Harness;
@@ -38,12 +40,22 @@ const char* const kPassword = VERDALO_ARCHIVE_PASSWORD_FOR_TESTS;
 const char* const kTree = "Resources/tree_1_1.png";
 const char* const kBridge = "Resources/bridge_1.png";
 
-std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+// A fifo left standing would block a plain read: this one reads regular files only.
+using testing_support::readFile;
 
 void writeBytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+// A line to look for in the log, with "{files}" standing for the number of files the build's
+// archive holds (those of its Resources folder), which grows with every new asset.
+std::string withFileCount(std::string line) {
+    size_t files = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(VERDALO_BUILD_DIR "/Resources"))
+        files += entry.is_regular_file() ? 1 : 0;
+    const std::string placeholder = "{files}";
+    const size_t at = line.find(placeholder);
+    if (at != std::string::npos) line.replace(at, placeholder.size(), std::to_string(files));
+    return line;
+}
 
 // Steps frames until the condition holds. The archive is checked on a real worker thread, so the
 // bound is wall-clock time (generous: a sanitized build on a busy machine is slow), not frames.
@@ -69,13 +81,29 @@ struct CacheDamage {
     std::function<void(const std::string& cache, const std::string& archive)> beforeStart;
     // Done once the title is up, before the park is entered: the start's check did not see it.
     std::function<void(const std::string& cache)> beforePark;
-    const char* logged;  // a line of the start or of the park's loading says what was mended
+    std::string logged;  // a line of the start or of the park's loading says what was mended
 };
+
+using testing_support::Standing;
+
+// Beside the cache folder's parent, where the links the rows stand in the cache point: the user's
+// own folder, never written.
+std::string outsideOf(const std::string& cache) {
+    return (fs::path(cache).parent_path().parent_path() / "outside").string();
+}
+
+// Puts `what` where the cache folder ("") or a name in it belongs.
+auto standing(const char* place, Standing what) {
+    return [place, what](const std::string& cache, const std::string&) {
+        const std::string at = std::string(place).empty() ? cache : cache + "/" + place;
+        ASSERT_TRUE(testing_support::standAt(at, what, outsideOf(cache))) << at;
+    };
+}
 
 void truncateToHalf(const std::string& file) { fs::resize_file(file, fs::file_size(file) / 2); }
 
 void flipMiddleByte(const std::string& file) {
-    std::string bytes = readBytes(file);
+    std::string bytes = readFile(file);
     bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x5a);
     writeBytes(file, bytes);
 }
@@ -96,13 +124,28 @@ const CacheDamage kDamages[] = {
     {"all_files_empty", [](const std::string& c, const std::string&) { emptyEveryFile(c); }, nullptr,
      "unzipResources: Resources/title.png has 0 bytes"},
     {"archive_truncated_cache_good", [](const std::string&, const std::string& a) { truncateToHalf(a); }, nullptr,
-     "whose 821 files match the last good unpack"},
+     "whose {files} files match the last good unpack"},
     {"archive_altered_cache_good", [](const std::string&, const std::string& a) { flipMiddleByte(a); }, nullptr,
-     "(821 files checked, 0 unpacked again)"},
+     "({files} files checked, 0 unpacked again)"},
     {"header_cut_after_the_check", nullptr, [](const std::string& c) { fs::resize_file(c + "/" + kTree, 8); },
      "/Resources/tree_1_1.png could not be loaded: it has 8 bytes"},
     {"pixels_cut_after_the_check", nullptr, [](const std::string& c) { truncateToHalf(c + "/" + kTree); },
      "/Resources/tree_1_1.png could not be loaded: it has "},
+    {"cache_folder_a_file", standing("", Standing::File), nullptr, "/cache/verdalo (a file, where a folder belongs)"},
+    {"cache_folder_a_link_out", standing("", Standing::LinkOut), nullptr, "/cache/verdalo (a symbolic link to "},
+    {"cache_folder_a_fifo", standing("", Standing::Fifo), nullptr, "/cache/verdalo (a fifo, where a folder belongs)"},
+    {"resources_a_file", standing("Resources", Standing::File), nullptr,
+     "unzipResources: Resources is a file, not a folder; unpacked it again"},
+    {"resources_a_link_out", standing("Resources", Standing::LinkOut), nullptr,
+     "unzipResources: Resources is a symbolic link to "},
+    {"resources_a_fifo", standing("Resources", Standing::Fifo), nullptr,
+     "unzipResources: Resources is a fifo, not a folder; unpacked it again"},
+    {"picture_a_folder", standing(kTree, Standing::Folder), nullptr,
+     "unzipResources: Resources/tree_1_1.png is a folder, not a plain file; unpacked it again"},
+    {"picture_a_link_out", standing(kTree, Standing::LinkOut), nullptr,
+     "unzipResources: Resources/tree_1_1.png is a symbolic link to "},
+    {"picture_a_fifo", standing(kTree, Standing::Fifo), nullptr,
+     "unzipResources: Resources/tree_1_1.png is a fifo, not a plain file; unpacked it again"},
 };
 
 void PrintTo(const CacheDamage& damage, std::ostream* out) { *out << damage.name; }
@@ -131,6 +174,7 @@ TEST_P(CacheRepair, TheNextStartDrawsEveryCategoryOfThePark) {
     fs::copy_file(kBuildArchive, archive);
     desktop::UnpackOutcome first = desktop::unpackArchive(archive, kPassword, cache);
     ASSERT_TRUE(first.success) << first.reason;
+    testing_support::writeFile(outsideOf(cache) + "/keep.txt", "the user's own file");
     if (damage.beforeStart) damage.beforeStart(cache, archive);
 
     desktop::DesktopHostSettings host;
@@ -158,8 +202,12 @@ TEST_P(CacheRepair, TheNextStartDrawsEveryCategoryOfThePark) {
             EXPECT_GT(texture->getOpaqueBounds().size.width, 0) << texture->getPath();
         }
     }
-    EXPECT_TRUE(harness.logs().contains(damage.logged)) << damage.logged;
-    EXPECT_EQ(readBytes(cache + "/" + kTree), readBytes(VERDALO_BUILD_DIR "/" + std::string(kTree)));
+    const std::string logged = withFileCount(damage.logged);
+    EXPECT_TRUE(harness.logs().contains(logged)) << logged;
+    EXPECT_EQ(readFile(cache + "/" + kTree), readFile(VERDALO_BUILD_DIR "/" + std::string(kTree)));
+    EXPECT_FALSE(fs::is_symlink(cache) || fs::is_symlink(cache + "/Resources"));
+    EXPECT_EQ(testing_support::folderEntries(outsideOf(cache)), std::vector<std::string>{"keep.txt"})
+        << "written outside the cache";
     harness.saveForInspection(harness.screenshot(), std::string("cache_repair_") + damage.name);
 }
 

@@ -1,5 +1,6 @@
 // Start-up and the flow of screens with a fixed frame time: search paths, the splash and its
 // unpack handshake, the loading screen, the fades between screens.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 // The splash over the real desktop host: a broken archive is offered again on a tap, and once the
 // archive is good the tap leads on to the title screen.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,16 @@
 // The monkey: the whole game from its start-up, played for VERDALO_SOAK_FRAMES frames (5000 by
 // default; `make soak` plays 72,000, twenty simulated minutes) by random taps, drags and
 // two-finger pinches anywhere, with a push onward whenever it lingers on one screen, so that
-// every screen is visited: title, parental gate, settings, loading screen, park, save popup.
+// every screen is visited: each one a change of scene leads to (the scene flow's table: splash,
+// title, loading screen, park, and any screen added there), the parental gate and the settings
+// over the title, the save popup over the park.
 // No crash (the sanitizers end the process), no failed assertion in the log, no leak at exit
 // (LeakSanitizer, through the exit status under ctest), the same number of live engine objects
 // every time the loading screen opens, the pictures nothing on screen uses within the texture
-// cache's budget after every frame, and, over a full soak, resident memory flat within 10 % across the
-// entries into the park after the fifth: the game keeps no more per visit. The seed
+// cache's budget after every frame, and, over a full soak, resident memory flat within 10 %
+// across the entries into the park after the fifth: the game keeps no more per visit. The seed
 // (VERDALO_SOAK_SEED, printed at the start and with every failure) replays a run exactly.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 
@@ -20,13 +23,16 @@
 #include <deque>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "AppDelegate.h"
 #include "GameConstants.h"
 #include "Globals.h"
+#include "SceneFlow.h"
 #include "engine/app/TouchInput.h"
 #include "engine/base/Log.h"
 #include "engine/hostglue/HostGlue.h"
@@ -52,6 +58,7 @@ namespace {
 
 using testing_support::onScreen;
 using testing_support::runningScreen;
+using testing_support::typeName;
 
 using engine::Vec2;
 using testing_support::Harness;
@@ -132,6 +139,7 @@ public:
         : _harness(harness), _random(seed), _parkDwell(std::max(240L, frames / parkEntries - 600)) {}
 
     void playFrame() {
+        countScreenVisit();
         const Screen screen = screenNow();
         if (screen != _screen) enter(screen);
         if (screen == Screen::Loading && !_objectsCounted && _gesture.empty()) countLiveObjects();
@@ -159,6 +167,11 @@ public:
     // objects made.
     const std::vector<long>& loadingObjects() const { return _loadingObjects; }
     const std::vector<int>& visits() const { return _visits; }
+    // Visits by the class of the screen's layer.
+    int visitsOf(std::type_index screen) const {
+        auto found = _screenVisits.find(screen);
+        return found == _screenVisits.end() ? 0 : found->second;
+    }
     int forcedLeaves() const { return _forcedLeaves; }
     // The most bytes of pictures nothing on screen used after any frame.
     size_t mostUnusedTextureBytes() const { return _mostUnusedTextureBytes; }
@@ -167,6 +180,13 @@ private:
     float uniform(float low, float high) { return std::uniform_real_distribution<float>(low, high)(_random); }
     bool chance(double p) { return std::bernoulli_distribution(p)(_random); }
     Vec2 anywhere() { return Vec2(uniform(0, kWindow.width), uniform(0, kWindow.height)); }
+
+    void countScreenVisit() {
+        engine::Node* layer = testing_support::screenOfScene(engine::Director::getInstance()->getRunningScene());
+        if (!layer || _screenType == std::type_index(typeid(*layer))) return;
+        _screenType = typeid(*layer);
+        ++_screenVisits[_screenType];
+    }
 
     void enter(Screen screen) {
         const Screen previous = _screen;
@@ -330,6 +350,8 @@ private:
     std::vector<long> _loadingObjects;
     std::vector<int> _visits = std::vector<int>(std::size(kScreenNames));
     size_t _mostUnusedTextureBytes = 0;
+    std::type_index _screenType = typeid(void);
+    std::map<std::type_index, int> _screenVisits;
 };
 
 TEST(MonkeySoak, RandomTouchesOnEveryScreenNoCrashNoAssertionNoLeakFlatMemory) {
@@ -382,8 +404,10 @@ TEST(MonkeySoak, RandomTouchesOnEveryScreenNoCrashNoAssertionNoLeakFlatMemory) {
 
     EXPECT_EQ(harness.logs().count("Assert failed"), 0);
     EXPECT_LE(monkey.mostUnusedTextureBytes(), textureBudget);
-    for (Screen screen : {Screen::Title, Screen::Gate, Screen::Settings, Screen::Loading, Screen::Park})
-        EXPECT_GT(monkey.visits()[size_t(screen)], 0) << kScreenNames[size_t(screen)] << " never visited";
+    for (std::type_index screen : SceneFlow::screens())
+        EXPECT_GT(monkey.visitsOf(screen), 0) << typeName(screen) << " never visited";
+    for (Screen popup : {Screen::Gate, Screen::Settings})
+        EXPECT_GT(monkey.visits()[size_t(popup)], 0) << kScreenNames[size_t(popup)] << " never visited";
     const std::vector<long>& objects = monkey.loadingObjects();
     ASSERT_GE(objects.size(), 2u) << "too few loading screens after the hit test's first use to compare";
     for (size_t entry = 1; entry < objects.size(); ++entry)

@@ -13,9 +13,11 @@
 #include "engine/app/EngineSetup.h"
 #include "engine/app/TouchInput.h"
 #include "engine/base/Random.h"
+#include "engine/locale/Catalogue.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/GLView.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/VideoDecoder.h"
@@ -70,6 +72,9 @@ Harness::Harness(engine::Size window, uint32_t seed) : _window(window) {
     files->setBundleDirectory(VERDALO_BUILD_DIR "/Bundle");
     files->setSearchPaths({VERDALO_BUILD_DIR "/Resources"});
     engine::ui::VideoDecoder::setModuleFile(VERDALO_VIDEO_MODULE_FOR_TESTS);
+    // The build's catalogues, in English until a test chooses another language.
+    engine::i18n::setCatalogue("verdalo", VERDALO_BUILD_DIR "/locale");
+    engine::i18n::setLanguage("");
 
     auto audio = std::make_unique<engine::RecordingAudioEngine>();
     _audio = audio.get();
@@ -81,6 +86,7 @@ Harness::Harness(engine::Size window, uint32_t seed) : _window(window) {
 }
 
 Harness::~Harness() {
+    engine::i18n::setLanguage("");
     _input.reset();
     engine::stopEngine();
     engine::FileUtils::destroyInstance();
@@ -163,5 +169,22 @@ std::string Harness::saveForInspection(const engine::Image& image, const std::st
 std::string Harness::writablePath() const { return engine::FileUtils::getInstance()->getWritablePath(); }
 
 void Harness::reopenStore() { engine::UserDefault::destroyInstance(); }
+
+void resizeWindow(Harness& harness, const engine::Size& size) {
+    engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+    view->setWindowSize(int(size.width), int(size.height));
+    engine::ViewEvent event;
+    while (view->pollEvent(event))
+        if (event.type == engine::ViewEvent::Type::Resized) engine::Director::getInstance()->windowResized();
+    ASSERT_EQ(engine::Director::getInstance()->getWinSize(), size);
+    harness.step();
+}
+
+void holdDecodedAgain(engine::Texture2D* texture) {
+    texture->waitForRedecoding();
+    // A few megabytes a frame: a picture of 4096 x 4096 RGBA goes up in twenty.
+    for (int frame = 0; frame < 24 && texture->isDecodingAgain(); ++frame) engine::Director::getInstance()->mainLoop(0);
+    ASSERT_FALSE(texture->isDecodingAgain());
+}
 
 }  // namespace testing_support

@@ -13,7 +13,7 @@
 
 namespace testing_support {
 
-std::string typeName(const std::type_info& type) {
+std::string typeName(std::type_index type) {
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
     return status == 0 && name ? name.get() : type.name();

@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <typeindex>
 #include <typeinfo>
 
 #include "engine/base/Math.h"
@@ -26,7 +27,7 @@ public:
 };
 
 // The readable name of a type, or of the dynamic type of a node ("(none)" for no node).
-std::string typeName(const std::type_info& type);
+std::string typeName(std::type_index type);
 std::string screenName(const engine::Node* node);
 
 // The screen of `scene` (its first child), nullptr for none.

@@ -23,7 +23,7 @@ std::vector<AudioCall> RecordingAudioEngine::callsOf(AudioCallKind kind) const {
 std::vector<std::string> RecordingAudioEngine::effectFiles() const {
     std::vector<std::string> files;
     for (const auto& call : _calls) {
-        if (call.kind == AudioCallKind::effect) files.push_back(call.file);
+        if (call.kind == AudioCallKind::effect || call.kind == AudioCallKind::voice) files.push_back(call.file);
     }
     return files;
 }
@@ -63,8 +63,19 @@ unsigned RecordingAudioEngine::playEffect(const std::string& file, bool loop, fl
     call.pitch = pitch;
     call.pan = pan;
     call.gain = gain;
+    return start(call);
+}
+
+unsigned RecordingAudioEngine::playVoice(const std::string& file, float gain) {
+    auto& call = record(AudioCallKind::voice);
+    call.file = file;
+    call.gain = gain;
+    return start(call);
+}
+
+unsigned RecordingAudioEngine::start(AudioCall& call) {
     call.id = ++_lastEffectId;
-    float length = !loop && _durations ? _durations(file) : 0.0f;
+    float length = !call.loop && _durations ? _durations(call.file) : 0.0f;
     _playing[call.id] = length > 0.0f ? length : untilStopped;
     return call.id;
 }
@@ -82,6 +93,11 @@ void RecordingAudioEngine::stopAllEffects() {
 void RecordingAudioEngine::setEffectsVolume(float volume) {
     record(AudioCallKind::effectsVolume).value = volume;
     _effectsVolume = volume;
+}
+
+void RecordingAudioEngine::setVoiceVolume(float volume) {
+    record(AudioCallKind::voiceVolume).value = volume;
+    _voiceVolume = volume;
 }
 
 bool RecordingAudioEngine::isEffectPlaying(unsigned id) const { return _playing.count(id) != 0; }

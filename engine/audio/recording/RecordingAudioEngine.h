@@ -19,6 +19,8 @@ enum class AudioCallKind {
     stopEffect,   // id
     stopAll,
     effectsVolume,  // value
+    voice,          // playVoice: file, gain; id is the one returned
+    voiceVolume,    // value
     openStream,     // id returned, value = sample rate, count = channels
     queueStream,    // id, count = frames
     closeStream,    // id
@@ -47,7 +49,7 @@ public:
 
     const std::vector<AudioCall>& calls() const { return _calls; }
     std::vector<AudioCall> callsOf(AudioCallKind kind) const;
-    // The files of the playEffect calls, in order.
+    // The files of the effects started (playEffect and playVoice calls), in order.
     std::vector<std::string> effectFiles() const;
     // The music that plays now: the file of the last playBackgroundMusic, "" after a stop.
     const std::string& currentMusic() const { return _music; }
@@ -70,6 +72,10 @@ public:
     float getEffectsVolume() const override { return _effectsVolume; }
     bool isEffectPlaying(unsigned id) const override;
 
+    unsigned playVoice(const std::string& file, float gain = 1.0f) override;
+    void setVoiceVolume(float volume) override;
+    float getVoiceVolume() const override { return _voiceVolume; }
+
     unsigned openStream(int sampleRate, int channels) override;
     void queueStream(unsigned stream, const int16_t* samples, size_t frames) override;
     double streamQueuedSeconds(unsigned stream) const override;
@@ -77,12 +83,14 @@ public:
 
 private:
     AudioCall& record(AudioCallKind kind);
+    unsigned start(AudioCall& call);  // an effect or a voice: its id, playing for its length
 
     DurationProvider _durations;
     std::vector<AudioCall> _calls;
     std::string _music;
     float _musicVolume = 1.0f;
     float _effectsVolume = 1.0f;
+    float _voiceVolume = 1.0f;
     unsigned _lastEffectId = 0;
     unsigned _lastStreamId = 0;
     // Playing effects by id: seconds left, or a negative number for "until stopped".

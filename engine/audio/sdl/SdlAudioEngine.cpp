@@ -143,15 +143,26 @@ int SdlAudioEngine::channelOf(unsigned effect) const {
 }
 
 void SdlAudioEngine::applyVolume(int channel) {
-    Mix_Volume(channel, mixerVolume(_effectsVolume * _channels[static_cast<size_t>(channel)].gain));
+    const Channel& playing = _channels[static_cast<size_t>(channel)];
+    Mix_Volume(channel, mixerVolume((playing.voice ? _voiceVolume : _effectsVolume) * playing.gain));
+}
+
+void SdlAudioEngine::applyVolumes() {
+    for (size_t channel = 0; channel < _channels.size(); ++channel) applyVolume(static_cast<int>(channel));
 }
 
 unsigned SdlAudioEngine::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
-    unsigned id = ++_lastEffectId;
     if (pitch != 1.0f && !_pitchLogged) {
         log("AudioEngine: SDL_mixer cannot change the pitch; effects play at pitch 1");
         _pitchLogged = true;
     }
+    return start(file, loop, pan, gain, false);
+}
+
+unsigned SdlAudioEngine::playVoice(const std::string& file, float gain) { return start(file, false, 0.0f, gain, true); }
+
+unsigned SdlAudioEngine::start(const std::string& file, bool loop, float pan, float gain, bool voice) {
+    unsigned id = ++_lastEffectId;
     Mix_Chunk* chunk = loadChunk(file);
     if (!chunk) return id;
     int channel = freeChannel();
@@ -160,7 +171,7 @@ unsigned SdlAudioEngine::playEffect(const std::string& file, bool loop, float pi
         return id;
     }
     // Volume and pan are set before the start, so the first samples already sound right.
-    _channels[static_cast<size_t>(channel)] = Channel{id, gain};
+    _channels[static_cast<size_t>(channel)] = Channel{id, gain, voice};
     applyVolume(channel);
     applyPan(channel, pan);
     if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
@@ -178,9 +189,12 @@ void SdlAudioEngine::stopAllEffects() { Mix_HaltChannel(-1); }
 
 void SdlAudioEngine::setEffectsVolume(float volume) {
     _effectsVolume = volume;
-    for (size_t channel = 0; channel < _channels.size(); ++channel) {
-        applyVolume(static_cast<int>(channel));
-    }
+    applyVolumes();
+}
+
+void SdlAudioEngine::setVoiceVolume(float volume) {
+    _voiceVolume = volume;
+    applyVolumes();
 }
 
 bool SdlAudioEngine::isEffectPlaying(unsigned id) const {

@@ -34,6 +34,10 @@ public:
     float getEffectsVolume() const override { return _effectsVolume; }
     bool isEffectPlaying(unsigned id) const override;
 
+    unsigned playVoice(const std::string& file, float gain = 1.0f) override;
+    void setVoiceVolume(float volume) override;
+    float getVoiceVolume() const override { return _voiceVolume; }
+
     unsigned openStream(int sampleRate, int channels) override;
     void queueStream(unsigned stream, const int16_t* samples, size_t frames) override;
     double streamQueuedSeconds(unsigned stream) const override;
@@ -43,6 +47,7 @@ private:
     struct Channel {
         unsigned effect = 0;  // id of the effect started last on the channel
         float gain = 1.0f;
+        bool voice = false;  // at voice volume rather than effects volume
     };
     struct Stream {
         SDL_AudioStream* audio = nullptr;
@@ -51,9 +56,11 @@ private:
 
     SdlAudioEngine(int deviceRate, Uint16 deviceFormat, int deviceChannels);
     Mix_Chunk* loadChunk(const std::string& file);
+    unsigned start(const std::string& file, bool loop, float pan, float gain, bool voice);
     int freeChannel();
     int channelOf(unsigned effect) const;
     void applyVolume(int channel);
+    void applyVolumes();
     void freeMusic();
     static void mixStreams(void* engine, Uint8* output, int bytes);
     void mixStreamsInto(Uint8* output, int bytes);
@@ -68,6 +75,7 @@ private:
     std::unordered_map<std::string, Mix_Chunk*> _chunks;  // by path, kept until shutdown
     std::vector<Channel> _channels;
     float _effectsVolume = 1.0f;
+    float _voiceVolume = 1.0f;
     unsigned _lastEffectId = 0;
     bool _pitchLogged = false;
 

@@ -14,6 +14,8 @@ void SilentAudioEngine::stopAllEffects() {}
 
 bool SilentAudioEngine::isEffectPlaying(unsigned) const { return false; }
 
+unsigned SilentAudioEngine::playVoice(const std::string&, float) { return ++_lastEffectId; }
+
 unsigned SilentAudioEngine::openStream(int sampleRate, int channels) {
     if (sampleRate <= 0 || channels <= 0) return 0;
     return ++_lastStreamId;

@@ -22,6 +22,10 @@ public:
     float getEffectsVolume() const override { return _effectsVolume; }
     bool isEffectPlaying(unsigned id) const override;
 
+    unsigned playVoice(const std::string& file, float gain = 1.0f) override;
+    void setVoiceVolume(float volume) override { _voiceVolume = volume; }
+    float getVoiceVolume() const override { return _voiceVolume; }
+
     unsigned openStream(int sampleRate, int channels) override;
     void queueStream(unsigned stream, const int16_t* samples, size_t frames) override;
     double streamQueuedSeconds(unsigned stream) const override;
@@ -30,6 +34,7 @@ public:
 private:
     float _musicVolume = 1.0f;
     float _effectsVolume = 1.0f;
+    float _voiceVolume = 1.0f;
     unsigned _lastEffectId = 0;
     unsigned _lastStreamId = 0;
 };

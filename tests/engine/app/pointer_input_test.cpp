@@ -1,6 +1,6 @@
 // The host's pointers as the game hears them: fingers that shared the screen are marked as one
 // gesture, and the wheel, turned by the host or by a script's `wheel`, reaches wheel listeners
-// only, never touch listeners.
+// only, never touch listeners; a script's points and turns stay within what a window allows.
 
 #include <gtest/gtest.h>
 
@@ -130,6 +130,37 @@ TEST_F(Listening, AScriptTurnsTheWheelAtScreenshotPointsOneTurnAFrame) {
     }
     // Window points have the origin at the bottom left of the 300-point high window.
     EXPECT_EQ(perFrame, (Lines{"wheel 100,250 3", "wheel 10,280 -1.5", "began 0", "ended 0 alone"}));
+}
+
+// No script reaches past the window, as no finger or mouse does: its points arrive at the window's
+// edge, a pinch keeps both fingers inside (from a pixel apart to the window's width), and a wheel
+// turns at most 100 clicks. (Numbers beyond any float are no command at all: the line table.)
+TEST_F(Listening, AScriptReachesNoFurtherThanTheWindow) {
+    std::vector<Vec2> touched;
+    auto* every = engine::EventListenerTouchAllAtOnce::create();
+    const auto record = [&touched](const std::vector<engine::Touch*>& touches, engine::Event*) {
+        for (const engine::Touch* touch : touches) touched.push_back(touch->getLocation());
+    };
+    every->onTouchesBegan = every->onTouchesMoved = every->onTouchesEnded = record;
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(every, -1);
+    engine::ScriptRunner script;
+    ASSERT_TRUE(
+        script.load("tap -5 1e30\ndrag 0 0 3e38 -3e38 0.1\npinch 200 150 3e38 0.1\n"
+                    "pinch 200 150 -3e38 0.1\nwheel 3e38 -3e38 3e38\nwheel 1 1 -3e38\n",
+                    "beyond the window"));
+    log.clear();
+    for (int frame = 0; frame < 100 && !script.isFinished(); ++frame) {
+        script.advance(Harness::kFrame, harness.input(), *engine::Director::getInstance()->getOpenGLView());
+        harness.step();
+    }
+    ASSERT_TRUE(script.isFinished());
+    ASSERT_FALSE(touched.empty());
+    for (const Vec2& at : touched)
+        EXPECT_TRUE(at.x >= 0 && at.x <= 400 && at.y >= 0 && at.y <= 300) << at.x << ", " << at.y;
+    Lines wheel;
+    for (const std::string& line : log)
+        if (line.rfind("wheel", 0) == 0) wheel.push_back(line);
+    EXPECT_EQ(wheel, (Lines{"wheel 400,300 100", "wheel 1,299 -100"}));
 }
 
 TEST(ScriptWheel, TakesExactlyThreeNumbers) {

@@ -3,6 +3,7 @@
 // command runs; and `until`, which waits for the game's log: each takes one log line that contains
 // its text, logged at any time after the script was loaded and on any thread; with none within its
 // time it says so and the script quits.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,16 @@ const LineCase kLineCases[] = {
     {"key_unknown", "key Q", false},
     {"key_missing", "key", false},
     {"comment_after_command", "close  # as the window manager does", true},
+    // Beyond the window or any zoom: taken at the window's edge and the zoom's limit.
+    {"drag_beyond_the_window", "drag 0 0 3e38 3e38 0.5", true},
+    {"pinch_beyond_any_window", "pinch 512 384 3e38 0.4", true},
+    {"pinch_to_nothing", "pinch 512 384 -3e38 0.4", true},
+    {"wheel_beyond_any_zoom", "wheel 512 384 -3e38", true},
+    // Beyond any float, or no number at all.
+    {"drag_beyond_any_float", "drag 0 0 1e39 1e39 0.5", false},
+    {"pinch_infinite", "pinch 512 384 inf 0.4", false},
+    {"wheel_not_a_number", "wheel 512 384 nan", false},
+    {"tap_not_a_number", "tap nan 5", false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, ScriptLine, ::testing::ValuesIn(kLineCases),

@@ -16,18 +16,20 @@ TEST(RecordingAudioEngine, RecordsEveryCallInOrderWithItsParameters) {
     unsigned click = audio.playEffect("btn.mp3");
     unsigned rain = audio.playEffect("rain_cloud.mp3", true, 1.5f, -0.25f, 0.75f);
     audio.stopEffect(rain);
+    unsigned praise = audio.playVoice("Great.mp3", 0.5f);
     audio.setBackgroundMusicVolume(1e-8f);
     audio.setEffectsVolume(1e-7f);
+    audio.setVoiceVolume(0.25f);
     audio.stopAllEffects();
     audio.stopBackgroundMusic();
 
     const auto& calls = audio.calls();
     std::vector<AudioCallKind> kinds;
     for (const auto& call : calls) kinds.push_back(call.kind);
-    EXPECT_EQ(kinds, (std::vector<AudioCallKind>{AudioCallKind::music, AudioCallKind::effect, AudioCallKind::effect,
-                                                 AudioCallKind::stopEffect, AudioCallKind::musicVolume,
-                                                 AudioCallKind::effectsVolume, AudioCallKind::stopAll,
-                                                 AudioCallKind::stopMusic}));
+    EXPECT_EQ(kinds, (std::vector<AudioCallKind>{
+                         AudioCallKind::music, AudioCallKind::effect, AudioCallKind::effect, AudioCallKind::stopEffect,
+                         AudioCallKind::voice, AudioCallKind::musicVolume, AudioCallKind::effectsVolume,
+                         AudioCallKind::voiceVolume, AudioCallKind::stopAll, AudioCallKind::stopMusic}));
 
     EXPECT_EQ(calls[0].file, "title_bg.mp3");
     EXPECT_TRUE(calls[0].loop);
@@ -46,13 +48,19 @@ TEST(RecordingAudioEngine, RecordsEveryCallInOrderWithItsParameters) {
     EXPECT_EQ(second.gain, 0.75f);
     EXPECT_EQ(second.id, rain);
     EXPECT_EQ(calls[3].id, rain);
-    EXPECT_EQ(calls[4].value, 1e-8f);
-    EXPECT_EQ(calls[5].value, 1e-7f);
+    EXPECT_EQ(calls[4].file, "Great.mp3");
+    EXPECT_EQ(calls[4].gain, 0.5f);
+    EXPECT_EQ(calls[4].id, praise);
+    EXPECT_NE(praise, rain);
+    EXPECT_EQ(calls[5].value, 1e-8f);
+    EXPECT_EQ(calls[6].value, 1e-7f);
+    EXPECT_EQ(calls[7].value, 0.25f);
 
-    EXPECT_EQ(audio.effectFiles(), (std::vector<std::string>{"btn.mp3", "rain_cloud.mp3"}));
+    EXPECT_EQ(audio.effectFiles(), (std::vector<std::string>{"btn.mp3", "rain_cloud.mp3", "Great.mp3"}));
     EXPECT_EQ(audio.callsOf(AudioCallKind::effect).size(), 2u);
     EXPECT_EQ(audio.getBackgroundMusicVolume(), 1e-8f);
     EXPECT_EQ(audio.getEffectsVolume(), 1e-7f);
+    EXPECT_EQ(audio.getVoiceVolume(), 0.25f);
 
     audio.clear();
     EXPECT_TRUE(audio.calls().empty());

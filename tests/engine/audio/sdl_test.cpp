@@ -1,5 +1,6 @@
 // The SDL_mixer backend on SDL's dummy driver: a real device that plays into nothing, with
 // sound files the tests write themselves.
+// ctest-labels: threads
 
 #include "SoundFiles.h"
 #include "engine/audio/recording/RecordingAudioEngine.h"
@@ -137,6 +138,41 @@ TEST_F(SdlAudio, ANewEffectsVolumeReachesTheEffectsThatPlay) {
     EXPECT_EQ(Mix_Volume(channel, -1), 32);
 }
 
+// The mixer channel of an effect and of a voice that play together: each follows its own volume.
+TEST_F(SdlAudio, AVoiceSoundsAtVoiceVolumeTimesGainAndEffectsAtTheirs) {
+    struct Case {
+        float effectsVolume, voiceVolume, voiceGain;
+        int effectMixerVolume, voiceMixerVolume;  // of 128
+    };
+    const Case cases[] = {
+        {1.0f, 1.0f, 1.0f, 128, 128}, {1.0f, 0.5f, 1.0f, 128, 64}, {1.0f, 0.0f, 1.0f, 128, 0},
+        {0.5f, 1.0f, 0.5f, 64, 64},   {0.0f, 1.0f, 1.0f, 0, 128},  {1e-7f, 1e-7f, 1.0f, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "effects " << c.effectsVolume << ", voice " << c.voiceVolume << " x "
+                                        << c.voiceGain);
+        // Both start at full and are then set, as the levels reach sounds that play already.
+        audio->setEffectsVolume(1.0f);
+        audio->setVoiceVolume(1.0f);
+        audio->playEffect("tone.wav", true);
+        const int effect = playingChannel();
+        const unsigned voice = audio->playVoice("tone.wav", c.voiceGain);
+        ASSERT_GE(effect, 0);
+        int voiceChannel = -1;
+        for (int channel = 0; channel < Mix_AllocateChannels(-1); ++channel)
+            if (channel != effect && Mix_Playing(channel)) voiceChannel = channel;
+        ASSERT_GE(voiceChannel, 0);
+        EXPECT_TRUE(audio->isEffectPlaying(voice));
+        audio->setEffectsVolume(c.effectsVolume);
+        audio->setVoiceVolume(c.voiceVolume);
+        EXPECT_EQ(Mix_Volume(effect, -1), c.effectMixerVolume);
+        EXPECT_EQ(Mix_Volume(voiceChannel, -1), c.voiceMixerVolume);
+        audio->stopEffect(voice);
+        EXPECT_FALSE(audio->isEffectPlaying(voice));
+        audio->stopAllEffects();
+    }
+}
+
 TEST_F(SdlAudio, APitchOtherThanOneIsLoggedOnceAndTheEffectStillPlays) {
     testing_support::LogCapture log;
     unsigned first = audio->playEffect("tone.wav", false, 1.5f);
@@ -191,8 +227,10 @@ TEST_P(EveryBackend, KeepsVolumesExactlyAsGiven) {
     for (float volume : {1e-8f, 1e-7f, 0.0f, 0.25f, 1.0f}) {
         audio->setBackgroundMusicVolume(volume);
         audio->setEffectsVolume(volume);
+        audio->setVoiceVolume(volume / 2);
         EXPECT_EQ(audio->getBackgroundMusicVolume(), volume);
         EXPECT_EQ(audio->getEffectsVolume(), volume);
+        EXPECT_EQ(audio->getVoiceVolume(), volume / 2);
     }
 }
 
@@ -201,9 +239,13 @@ TEST_P(EveryBackend, GivesANewNonZeroIdForEveryEffectEvenOneThatCannotPlay) {
     ASSERT_NE(audio, nullptr);
     unsigned a = audio->playEffect("/nowhere/missing.mp3");
     unsigned b = audio->playEffect("/nowhere/missing.mp3");
+    unsigned voice = audio->playVoice("/nowhere/missing.mp3");
     EXPECT_NE(a, 0u);
     EXPECT_NE(b, 0u);
     EXPECT_NE(a, b);
+    EXPECT_NE(voice, 0u);
+    EXPECT_NE(voice, a);
+    EXPECT_NE(voice, b);
     audio->stopEffect(12345);  // an id never given stops nothing and does no harm
     audio->stopEffect(0);
 }

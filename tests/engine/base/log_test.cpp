@@ -1,9 +1,13 @@
 // The log's sinks while other threads log: a removed sink is never called again, whatever another
 // thread was doing with it, so the object it refers to may go right after the removal.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <fstream>
 #include <future>
 #include <memory>
 #include <string>
@@ -50,25 +54,52 @@ TEST(LogSinks, ARemovedSinkIsNotCalledWithALineAlreadyOnItsWay) {
     EXPECT_EQ(callsAfterRemoval, 0);
 }
 
+// Whether the thread `tid` of this process sleeps in the kernel (waits on a lock, a condition, a
+// read) rather than runs or is ready to run.
+bool threadSleeps(pid_t tid) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t name = line.rfind(')');  // the state follows the parenthesised command name
+    return name != std::string::npos && name + 2 < line.size() && line[name + 2] == 'S';
+}
+
 TEST(LogSinks, ARemovalReturnsOnlyOnceTheSinksCallOnAnotherThreadHasEnded) {
-    std::promise<void> callStarted, callMayEnd, removing;
+    std::promise<void> callStarted, callMayEnd;
     std::shared_future<void> mayEnd = callMayEnd.get_future().share();
-    std::atomic<bool> removalReturned{false};
-    bool returnedDuringTheCall = false;
-    int sink = engine::addLogSink([&](const std::string&) {
+    std::atomic<bool> reached{false};
+    int sink = engine::addLogSink([&](const std::string& line) {
+        if (line == "probe") {
+            reached = true;
+            return;
+        }
         callStarted.set_value();
         mayEnd.wait();
-        returnedDuringTheCall = removalReturned;
     });
 
     std::thread writer([] { engine::log("a slow sink"); });
     callStarted.get_future().wait();
+    std::atomic<pid_t> removerId{0};
+    std::atomic<bool> removalReturned{false};
     std::thread remover([&] {
-        removing.set_value();
+        removerId = gettid();
         engine::removeLogSink(sink);
         removalReturned = true;
     });
-    removing.get_future().wait();
+    // The sink is out of the log once a line logged here no longer reaches it: the remover took
+    // it out under the log's lock and has let go of the lock since. The log is probed whenever
+    // the remover sleeps, since it may first sleep for another reason (its start, that lock).
+    while (!removalReturned) {
+        if (removerId == 0 || !threadSleeps(removerId)) continue;
+        reached = false;
+        engine::log("probe");
+        if (!reached) break;
+    }
+    // From there the remover has nothing left but to wait for the call, asleep, or to return: the
+    // call ends only once it has done one or the other.
+    while (!removalReturned && !threadSleeps(removerId)) {
+    }
+    const bool returnedDuringTheCall = removalReturned;
     callMayEnd.set_value();
     writer.join();
     remover.join();

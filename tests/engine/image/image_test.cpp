@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 
 #include "support/common/Files.h"
@@ -268,6 +269,8 @@ TEST(ImageFiles, BrokenFilesGiveNothingAndOneLogLineNamingTheFile) {
         const char* reason;
         bool create;
         std::string bytes;
+        // Stood at the name instead: never opened (a fifo would block the reader), never probed.
+        std::optional<testing_support::Standing> standing = std::nullopt;
     } cases[] = {
         {"truncated.png", "truncated PNG", true, png.substr(0, png.size() / 2)},
         {"truncated.jpg", "truncated JPEG", true, jpeg.substr(0, jpeg.size() * 2 / 3)},
@@ -277,12 +280,20 @@ TEST(ImageFiles, BrokenFilesGiveNothingAndOneLogLineNamingTheFile) {
         {"huge.png", "a picture larger than allowed", true, pngClaiming(20000, 10)},
         {"bomb.png", "a size its data cannot hold", true, pngClaiming(16000, 16000)},
         {"missing.png", "a missing file", false, ""},
+        {"queue.png", "a fifo", false, "", testing_support::Standing::Fifo},
+        {"folder.png", "a folder", false, "", testing_support::Standing::Folder},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reason);
         const std::string path = temp.file(c.file);
         if (c.create) writeFile(path, c.bytes);
         testing_support::LogCapture logs;
+        if (c.standing) {
+            ASSERT_TRUE(testing_support::standAt(path, *c.standing));
+            int width = 0, height = 0;
+            EXPECT_FALSE(engine::probeImageSize(path, width, height));
+            EXPECT_FALSE(engine::isJpegFile(path));
+        }
         Image image = engine::loadImageFile(path);
         EXPECT_TRUE(image.empty());
         EXPECT_EQ(image.width * image.height, 0);

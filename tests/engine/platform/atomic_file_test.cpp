@@ -20,6 +20,7 @@
 #include "engine/platform/FileUtils.h"
 #include "support/common/ChildProcess.h"
 #include "support/common/FileSizeLimit.h"
+#include "support/common/Files.h"
 #include "support/common/LogCapture.h"
 #include "support/common/TempDir.h"
 
@@ -128,6 +129,60 @@ TEST(AtomicFile, AFolderWithoutWriteRightsFailsAndKeepsTheEarlierFile) {
     }
 }
 
+// Only a regular file is replaced: a link (to a file or a folder elsewhere), a folder, a fifo or a
+// device node at the name stays as it is, nothing is written through it, and the error names it.
+TEST(AtomicFile, WhatIsNotARegularFileAtTheNameStaysAndIsNamed) {
+    using testing_support::Standing;
+    std::string notMade;
+    for (const Writer& writer : kWriters) {
+        for (Standing what : {Standing::LinkOut, Standing::Folder, Standing::Fifo, Standing::Device}) {
+            for (const char* linkTo : {"outside/keep.txt", "outside"}) {
+                if (what != Standing::LinkOut && std::string(linkTo) == "outside") continue;
+                testing_support::TempDir temp;
+                writeText(temp.file("outside/keep.txt"), "the user's own file");
+                const std::string path = temp.file("folder/saved.txt"), outside = temp.file(linkTo);
+                const std::string described = testing_support::describe(what, outside);
+                SCOPED_TRACE(std::string(writer.name) + ": " + described);
+                if (!testing_support::standAt(path, what, outside)) {
+                    notMade += " " + described;
+                    continue;
+                }
+                const std::vector<std::string> before = folderEntries(temp.path());
+                struct stat standing {};
+                lstat(path.c_str(), &standing);
+
+                EXPECT_EQ(writer.write(path, "later"),
+                          "replace: " + path + " is " + described + ", not a regular file");
+
+                struct stat after {};
+                ASSERT_EQ(lstat(path.c_str(), &after), 0);
+                EXPECT_EQ(after.st_mode & S_IFMT, standing.st_mode & S_IFMT);
+                EXPECT_EQ(after.st_ino, standing.st_ino);
+                EXPECT_EQ(folderEntries(temp.path()), before) << "a temporary file was left";
+                EXPECT_EQ(readText(temp.file("outside/keep.txt")), "the user's own file");
+            }
+        }
+    }
+    if (!notMade.empty()) GTEST_SKIP() << "SKIPPED the rows that need" << notMade << ": cannot be made here";
+}
+
+// The folder is the one opened when the file was made: a link put in its place before the file is
+// published leads nowhere.
+TEST(AtomicFile, ALinkPutInPlaceOfTheFolderIsNotFollowed) {
+    testing_support::TempDir temp;
+    writeText(temp.file("outside/keep.txt"), "the user's own file");
+    fs::create_directories(temp.file("folder"));
+    AtomicFile file(temp.file("folder"), "saved.txt");
+    ASSERT_TRUE(file.write("later", 5));
+    fs::rename(temp.file("folder"), temp.file("moved"));
+    fs::create_directory_symlink(temp.file("outside"), temp.file("folder"));
+
+    EXPECT_TRUE(file.publish()) << file.error();
+
+    EXPECT_EQ(readText(temp.file("moved/saved.txt")), "later");
+    EXPECT_EQ(folderEntries(temp.file("outside")), std::vector<std::string>{"keep.txt"});
+}
+
 TEST(AtomicFile, PublishingWithoutReplacingKeepsTheOtherFileAndMayTryAnotherName) {
     testing_support::TempDir temp;
     writeText(temp.file("picture.jpg"), "earlier");
@@ -200,6 +255,19 @@ TEST(StaleTemporaryFiles, OnlyThoseOfEarlierProcessesAreRemoved) {
 TEST(StaleTemporaryFiles, AMissingFolderRemovesNothing) {
     testing_support::TempDir temp;
     EXPECT_EQ(engine::removeStaleTemporaryFiles(temp.file("absent"), true), 0);
+}
+
+// A link standing as the folder leads elsewhere, where nothing is the game's to remove.
+TEST(StaleTemporaryFiles, AFolderThatIsALinkIsNotEntered) {
+    testing_support::TempDir temp;
+    const std::string stale = temp.file(engine::stringFormat("elsewhere/.title.png.partial-%d-Ab12Cd", endedProcess()));
+    writeText(stale, "x");
+    fs::create_directory_symlink(temp.file("elsewhere"), temp.file("folder"));
+    for (bool recursive : {false, true}) {
+        EXPECT_EQ(engine::removeStaleTemporaryFiles(temp.file("folder"), recursive), 0);
+        EXPECT_EQ(engine::removeStaleTemporaryFiles(temp.file("folder") + "/", recursive), 0);
+    }
+    EXPECT_TRUE(fs::exists(stale));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// ctest-labels: threads
 #include "engine/platform/Device.h"
 
 #include <SDL.h>

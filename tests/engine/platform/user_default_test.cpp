@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cmath>
@@ -9,9 +11,12 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <optional>
+#include <thread>
 
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/WaitingChanges.h"
 #include "support/common/ChildProcess.h"
 #include "support/common/Files.h"
 #include "support/common/LogCapture.h"
@@ -21,7 +26,7 @@
 
 namespace engine {
 void PrintTo(SaveProblem problem, std::ostream* out) {
-    const char* const names[] = {"None", "StoreBusy", "NoSpace", "NoPermission", "WriteError"};
+    const char* const names[] = {"None", "StoreBusy", "NoSpace", "NoPermission", "WriteError", "PathTooLong"};
     *out << names[static_cast<int>(problem)];
 }
 }  // namespace engine
@@ -135,6 +140,37 @@ TEST_F(UserDefaultTest, KeysThatLookLikeSqlAreJustKeys) {
     restart();
     value = 100;
     for (const char* key : keys) EXPECT_EQ(store().getIntegerForKey(key), value++) << key;
+}
+
+// A removal is a change like any other: in one save with the keys set beside it, read as absent
+// at once and after a restart, and its row gone from the file; the neighbours stay.
+TEST_F(UserDefaultTest, ARemovedKeyIsGoneAndItsNeighboursStay) {
+    store().setIntegerForKey("bear.ItemNo5", 3);
+    store().setFloatForKey("bear.ItemNoHUE5", 40.f);
+    store().setIntegerForKey("ItemNo5", 7);
+    store().save(UserDefault::Changes()
+                     .remove("bear.ItemNo5")
+                     .remove("bear.ItemNoHUE5")
+                     .remove("never saved")
+                     .setInteger("Child.owl", 2));
+    for (int started = 0; started < 2; ++started) {
+        SCOPED_TRACE(started ? "after a restart" : "at once");
+        EXPECT_EQ(store().getIntegerForKey("bear.ItemNo5", -1), -1);
+        EXPECT_EQ(store().getFloatForKey("bear.ItemNoHUE5", -1.f), -1.f);
+        EXPECT_EQ(store().getIntegerForKey("ItemNo5"), 7);
+        EXPECT_EQ(store().getIntegerForKey("Child.owl"), 2);
+        restart();
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(storePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* rows = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT group_concat(key, ' ') FROM (SELECT key FROM defaults ORDER BY key)", -1,
+                                 &rows, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(rows), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(rows, 0)), "Child.owl ItemNo5");
+    sqlite3_finalize(rows);
+    sqlite3_close(db);
 }
 
 // The child writes and is killed before it could close anything: what the setter acknowledged
@@ -346,9 +382,11 @@ public:
         }
     }
 
-    // One frame of the drag: the three tree tints, read back, then the frame's tick.
+    // One frame of the drag: the three tree tints in one save, read back, then the frame's tick.
     void dragFrame(float tint) {
-        for (int c : {28, 29, 30}) store().setFloatForKey(hueKey(c).c_str(), tint);
+        UserDefault::Changes trees;
+        for (int c : {28, 29, 30}) trees.setFloat(hueKey(c).c_str(), tint);
+        store().save(trees);
         for (int c : {28, 29, 30}) EXPECT_EQ(store().getFloatForKey(hueKey(c).c_str()), tint) << c;
         UserDefault::frameTick();
         const UserDefault::FrameCost cost = store().lastFrameCost();
@@ -385,7 +423,8 @@ TEST_P(StoreFaultTest, FramesNeverWaitAndTheDesignLandsOnceTheFaultClears) {
     } else {
         EXPECT_EQ(waits, 0);
     }
-    EXPECT_EQ(logs.count("cannot save ItemNoHUE"), 3) << "one line for each key that became pending";
+    EXPECT_EQ(logs.count("cannot save ItemNoHUE28, ItemNoHUE29, ItemNoHUE30 in"), 1)
+        << "one line for the keys that became pending together";
 
     ASSERT_TRUE(fault.end(*this));
     if (fault.problem == engine::SaveProblem::StoreBusy) {
@@ -438,10 +477,14 @@ INSTANTIATE_TEST_SUITE_P(Faults, StoreFaultTest, ::testing::ValuesIn(kStoreFault
                          [](const ::testing::TestParamInfo<StoreFault>& info) { return info.param.name; });
 
 // Changes that could not land are written when the game closes, once the fault has cleared; if
-// it has not, the log names every change that is lost.
+// it has not and not even a file of waiting changes fits on the disk, the log names every change
+// that is lost, and a note in the second folder tells the next start, once.
 TEST_F(StoreFaultTest, PendingChangesAreWrittenAtExitOrNamedAsLost) {
     if (!mounts.available()) GTEST_SKIP() << "SKIPPED: " << mounts.why();
     ASSERT_TRUE(mounts.mountTinyDisk(folder, 1 << 20));
+    const std::string notes = temp.file("notes");
+    fs::create_directories(notes);
+    UserDefault::setSecondNoteFolder(notes);
     saveDesign();
     ASSERT_TRUE(mounts.fillDisk(folder));
     store().setFloatForKey("ItemNoHUE28", 50.f);
@@ -451,7 +494,11 @@ TEST_F(StoreFaultTest, PendingChangesAreWrittenAtExitOrNamedAsLost) {
     testing_support::LogCapture logs;
     UserDefault::destroyInstance();
     EXPECT_EQ(logs.count("2 changes could not be saved in " + storeFile + " and are lost: ItemNo5 ItemNoHUE28"), 1);
+    EXPECT_TRUE(fs::exists(notes + "/UserDefault.sqlite.lost"));
     EXPECT_EQ(store().getIntegerForKey("ItemNo5"), 6);
+    EXPECT_TRUE(store().changesLostAtLastClose());
+    EXPECT_FALSE(fs::exists(notes + "/UserDefault.sqlite.lost"));
+    UserDefault::setSecondNoteFolder("");
 
     store().setIntegerForKey("ItemNo5", 9);
     ASSERT_EQ(store().pendingWrites(), 1u);
@@ -459,6 +506,191 @@ TEST_F(StoreFaultTest, PendingChangesAreWrittenAtExitOrNamedAsLost) {
     UserDefault::destroyInstance();
     EXPECT_EQ(store().getIntegerForKey("ItemNo5"), 9);
     EXPECT_FALSE(logs.contains("damaged"));
+}
+
+// The files of changes waiting beside the store.
+std::vector<std::string> waitingFiles(const std::string& folder) {
+    return filesStartingWith(folder, "UserDefault.sqlite.pending-");
+}
+
+// A store file that stays read-only for two starts: what the first could not save waits in a
+// file, the second start reads it (and shows it) but cannot save it either and keeps it, and the
+// first start that can write saves it and removes the file.
+TEST_F(StoreFaultTest, WaitingChangesOutlastStartsThatCannotSaveThem) {
+    if (!mounts.available()) GTEST_SKIP() << "SKIPPED: " << mounts.why();
+    saveDesign();
+    ASSERT_TRUE(mounts.makeReadOnly(storeFile));
+    store().save(UserDefault::Changes().setInteger("ItemNo28", 3).setInteger("ItemNo29", 3).setInteger("ItemNo30", 3));
+    testing_support::LogCapture logs;
+    UserDefault::destroyInstance();
+    ASSERT_EQ(waitingFiles(folder).size(), 1u);
+    EXPECT_EQ(logs.count("3 changes could not be saved in " + storeFile + " yet; kept in"), 1);
+
+    for (int tree : {28, 29, 30}) EXPECT_EQ(store().getIntegerForKey(itemKey(tree).c_str()), 3) << tree;
+    EXPECT_EQ(store().saveProblem(), engine::SaveProblem::NoPermission);
+    store().setIntegerForKey("ItemNo5", 2);
+    UserDefault::destroyInstance();
+    ASSERT_EQ(waitingFiles(folder).size(), 1u);
+
+    ASSERT_TRUE(mounts.unmount(storeFile));
+    EXPECT_EQ(store().saveProblem(), engine::SaveProblem::None);
+    EXPECT_TRUE(waitingFiles(folder).empty());
+    EXPECT_EQ(logs.count("saved 4 waiting changes in " + storeFile), 1);
+    UserDefault::destroyInstance();
+    for (int tree : {28, 29, 30}) EXPECT_EQ(store().getIntegerForKey(itemKey(tree).c_str()), 3) << tree;
+    EXPECT_EQ(store().getIntegerForKey("ItemNo5"), 2);
+}
+
+// A copy of the game in a child process: starts, makes its changes, and closes when told to. Its
+// exit status is 0 when every change of it was still waiting as it closed.
+class RunningCopy {
+public:
+    explicit RunningCopy(const std::map<std::string, int>& changes) {
+        if (::pipe(_toCopy) != 0 || ::pipe(_fromCopy) != 0) return;
+        _pid = ::fork();
+        if (_pid != 0) return;
+        for (const auto& [key, value] : changes) UserDefault::getInstance()->setIntegerForKey(key.c_str(), value);
+        const bool waiting = UserDefault::getInstance()->pendingWrites() == changes.size();
+        char signal = 's';
+        if (::write(_fromCopy[1], &signal, 1) != 1 || ::read(_toCopy[0], &signal, 1) != 1) ::_exit(2);
+        UserDefault::destroyInstance();
+        ::_exit(waiting ? 0 : 3);
+    }
+    ~RunningCopy() {
+        for (int end : {_toCopy[0], _toCopy[1], _fromCopy[0], _fromCopy[1]})
+            if (end >= 0) ::close(end);
+    }
+    bool started() {
+        char signal = 0;
+        return _pid > 0 && ::read(_fromCopy[0], &signal, 1) == 1;
+    }
+    int close() {
+        const char signal = 'c';
+        int status = -1;
+        if (::write(_toCopy[1], &signal, 1) != 1 || ::waitpid(_pid, &status, 0) != _pid) return -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    int _toCopy[2] = {-1, -1}, _fromCopy[2] = {-1, -1};
+    pid_t _pid = -1;
+};
+
+// Two copies of the game run on one home and close, one after the other, while a third program
+// holds the store: each keeps its changes in a file of its own, and the next start saves both,
+// the later file's change where both changed one key. A change that waited is not saved over what
+// another program saved for its key meanwhile.
+TEST_F(StoreFaultTest, TwoCopiesClosingOnAHeldStoreKeepEachOthersChanges) {
+    saveDesign();
+    holder = std::make_unique<testing_support::StoreHolder>(storeFile);
+    ASSERT_TRUE(holder->hold());
+    RunningCopy first({{"ItemNo5", 2}, {"ItemNo7", 1}, {"ItemNo8", 4}});
+    ASSERT_TRUE(first.started());
+    RunningCopy second({{"ItemNo6", 3}, {"ItemNo7", 2}});
+    ASSERT_TRUE(second.started());
+    EXPECT_EQ(first.close(), 0);
+    EXPECT_EQ(second.close(), 0);
+    ASSERT_EQ(waitingFiles(folder).size(), 2u);
+    ASSERT_TRUE(holder->release());
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(storeFile.c_str(), &other), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(other, "UPDATE defaults SET value = 1 WHERE key = 'ItemNo8'", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+
+    testing_support::LogCapture logs;
+    EXPECT_EQ(store().getIntegerForKey("ItemNo5"), 2);
+    EXPECT_EQ(store().getIntegerForKey("ItemNo6"), 3);
+    EXPECT_EQ(store().getIntegerForKey("ItemNo7"), 2);
+    EXPECT_EQ(store().getIntegerForKey("ItemNo8"), 1);
+    EXPECT_EQ(logs.count("another program saved ItemNo8 in " + storeFile), 1);
+    EXPECT_TRUE(waitingFiles(folder).empty());
+    EXPECT_EQ(logs.count("are saved; removed it"), 2);
+}
+
+// A removal that finds the store held waits as a setting does: it reads as absent, goes into the
+// file of waiting changes at close, and the next start removes the key.
+TEST_F(StoreFaultTest, ARemovalWaitsForAHeldStoreLikeAnyChange) {
+    saveDesign();
+    holder = std::make_unique<testing_support::StoreHolder>(storeFile);
+    ASSERT_TRUE(holder->hold());
+    store().save(UserDefault::Changes().remove("ItemNo5").remove("ItemNoHUE5").setInteger("ItemNo6", 9));
+    EXPECT_EQ(store().getIntegerForKey("ItemNo5", -1), -1);
+    EXPECT_EQ(store().getIntegerForKey("ItemNo6"), 9);
+    UserDefault::destroyInstance();
+    const std::vector<std::string> waiting = waitingFiles(folder);
+    ASSERT_EQ(waiting.size(), 1u);
+    EXPECT_NE(readFile(waiting[0]).find("none 0 i 6 ItemNo5\n"), std::string::npos) << readFile(waiting[0]);
+    ASSERT_TRUE(holder->release());
+
+    EXPECT_EQ(store().getIntegerForKey("ItemNo5", -1), -1);
+    EXPECT_TRUE(waitingFiles(folder).empty());
+    UserDefault::destroyInstance();
+    EXPECT_EQ(store().getIntegerForKey("ItemNo5", -1), -1);
+    EXPECT_EQ(store().getFloatForKey("ItemNoHUE5", -1.f), -1.f);
+    EXPECT_EQ(store().getIntegerForKey("ItemNo6"), 9);
+    EXPECT_EQ(store().getIntegerForKey("ItemNo7"), 8);
+}
+
+// A game that must end at once, on a store another program holds: from another thread, every
+// wait for the store is cut (a close would otherwise wait up to kBusyWaitsAtExit) and what is
+// pending is kept in the file of waiting changes, which the next start saves.
+TEST_F(StoreFaultTest, EndingAtOnceKeepsWhatWaitsWithoutWaitingForTheStore) {
+    saveDesign();
+    holder = std::make_unique<testing_support::StoreHolder>(storeFile);
+    ASSERT_TRUE(holder->hold());
+    const testing_support::ChildOutcome outcome = testing_support::runInChild([this]() -> std::string {
+        store().setIntegerForKey("ItemNo5", 2);
+        if (store().pendingWrites() != 1) return "the change did not wait";
+        bool kept = false;
+        std::thread([&] { kept = UserDefault::closeAtOnce(std::chrono::milliseconds(100)); }).join();
+        if (!kept) return "the store could not be had";
+        UserDefault::frameTick();
+        if (store().worstFrameCost().busyWaits > UserDefault::kBusyWaitsPerFrame) return "waited for the store";
+        return waitingFiles(folder).size() == 1 ? "" : "no file of waiting changes";
+    });
+    EXPECT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.report, "");
+    ASSERT_TRUE(holder->release());
+    EXPECT_EQ(store().getIntegerForKey("ItemNo5"), 2);
+    EXPECT_TRUE(waitingFiles(folder).empty());
+}
+
+// A file of waiting changes that is not whole is moved aside as it is, with a line naming why,
+// and nothing of it is saved.
+TEST_F(StoreFaultTest, ADamagedFileOfWaitingChangesIsMovedAside) {
+    const std::string whole = engine::formatWaitingChanges({{"ItemNo5", engine::kInteger, 9, engine::kUnknown, 0}});
+    struct Damage {
+        const char* name;
+        std::string bytes;
+        const char* why;
+    };
+    std::string otherValue = whole;
+    otherValue[otherValue.find("i 9")] = 'f';
+    const Damage damages[] = {
+        {"garbage", garbageBytes() + "\n", "not a file of waiting changes of this version"},
+        {"cut short", whole.substr(0, whole.size() - 5), "cut short"},
+        {"a changed byte", otherValue, "its checksum does not match"},
+        {"another version", "verdalo waiting changes 2" + whole.substr(whole.find('\n')),
+         "not a file of waiting changes of this version"},
+        {"too long", std::string(engine::kMostWaitingChangesBytes + 1, '\n'), "longer than any such file"},
+    };
+    saveDesign();
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        const std::string file = storeFile + ".pending-77";
+        writeFile(file, damage.bytes);
+        testing_support::LogCapture logs;
+        EXPECT_EQ(store().getIntegerForKey("ItemNo5"), 6);
+        EXPECT_EQ(
+            logs.count(std::string("are damaged (") + damage.why + "); moved them aside to " + file + ".damaged-"), 1);
+        const std::vector<std::string> aside = filesStartingWith(folder, "UserDefault.sqlite.pending-77.damaged-");
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(readFile(aside[0]), damage.bytes);
+        EXPECT_FALSE(fs::exists(file));
+        fs::remove(aside[0]);
+        UserDefault::destroyInstance();
+    }
 }
 
 }  // namespace

@@ -270,20 +270,29 @@ TEST_F(Render, TextureCacheKeepsTheMostRecentlyShownUnusedPicturesWithinItsBudge
 
 // A sprite hidden for longer than the cache's grace, or moved beyond the window's edge, keeps its
 // texture, whose pixels are let go beyond the budget; shown again, the picture is decoded again
-// and draws as before. A moment out of sight lets nothing go.
+// and draws as before. A moment out of sight lets nothing go, and a render target hidden as long
+// keeps what was drawn into it: nothing could give it again.
 TEST_F(Render, PicturesOfSpritesOutOfSightAreLetGoBeyondTheBudgetAndComeBackWhenShown) {
     auto* cache = engine::Director::getInstance()->getTextureCache();
     auto* sprite = engine::Sprite::create(writeQuadrants(harness.home(), "quadrants.png", 64));
     sprite->setPosition(200, 200);
     scene->addChild(sprite);
+    engine::RefPtr<engine::RenderTexture> target = engine::RenderTexture::create(16, 16);
+    target->beginWithClear(0, 0, 1, 1);
+    target->end();
+    auto* targetSprite = engine::Sprite::createWithTexture(target->getTexture());
+    targetSprite->setPosition(400, 200);
+    scene->addChild(targetSprite);
     const engine::Image before = harness.screenshot();
     engine::Texture2D* texture = sprite->getTexture();
     ASSERT_TRUE(texture->isLoaded());
+    const uint32_t targetName = target->getTexture()->getName();
     cache->setUnusedBudget(0);
 
     const std::function<void()> hide[] = {[&] { sprite->setVisible(false); }, [&] { sprite->setPosition(-500, 200); }};
     for (const auto& outOfSight : hide) {
         outOfSight();
+        targetSprite->setVisible(false);
         harness.step(int(engine::TextureCache::kShownGraceFrames));
         EXPECT_TRUE(texture->isLoaded()) << "let go within the grace";
         harness.step(2);
@@ -291,9 +300,12 @@ TEST_F(Render, PicturesOfSpritesOutOfSightAreLetGoBeyondTheBudgetAndComeBackWhen
         EXPECT_EQ(texture->getMemoryBytes(), 0u);
         EXPECT_EQ(sprite->getTexture(), texture);
         EXPECT_EQ(cache->getTextureForKey(texture->getPath()), texture);
+        EXPECT_EQ(target->getTexture()->getName(), targetName);
+        EXPECT_GT(target->getTexture()->getMemoryBytes(), 0u);
 
         sprite->setVisible(true);
         sprite->setPosition(200, 200);
+        targetSprite->setVisible(true);
         const engine::Image after = harness.screenshot();
         EXPECT_TRUE(texture->isLoaded());
         EXPECT_EQ(after.rgba, before.rgba) << "the picture decoded again draws otherwise";

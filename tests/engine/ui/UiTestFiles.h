@@ -1,7 +1,9 @@
 #pragma once
-// Files the widget tests make for themselves: plain one-colour pictures in a folder that file
-// lookup searches first. Create it after the harness (the harness resets file lookup).
+// Files the widget tests make for themselves: plain one-colour pictures and a short clip in a
+// folder that file lookup searches first. Create it after the harness (the harness resets file
+// lookup).
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,18 @@ public:
     }
 
     std::string path(const std::string& name) const { return _dir.file(name); }
+
+    // Writes a one-second H.264 + AAC clip at 25 pictures a second with the ffmpeg tool: 320 x 240
+    // of kClipColour, and a 440 Hz tone. False when the tool failed.
+    bool clip(const std::string& name) const {
+        const std::string command =
+            "ffmpeg -v error -y -f lavfi -i color=c=0x3366cc:duration=1:size=320x240:rate=25 "
+            "-f lavfi -i sine=frequency=440:duration=1 -c:v libx264 -preset veryfast -pix_fmt yuv420p "
+            "-c:a aac -shortest '" +
+            path(name) + "'";
+        return std::system(command.c_str()) == 0;
+    }
+    static constexpr engine::Color4B kClipColour{0x33, 0x66, 0xcc, 255};
 
 private:
     testing_support::TempDir _dir;

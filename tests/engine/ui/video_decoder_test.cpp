@@ -4,6 +4,7 @@
 // asking whether the clip has ended return at once with nothing new (a frame used to wait up to
 // two seconds here, so this test ran into its time limit). Then the rest arrives and the worker
 // catches up.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@
 namespace {
 
 using engine::ui::VideoDecoder;
+using engine::ui::VideoStream;
 
 constexpr double kFrame = 1.0 / 60;
 const std::string kBuiltModule = VERDALO_VIDEO_MODULE_FOR_TESTS;
@@ -68,26 +70,25 @@ TEST(VideoDecoderBehindAStalledSource, TheFramesGoOnWithTheLastPictureUntilTheRe
     ASSERT_GE(fd, 0);
     ASSERT_TRUE(send(fd, head));
 
-    std::string reason;
     VideoDecoder::setModuleFile(kBuiltModule);
-    std::unique_ptr<VideoDecoder> decoder = VideoDecoder::open(pipe, reason);
-    ASSERT_NE(decoder, nullptr) << reason;
-    EXPECT_EQ(decoder->width(), 64);
-    decoder->start();
+    VideoDecoder decoder(pipe);
+    ASSERT_EQ(decoder.waitUntilOpened(), VideoDecoder::State::Open) << decoder.failure();
+    VideoStream* stream = decoder.stream();
+    EXPECT_EQ(stream->width(), 64);
 
     double clock = 0;
     std::vector<uint8_t> rgba;
     engine::Color4B shown;
     auto takeDue = [&] {
-        if (!decoder->takeDuePicture(clock, rgba)) return false;
+        if (!stream->takeDuePicture(clock, rgba)) return false;
         shown = firstPixel(rgba);
-        decoder->recycle(std::move(rgba));
+        stream->recycle(std::move(rgba));
         return true;
     };
 
     // The first 1.5 s play as on a display: each frame's picture is decoded before the frame.
     for (; clock < 1.5; clock += kFrame) {
-        decoder->waitForPictureAfter(clock);
+        stream->waitForPictureAfter(clock);
         takeDue();
     }
     EXPECT_TRUE(ui_test::sameColour(shown, kBlue, 12));
@@ -97,15 +98,15 @@ TEST(VideoDecoderBehindAStalledSource, TheFramesGoOnWithTheLastPictureUntilTheRe
         if (takeDue()) {
             EXPECT_TRUE(ui_test::sameColour(shown, kBlue, 12)) << "at " << clock << " s";
         }
-        EXPECT_FALSE(decoder->isFinished(clock)) << "at " << clock << " s";
+        EXPECT_FALSE(stream->isFinished(clock)) << "at " << clock << " s";
     }
 
     // The last second arrives and the pipe closes: the clock is long past it, so the newest
     // picture, red, is the one taken, and then the clip is over.
     ASSERT_TRUE(send(fd, tail));
     close(fd);
-    while (!decoder->isFinished(clock)) {
-        decoder->waitForPictureAfter(clock);
+    while (!stream->isFinished(clock)) {
+        stream->waitForPictureAfter(clock);
         takeDue();
     }
     EXPECT_TRUE(ui_test::sameColour(shown, kRed, 12));
@@ -132,17 +133,17 @@ TEST(VideoDecoderModule, AModuleThatCannotBeLoadedIsNamedAndAWorkingOneIsLoadedA
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         VideoDecoder::setModuleFile(c.file);
-        std::string reason;
-        EXPECT_EQ(VideoDecoder::open(clip, reason), nullptr);
-        EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+        VideoDecoder decoder(clip);
+        EXPECT_EQ(decoder.waitUntilOpened(), VideoDecoder::State::Failed);
+        EXPECT_EQ(decoder.stream(), nullptr);
+        EXPECT_NE(decoder.failure().find(c.reason), std::string::npos) << decoder.failure();
     }
 
     VideoDecoder::setModuleFile(kBuiltModule);
-    std::string reason;
-    std::unique_ptr<VideoDecoder> decoder = VideoDecoder::open(clip, reason);
-    ASSERT_NE(decoder, nullptr) << reason;
-    EXPECT_EQ(decoder->width(), 64);
-    EXPECT_EQ(decoder->height(), 48);
+    VideoDecoder decoder(clip);
+    ASSERT_EQ(decoder.waitUntilOpened(), VideoDecoder::State::Open) << decoder.failure();
+    EXPECT_EQ(decoder.stream()->width(), 64);
+    EXPECT_EQ(decoder.stream()->height(), 48);
 }
 
 }  // namespace

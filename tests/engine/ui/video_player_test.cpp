@@ -2,10 +2,10 @@
 // here with the ffmpeg tool (one steady colour, so that its place on the window can be checked, and
 // a 440 Hz tone). The harness's fixed frame time is the
 // player's clock, so the clip plays in exactly 60 frames.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <vector>
 
@@ -21,15 +21,6 @@ using engine::Vec2;
 using engine::ui::VideoPlayer;
 using testing_support::Harness;
 using Type = VideoPlayer::EventType;
-
-bool makeClip(const std::string& path) {
-    std::string command =
-        "ffmpeg -v error -y -f lavfi -i color=c=0x3366cc:duration=1:size=320x240:rate=25 "
-        "-f lavfi -i sine=frequency=440:duration=1 -c:v libx264 -preset veryfast -pix_fmt yuv420p "
-        "-c:a aac -shortest '" +
-        path + "'";
-    return std::system(command.c_str()) == 0;
-}
 
 struct VideoScene {
     Harness harness;
@@ -56,8 +47,7 @@ struct VideoScene {
     }
 
     std::string clip() {
-        std::string path = files.path("clip.mp4");
-        EXPECT_TRUE(makeClip(path)) << "the ffmpeg tool could not make the clip";
+        EXPECT_TRUE(files.clip("clip.mp4")) << "the ffmpeg tool could not make the clip";
         return "clip.mp4";
     }
 
@@ -69,10 +59,8 @@ struct VideoScene {
     }
 };
 
-const engine::Color4B kClipColour(0x33, 0x66, 0xcc, 255);
-
 bool isBlack(engine::Color4B c) { return c.r < 16 && c.g < 16 && c.b < 16; }
-bool isClip(engine::Color4B c) { return ui_test::sameColour(c, kClipColour, 12); }
+bool isClip(engine::Color4B c) { return ui_test::sameColour(c, ui_test::TestFiles::kClipColour, 12); }
 
 TEST(VideoPlayerTest, PlaysTheClipInSixtyFramesThenCompletes) {
     VideoScene s("");

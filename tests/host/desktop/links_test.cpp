@@ -1,6 +1,7 @@
 // The desktop host opens http and https links with xdg-open, one argument, no shell, and tells the
 // grown-up when the page could not be opened. The desktop's browser cannot run here: a fake
 // xdg-open first on PATH records what it was given and ends with the status a test sets.
+// ctest-labels: threads
 
 #include <mutex>
 

@@ -1,5 +1,6 @@
 // The desktop host unpacks the resource archive into its cache folder on a worker thread and
 // reports the outcome through the game's callback.
+// ctest-labels: threads
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -28,6 +29,7 @@ using desktop_testing::readFile;
 using desktop_testing::writeArchive;
 namespace fs = std::filesystem;
 using testing_support::FileSizeLimit;
+using testing_support::Standing;
 
 const std::string kPassword = VERDALO_ARCHIVE_PASSWORD_FOR_TESTS;
 const char* const kMarker = ".verdalo-archive";
@@ -131,6 +133,11 @@ void flipFirstByte(const std::string& path) {
 
 TEST_F(UnpackTest, ALaterStartUnpacksAgainOnlyTheDamagedFileAndLogsWhich) {
     const std::string title = "PNG title picture";  // under 20 bytes: the directory has no CRC-32 for it
+    const std::string outside = root.file("outside"), outsidePicture = outside + "/keep.png";
+    desktop_testing::writeFile(outsidePicture, "the user's own picture");
+    const auto standing = [](Standing what, std::string target) {
+        return [what, target](const std::string& f) { ASSERT_TRUE(testing_support::standAt(f, what, target)); };
+    };
     struct Damage {
         const char* what;
         std::string file;
@@ -145,6 +152,12 @@ TEST_F(UnpackTest, ALaterStartUnpacksAgainOnlyTheDamagedFileAndLogsWhich) {
         {"altered, same size", "Resources/title.png", flipFirstByte, "differs from the archive"},
         {"altered, same size, CRC-32 in the directory", "Resources/sounds/btn.mp3", flipFirstByte,
          "differs from the archive"},
+        {"a folder", "Resources/title.png", standing(Standing::Folder, {}), "is a folder, not a plain file"},
+        {"a link to a picture outside", "Resources/title.png", standing(Standing::LinkOut, outsidePicture),
+         "is a symbolic link to " + outsidePicture + ", not a plain file"},
+        {"a link to a folder outside", "Resources/sounds/btn.mp3", standing(Standing::LinkOut, outside),
+         "is a symbolic link to " + outside + ", not a plain file"},
+        {"a fifo", "Resources/sounds/btn.mp3", standing(Standing::Fifo, {}), "is a fifo, not a plain file"},
     };
     writeArchive(archive, gameFiles(title), kPassword);
     unpack(archive);
@@ -164,11 +177,77 @@ TEST_F(UnpackTest, ALaterStartUnpacksAgainOnlyTheDamagedFileAndLogsWhich) {
         EXPECT_EQ(log.count("unpacked it again"), 1) << "a whole file was unpacked again";
         EXPECT_EQ(inodeOf(cache + "/" + other), untouched);
         EXPECT_TRUE(log.contains("already unpacked in " + cache + " (3 files checked, 1 unpacked again)"));
+        EXPECT_EQ(filesBelow(outside), std::vector<std::string>{"keep.png"}) << "written outside the cache";
+        EXPECT_EQ(readFile(outsidePicture), "the user's own picture");
     }
     log.clear();
     unpack(archive);
     EXPECT_TRUE(log.contains("already unpacked in " + cache + " (3 files checked, 0 unpacked again)"));
     EXPECT_EQ(recorder.unzipReports(), std::vector<bool>(std::size(damages) + 2, true));
+}
+
+// Whatever stands where the cache folder, one of its folders or its marker belongs and is not one
+// (a link to a folder outside above all: the files would land there) is removed and named, and the
+// files land in real folders again; nothing is written outside the cache, nothing blocks on a fifo.
+TEST_F(UnpackTest, WhatStandsWhereAFolderOfTheCacheBelongsIsRemovedAndTheFilesUnpackedAgain) {
+    const std::string outside = root.file("outside");
+    const auto entries = gameFiles();
+    writeArchive(archive, entries, kPassword);
+    struct Case {
+        std::string place;  // below the cache folder; "" for the cache folder itself
+        Standing what;
+        bool beforeFirstStart;  // else after a good unpack
+    } cases[] = {
+        {"", Standing::File, false},
+        {"", Standing::LinkOut, false},
+        {"", Standing::Fifo, false},
+        {"Resources", Standing::File, false},
+        {"Resources", Standing::LinkOut, true},
+        {"Resources", Standing::LinkOut, false},
+        {"Resources", Standing::Fifo, false},
+        {"Resources/sounds", Standing::LinkOut, false},
+        {"Resources/sounds", Standing::Device, false},
+        {kMarker, Standing::Folder, false},
+        {kMarker, Standing::LinkOut, false},
+        {kMarker, Standing::Fifo, false},
+    };
+    std::string notMade;
+    for (const Case& c : cases) {
+        const std::string at = c.place.empty() ? cache : cache + "/" + c.place;
+        const std::string what = testing_support::describe(c.what, outside);
+        SCOPED_TRACE(at + " is " + what + (c.beforeFirstStart ? " before the first start" : ""));
+        fs::remove_all(cache);
+        fs::remove_all(outside);
+        desktop_testing::writeFile(outside + "/keep.txt", "the user's own file");
+        if (!c.beforeFirstStart) unpack(archive);
+        if (!testing_support::standAt(at, c.what, outside)) {
+            notMade += " " + what;
+            continue;
+        }
+        const bool marker = c.place == kMarker, checked = !c.place.empty() && !marker && !c.beforeFirstStart;
+        log.clear();
+
+        unpack(archive);
+
+        EXPECT_EQ(log.count("unzipResources: removed " + at + " (" + what + ", where a " +
+                            (marker ? "file" : "folder") + " belongs)"),
+                  1);
+        if (checked) {
+            EXPECT_EQ(log.count("unzipResources: " + c.place + " is " + what + ", not a folder; unpacked it again"), 1);
+            EXPECT_EQ(log.count("unpacked it again"), 1) << "one line for the folder, none for each of its files";
+        } else {
+            EXPECT_EQ(log.count("unzipResources: unpacked " + archive + " into " + cache), 1);
+        }
+        EXPECT_FALSE(fs::is_symlink(at));
+        for (const auto& entry : entries)
+            if (entry.kind == ArchiveEntry::File) {
+                EXPECT_EQ(readFile(cache + "/" + entry.name), entry.contents);
+            }
+        expectJustTheEntries(cache, entries);
+        EXPECT_EQ(filesBelow(outside), std::vector<std::string>{"keep.txt"}) << "written outside the cache";
+        EXPECT_EQ(recorder.unzipReports().back(), true);
+    }
+    if (!notMade.empty()) GTEST_SKIP() << "SKIPPED the rows that need" << notMade << ": cannot be made here";
 }
 
 TEST_F(UnpackTest, AChangedArchiveOrAnEarlierVersionsMarkerUnpacksAfresh) {

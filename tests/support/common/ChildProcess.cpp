@@ -4,6 +4,8 @@
 #include <spawn.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 extern char** environ;
 
@@ -25,8 +27,8 @@ std::vector<std::string> environmentWith(const std::map<std::string, std::string
     return environment;
 }
 
-int runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-               const std::string& outputFile, const std::string& errorFile) {
+pid_t startProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                   const std::string& outputFile, const std::string& errorFile, int keptDescriptor) {
     std::vector<char*> args, env;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -40,13 +42,36 @@ int runProgram(const std::vector<std::string>& argv, const std::vector<std::stri
     else
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0644);
+    if (keptDescriptor >= 0) posix_spawn_file_actions_adddup2(&actions, keptDescriptor, 3);
     pid_t pid = -1;
     const int started = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) return -1;
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return started == 0 ? pid : -1;
+}
+
+namespace {
+int statusOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
+}  // namespace
+
+int runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+               const std::string& outputFile, const std::string& errorFile) {
+    const pid_t pid = startProgram(argv, environment, outputFile, errorFile);
+    return pid < 0 ? -1 : waitForProgram(pid);
+}
+
+int waitForProgram(pid_t pid, double seconds) {
+    if (seconds < 0) {
+        int status = 0;
+        return ::waitpid(pid, &status, 0) == pid ? statusOf(status) : -1;
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        int status = 0;
+        const pid_t ended = ::waitpid(pid, &status, WNOHANG);
+        if (ended == pid) return statusOf(status);
+        if (ended < 0 || std::chrono::steady_clock::now() >= until) return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 }  // namespace testing_support

@@ -19,7 +19,8 @@
 namespace testing_support {
 
 struct ChildOutcome {
-    bool exited = false;  // the child returned from its body
+    bool exited = false;  // the child returned from its body, or ended with _exit
+    int status = -1;      // its exit status then (0 after the body returned)
     int signal = 0;       // the signal that ended it otherwise
     std::string report;   // what the body returned: "" when all its checks held
 };
@@ -43,12 +44,12 @@ inline void makeReadOnlyFolder(const std::string& tempRoot, const std::string& f
 
 inline ChildOutcome runInChild(const std::function<std::string()>& body, ChildRights rights = ChildRights::Same) {
     int channel[2];
-    if (::pipe(channel) != 0) return {false, 0, "pipe failed"};
+    if (::pipe(channel) != 0) return {false, -1, 0, "pipe failed"};
     pid_t pid = ::fork();
     if (pid < 0) {
         ::close(channel[0]);
         ::close(channel[1]);
-        return {false, 0, "fork failed"};
+        return {false, -1, 0, "fork failed"};
     }
     if (pid == 0) {
         ::close(channel[0]);
@@ -67,6 +68,7 @@ inline ChildOutcome runInChild(const std::function<std::string()>& body, ChildRi
     int status = 0;
     ::waitpid(pid, &status, 0);
     outcome.exited = WIFEXITED(status);
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     outcome.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return outcome;
 }
@@ -81,5 +83,12 @@ std::vector<std::string> environmentWith(const std::map<std::string, std::string
 // signal that ended it, or -1 when it did not start.
 int runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
                const std::string& outputFile, const std::string& errorFile = "");
+// Starts a program as runProgram does and does not wait: its process id, -1 when it did not start.
+// `keptDescriptor` (>= 0) stays open in it as descriptor 3.
+pid_t startProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                   const std::string& outputFile, const std::string& errorFile = "", int keptDescriptor = -1);
+// Waits for a started program to end, for at most `seconds` when they are given: its status as
+// runProgram gives it, or -1 when it is still running then.
+int waitForProgram(pid_t pid, double seconds = -1);
 
 }  // namespace testing_support

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -63,9 +64,16 @@ bool PrivateMounts::mountTinyDisk(const std::string& folder, size_t bytes) {
     return true;
 }
 
-bool PrivateMounts::fillDisk(const std::string& folder) {
+bool PrivateMounts::fillDisk(const std::string& folder, size_t leaveFree) {
     const int fd = ::open((folder + kFiller).c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     if (fd < 0) return false;
+    if (leaveFree > 0) {
+        struct statvfs disk;
+        const bool filled = ::fstatvfs(fd, &disk) == 0 && disk.f_bavail * disk.f_frsize > leaveFree &&
+                            ::posix_fallocate(fd, 0, off_t(disk.f_bavail * disk.f_frsize - leaveFree)) == 0;
+        ::close(fd);
+        return filled;
+    }
     const std::vector<char> block(4096, 'f');
     for (size_t size = block.size(); size > 0; size /= 2)
         while (::write(fd, block.data(), size) == ssize_t(size)) {

@@ -23,8 +23,9 @@ public:
 
     // A tmpfs of `bytes` (whole pages) over the folder, which must exist and should be empty.
     bool mountTinyDisk(const std::string& folder, size_t bytes);
-    // Writes a filler file into the folder until the disk takes no more; makeRoom deletes it.
-    bool fillDisk(const std::string& folder);
+    // Writes a filler file into the folder until the disk takes no more, or until no more than
+    // `leaveFree` bytes are free (rounded down to whole pages); makeRoom deletes it.
+    bool fillDisk(const std::string& folder, size_t leaveFree = 0);
     void makeRoom(const std::string& folder);
     // The folder or file, as it stands, read-only from now on.
     bool makeReadOnly(const std::string& path);

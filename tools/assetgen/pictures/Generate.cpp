@@ -1,5 +1,8 @@
 #include "Pictures.h"
 
+#include "Animals.h"
+#include "Dusk.h"
+#include "EarlierParks.h"
 #include "Effects.h"
 #include "Items.h"
 #include "Raster.h"
@@ -116,13 +119,14 @@ std::vector<FileJob> parkJobs() {
     return jobs;
 }
 
+FileJob artJob(const NamedArt& art) {
+    return {art.file,
+            [art](const std::string& dir) { return writeArt(art.art, sceneryLook(), dir + "/" + art.file, art.jpeg); }};
+}
+
 std::vector<FileJob> sceneryJobs() {
     std::vector<FileJob> jobs;
-    auto add = [&jobs](std::string name, Art art, bool jpeg) {
-        jobs.push_back({name, [name, art, jpeg](const std::string& dir) {
-                            return writeArt(art, sceneryLook(), dir + "/" + name, jpeg);
-                        }});
-    };
+    auto add = [&jobs](std::string name, Art art, bool jpeg) { jobs.push_back(artJob({name, art, jpeg})); };
     add("bg.jpg", groundArt(), true);
     for (int i = 1; i <= 4; ++i) {
         add("boat_" + std::to_string(i) + ".png", boatArt(i), false);
@@ -191,12 +195,12 @@ bool generatePictures(const std::string& resourcesDir, const std::string& bundle
     jobs.insert(jobs.end(), park.begin(), park.end());
     for (FileJob& j : particleJobs()) jobs.push_back(std::move(j));
     for (FileJob& j : skeletonJobs()) jobs.push_back(std::move(j));
+    std::vector<NamedArt> family = duskArts();
+    for (NamedArt& art : earlierParkArts()) family.push_back(std::move(art));
+    if (!addAnimalArts(family)) return false;
+    for (const NamedArt& art : family) jobs.push_back(artJob(art));
     std::vector<FileJob> splash;
-    for (const NamedArt& art : splashArts()) {
-        splash.push_back({art.file, [art](const std::string& dir) {
-                              return writeArt(art.art, sceneryLook(), dir + "/" + art.file, false);
-                          }});
-    }
+    for (const NamedArt& art : splashArts()) splash.push_back(artJob(art));
     return runJobs(jobs, resourcesDir, threads) && runJobs(splash, bundleDir, threads);
 }
 
@@ -225,11 +229,9 @@ bool writeContactSheet(const std::string& pngFile) {
     return false;
 }
 
-bool writeParkPreview(const std::string& pngFile) {
-    const Art ground = groundArt();
-    Raster map(ground.width, ground.height);
-    cairo_t* cr = map.cr();
-    ground.draw(cr, sceneryLook());
+void drawPark(cairo_t* cr) {
+    cairo_save(cr);
+    groundArt().draw(cr, sceneryLook());
     cairo_translate(cr, kGroundMarginX, kGroundMarginY);
     std::vector<Placed> placed;
     auto place = [&](int z, Art art, Look look, double x, double y, bool mirrored, bool bottomAnchor) {
@@ -259,6 +261,12 @@ bool writeParkPreview(const std::string& pngFile) {
     }
     std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.z < b.z; });
     for (const Placed& p : placed) p.draw(cr);
+    cairo_restore(cr);
+}
+
+bool writeParkPreview(const std::string& pngFile) {
+    Raster map(kGroundWidth, kGroundHeight);
+    drawPark(map.cr());
     return writeHalf(map, pngFile);
 }
 

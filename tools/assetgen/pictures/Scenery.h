@@ -14,6 +14,9 @@ constexpr int kGroundWidth = kMapWidth + 2 * kGroundMarginX, kGroundHeight = kMa
 // the lake along the bottom) with the map in its middle, map point (x, y) at pixel
 // (kGroundMarginX + x, kGroundMarginY + kMapHeight - y).
 Art groundArt();
+// The ground with every park sprite (variant 1), boat and car placed, mirrored and anchored as
+// the play area places them, in z order: the park as a child first sees it, in the ground's pixels.
+void drawPark(cairo_t* cr);
 
 Art boatArt(int boat);              // 1..4
 Art carArt(int car);                // 1..4; 1 and 3 are buses

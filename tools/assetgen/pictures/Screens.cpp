@@ -23,7 +23,8 @@ void textPath(cairo_t* cr, const std::string& text, double cx, double cy, double
     cairo_text_path(cr, text.c_str());
 }
 
-// A round candy button with a white ring; the icon is drawn on top by the caller.
+}  // namespace
+
 void roundButton(cairo_t* cr, double size, Color c) {
     const double r = size / 2;
     ellipse(cr, r, r + size * 0.03, r * 0.96, r * 0.96);
@@ -61,6 +62,8 @@ void iconStroke(cairo_t* cr, double width) {
     cairo_stroke(cr);
 }
 
+namespace {
+
 enum class Icon {
     Play,
     MusicOn,
@@ -76,7 +79,8 @@ enum class Icon {
     Reset,
     HowTo,
     Rate,
-    More
+    More,
+    Language
 };
 
 void slash(cairo_t* cr, double s) {
@@ -212,6 +216,24 @@ void icon(cairo_t* cr, Icon which, double s) {
         setColor(cr, palette::kWhite);
         cairo_stroke(cr);
         break;
+    case Icon::Language:  // a globe: its rim, the equator, a meridian and two parallels
+        cairo_set_line_width(cr, s * 0.05);
+        setColor(cr, palette::kWhite);
+        cairo_arc(cr, c, c, s * 0.24, 0, 2 * kPi);
+        cairo_stroke(cr);
+        cairo_save(cr);
+        cairo_translate(cr, c, c);
+        cairo_scale(cr, 0.45, 1);
+        cairo_arc(cr, 0, 0, s * 0.24, 0, 2 * kPi);
+        cairo_restore(cr);
+        cairo_stroke(cr);
+        for (double y : {-0.12, 0.0, 0.12}) {
+            const double half = std::sqrt(0.24 * 0.24 - y * y) * s;
+            cairo_move_to(cr, c - half, c + y * s);
+            cairo_line_to(cr, c + half, c + y * s);
+        }
+        cairo_stroke(cr);
+        break;
     case Icon::More:  // four little app tiles
         for (int i = 0; i < 4; ++i)
             roundedRect(cr, c - s * 0.2 + (i % 2) * s * 0.22, c - s * 0.2 + (i / 2) * s * 0.22, s * 0.18, s * 0.18,
@@ -235,6 +257,51 @@ Art textButton(double size, Color c, std::string text, double textSize) {
                 roundButton(cr, size, c);
                 drawLabel(cr, text, size / 2, size / 2, textSize, palette::kWhite, palette::kInk, 4);
             }};
+}
+
+// The sign of a resting parental gate, worn by the lock button: a sleeping alarm clock (its bells,
+// two "z"s floating off it) whose white face is left free for the seconds the game writes on it,
+// centred at (30, 36).
+void restingClock(cairo_t* cr, const Look&) {
+    const double cx = 30, cy = 36, r = 22;
+    for (double side : {-1.0, 1.0}) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx + side * 12, cy + 16);
+        cairo_line_to(cr, cx + side * 17, cy + 25);
+        cairo_set_line_width(cr, 4);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        setColor(cr, palette::kInk, 0.8);
+        cairo_stroke(cr);
+        ellipse(cr, cx + side * 16, cy - 18, 8, 6.5);
+        paint(cr, palette::kYellow, 0.6);
+    }
+    ellipse(cr, cx, cy, r, r);
+    paint(cr, palette::kPurple, 0.8);
+    ellipse(cr, cx, cy, r - 5, r - 5);
+    setColor(cr, palette::kWhite);
+    cairo_fill(cr);
+    for (int tick = 0; tick < 12; ++tick) {
+        const double a = tick * kPi / 6, inner = tick % 3 == 0 ? r - 9 : r - 7.5;
+        cairo_move_to(cr, cx + std::cos(a) * inner, cy + std::sin(a) * inner);
+        cairo_line_to(cr, cx + std::cos(a) * (r - 6), cy + std::sin(a) * (r - 6));
+    }
+    cairo_set_line_width(cr, 1.5);
+    setColor(cr, palette::kInk, 0.45);
+    cairo_stroke(cr);
+    // The "z"s of sleep, drawn as strokes: no letter a child needs to read.
+    for (const auto& [x, y, size] : {std::tuple{50.0, 15.0, 7.0}, std::tuple{58.0, 5.0, 5.0}}) {
+        cairo_move_to(cr, x - size / 2, y - size / 2);
+        cairo_line_to(cr, x + size / 2, y - size / 2);
+        cairo_line_to(cr, x - size / 2, y + size / 2);
+        cairo_line_to(cr, x + size / 2, y + size / 2);
+    }
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_width(cr, 4.5);
+    setColor(cr, palette::kWhite);
+    cairo_stroke_preserve(cr);
+    cairo_set_line_width(cr, 2);
+    setColor(cr, palette::kBlue);
+    cairo_stroke(cr);
 }
 
 // The keypad's square keys: digits 1-9, 0, clear and submit.
@@ -536,13 +603,13 @@ void sunkenField(cairo_t* cr, double x, double y, double w, double h, Color deep
     cairo_stroke(cr);
 }
 
-// The gate's panel; its keypad and labels are placed by the game in "white.png"'s local
+// The gate's panel, its heading left to the game (drawn in the family's language at local y 712,
+// above the question); its keypad and labels are placed by the game in "white.png"'s local
 // coordinates (y up), with the panel's centre at local (512, 384). The labels are centred on
 // their points: operands, operator and equals sign at x 394-570, the answer at x 640, all at
 // y 503, in white at size 60.
 void verifyPanel(cairo_t* cr, const Look&) {
     board(cr, 6, 6, kVerifyW - 12, kVerifyH - 12, palette::kBlue);
-    drawLabel(cr, "Grown-ups only", kVerifyW / 2.0, 56, 36, darker(palette::kBlue, 0.3), palette::kWhite, 6);
     const double rowTop = verifyY(545), rowHeight = verifyY(461) - rowTop;
     sunkenField(cr, verifyX(344), rowTop, verifyX(594) - verifyX(344), rowHeight, {0.13, 0.24, 0.47},
                 lighter(palette::kBlue, 0.45));
@@ -554,24 +621,27 @@ void verifyPanel(cairo_t* cr, const Look&) {
 }
 
 // The grown-ups' panel, centred on design (512, 361); the game lays its buttons over it at
-// panel points (270, 162) how to play, (173, 250) more apps and (270, 250) rate, so each gets a
-// caption and the free right side a little tree.
+// panel points (270, 162) how to play, (173, 264) more apps, (270, 264) rate, (76, 150) lock,
+// (76, 263) quit and (464, 263) the language, and writes the heading and the captions in the
+// family's language (heading at (270, 47), captions at (421, 162), (173, 332) and (271, 332), the
+// others under their buttons); a strip of lawn with bushes and flowers along the bottom keeps
+// below them all.
 void settingPanel(cairo_t* cr, const Look&) {
     board(cr, 6, 6, 528, 428, palette::kGreen);
-    drawLabel(cr, "Grown-ups", 270, 58, 40, darker(palette::kGreen, 0.35), palette::kWhite, 6);
-    const Color caption = darker(palette::kBrown, 0.35);
-    drawLabel(cr, "How to play", 405, 162, 26, caption, palette::kWhite, 4);
-    drawLabel(cr, "More apps", 173, 313, 21, caption, palette::kWhite, 4);
-    drawLabel(cr, "Rate us", 271, 313, 21, caption, palette::kWhite, 4);
-    ellipse(cr, 436, 352, 86, 24);
+    ellipse(cr, 440, 396, 70, 15);
     paint(cr, palette::kLawn, 0.6);
-    tree(cr, 446, 322, palette::kLeaf);
-    bush(cr, 386, 346, 20);
-    scatterFlowers(cr, 60, 330, 372, 8, 8, 2);
+    bush(cr, 416, 389, 26);
+    bush(cr, 470, 392, 20);
+    scatterFlowers(cr, 40, 340, 384, 8, 8, 2);
 }
 
+// The grown-ups' page of the children, of the gate's size: a board without words (the game writes
+// its heading and questions in the player's language) and without drawings, since the badges
+// move over all of it.
+void familyPanel(cairo_t* cr, const Look&) { board(cr, 6, 6, kVerifyW - 12, kVerifyH - 12, palette::kPurple); }
+
 // Shown at the window centre; the close button stands over its lower part (design y 339), so
-// the picture and the words keep to the upper part.
+// the picture and the words (the game's, at (270, 190)) keep to the upper part.
 constexpr int kPhotoW = 540, kPhotoH = 440;
 
 void photoSavedPanel(cairo_t* cr, const Look&) {
@@ -607,7 +677,6 @@ void photoSavedPanel(cairo_t* cr, const Look&) {
         star(cr, x, y, 22, 10, 5);
         paint(cr, palette::kYellow, 0.6);
     }
-    drawLabel(cr, "Saved to your photos!", kPhotoW / 2.0, 196, 34, darker(palette::kOrange, 0.3), palette::kWhite, 6);
 }
 
 void sidePanel(cairo_t* cr, const Look&) {
@@ -634,6 +703,14 @@ void sidePanel(cairo_t* cr, const Look&) {
     }
 }
 
+// The list of languages: a plain board for the game to write the names on.
+void languagePanel(cairo_t* cr, const Look&) {
+    board(cr, 6, 6, 608, 548, palette::kTeal);
+    roundedRect(cr, 26, 82, 568, 452, 24);
+    setColor(cr, darker(palette::kTeal, 0.25));
+    cairo_fill(cr);
+}
+
 void shareBottom(cairo_t* cr, const Look&) {
     const int w = 1024, h = 96;
     cairo_move_to(cr, 0, h);
@@ -643,7 +720,6 @@ void shareBottom(cairo_t* cr, const Look&) {
     cairo_close_path(cr);
     fillSoft(cr, palette::kLeaf);
     scatterFlowers(cr, 20, w - 20, 34, 8, 26, 4);
-    drawLabel(cr, "My park in Verdalo", w / 2.0, 64, 34, palette::kWhite, palette::kInk, 5);
 }
 
 void spinner(cairo_t* cr, const Look&) {
@@ -775,6 +851,8 @@ std::vector<NamedArt> screenArts() {
         {"side_pannel.png", {196, 768, sidePanel}},
         {"bg_verify.png", {kVerifyW, kVerifyH, verifyPanel}},
         {"bg_setting.png", {540, 440, settingPanel}},
+        {"bg_family.png", {kVerifyW, kVerifyH, familyPanel}},
+        {"bg_language.png", {620, 560, languagePanel}},
         {"photo_save_to_bg.png", {kPhotoW, kPhotoH, photoSavedPanel}},
         {"share_bg_bottom.png", {1024, 96, shareBottom}},
         {"btn_play.png", button(170, kGreen, Icon::Play)},
@@ -783,6 +861,7 @@ std::vector<NamedArt> screenArts() {
         {"btn_sound_on.png", button(84, kOrange, Icon::SoundOn)},
         {"btn_sound_off.png", button(84, {0.62, 0.60, 0.68}, Icon::SoundOff)},
         {"btn_for_parent.png", button(100, kTeal, Icon::Parent)},
+        {"lock_rest.png", {64, 64, restingClock}},
         {"btn_2plus.png", textButton(100, kPink, "2+", 44)},
         {"btn_5plus.png", textButton(100, kBlue, "5+", 44)},
         {"btn_close.png", button(80, kRed, Icon::Close)},
@@ -794,6 +873,7 @@ std::vector<NamedArt> screenArts() {
         {"btn_how_to_play.png", button(110, kRed, Icon::HowTo)},
         {"btn_rate.png", button(90, kOrange, Icon::Rate)},
         {"btn_more_app.png", button(90, kBlue, Icon::More)},
+        {"btn_language.png", button(90, kGreen, Icon::Language)},
         {"slider_hue.png", {420, 40, hueBar}},
         {"slider_btn.png", {60, 64, sliderKnob}},
     };

@@ -17,6 +17,12 @@ std::vector<NamedArt> screenArts();
 // The two splash pictures, shown before the resource archive is unpacked.
 std::vector<NamedArt> splashArts();
 
+// A round candy button of size x size with a white ring; the icon is drawn on top.
+void roundButton(cairo_t* cr, double size, Color c);
+// An icon's parts: white with a faint edge (consumes the path), or a white round-capped line.
+void iconFill(cairo_t* cr);
+void iconStroke(cairo_t* cr, double width);
+
 // Centred text in the game's heavy rounded type, with a soft outline.
 void drawLabel(cairo_t* cr, const std::string& text, double cx, double cy, double size, Color fill, Color edge,
                double edgeWidth);

@@ -1,0 +1,3 @@
+#pragma once
+// Calls up: the check must name both includes of the game.
+#include "Classes/park/Park.h"

@@ -1,0 +1,3 @@
+#pragma once
+// Calls up: the check must name this include of the host.
+#include "host/desktop/Gallery.h"

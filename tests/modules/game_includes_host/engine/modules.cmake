@@ -1,0 +1,2 @@
+engine_module(low)
+engine_module(high USES low)

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Screens.h"
+
+#include <vector>
+
+namespace assetgen {
+
+// The earlier parks of the grown-ups' area: "snapshot_frame.png", the photo card a small
+// picture of a park is shown in (232 x 220 design units at 2x; its window, through which the
+// picture laid under it shows, is design units 16..216 across and 16..166 down, 4:3, and the
+// band below it is free for a line of text), and the round buttons "btn_bring_back.png" (that
+// park again) and "btn_keep_park.png" (keep the park as it is), 100 x 100.
+std::vector<NamedArt> earlierParkArts();
+
+// The frame's window in design units from the frame's top left, with rounded corners.
+struct FrameWindow {
+    double x, y, width, height, corner;
+};
+inline constexpr FrameWindow kSnapshotWindow{16, 16, 200, 150, 6};
+inline constexpr double kSnapshotFrameW = 232, kSnapshotFrameH = 220;
+
+}  // namespace assetgen
