@@ -86,6 +86,9 @@ bool isOneColour(const Image& image) {
     return std::memcmp(image.rgba.data(), image.rgba.data() + pixelBytes, image.rgba.size() - pixelBytes) == 0;
 }
 
+// Held at `fewer` eighths instead of `held`, a picture takes a third fewer pixels or more.
+bool takesAThirdFewerPixels(int fewer, int held) { return fewer * fewer * 3 <= held * held * 2; }
+
 // libjpeg's scaled decoding rounds each side up.
 int heldSide(int side, int eighths) { return (side * eighths + 7) / 8; }
 
@@ -153,7 +156,11 @@ Texture2D* Texture2D::createFromFile(const std::string& path) {
 
 void Texture2D::loadDeferred() {
     _deferred = false;
-    loadFile(_scalable && _wantedEighths > 0 ? _wantedEighths : 8);
+    const uint64_t revision = _revision;
+    // Pixels let go and decoded again at the same eighths are the very pixels drawn before.
+    if (loadFile(_scalable && _wantedEighths > 0 ? _wantedEighths : 8) && _heldEighths == _eighthsLetGo)
+        _revision = revision;
+    _eighthsLetGo = 0;
 }
 
 bool Texture2D::loadFile(int eighths) {
@@ -178,17 +185,18 @@ void Texture2D::showAtScale(float scale) {
         _wantedEighths = std::max(_wantedEighths, needed);
         return;
     }
-    // One decode at the whole size, however far the picture is zoomed in afterwards.
     if (_redecode)
         continueRedecode();
     else if (needed > _heldEighths)
-        startRedecode(8);
+        startRedecode(needed);
 }
 
 bool Texture2D::closeFrame() {
     const bool shown = std::exchange(_shown, false);
     const int needed = std::exchange(_neededInFrame, 0);
-    if (!shown || !_scalable || _deferred || _redecode || needed * 2 > _heldEighths) {
+    // Counted while the drawings need the same eighths: a zoom under way decodes nothing.
+    const bool sameNeed = needed == std::exchange(_neededBefore, needed);
+    if (!shown || !_scalable || _deferred || _redecode || !sameNeed || !takesAThirdFewerPixels(needed, _heldEighths)) {
         _framesHeldLarger = 0;
     } else if (++_framesHeldLarger >= kFramesBeforeDecodingSmaller) {
         _framesHeldLarger = 0;
@@ -202,13 +210,13 @@ void Texture2D::letGoOfPixels() {
     dropRedecode();
     if (_name) glDeleteTextures(1, &_name);
     _name = 0;
+    _eighthsLetGo = _heldEighths;
     _heldWidth = _width;
     _heldHeight = _height;
     _heldEighths = 8;
     _wantedEighths = 0;
     _framesHeldLarger = 0;
     _deferred = true;
-    _revision = nextRevision();
 }
 
 void Texture2D::startRedecode(int eighths) {
@@ -275,12 +283,8 @@ void Texture2D::continueRedecode() {
     _name = load.name;
     _heldWidth = image.width;
     _heldHeight = image.height;
-    // More pixels draw the same picture in more detail; fewer draw it otherwise than before.
-    if (eighths > _heldEighths)
-        ++detailGeneration;
-    else
-        _revision = nextRevision();
     _heldEighths = eighths;
+    ++detailGeneration;
     setPictureFacts(load.prepared.opaque, load.prepared.bounds);
     _redecode.reset();
 }

@@ -53,18 +53,18 @@ public:
     bool isLoaded() const { return !_deferred; }
 
     // Told by whatever draws the texture, before it draws: window pixels per picture pixel. A
-    // JPEG file is decoded at the eighth of its size that its first drawing needs (the park's
+    // JPEG file is decoded at the eighths of its size that its first drawing needs (the park's
     // background, drawn at about a third of its size, holds a ninth of its pixels); drawn larger
-    // afterwards, it is decoded again whole, once, on a thread of its own, and uploaded a few
-    // rows each time it is drawn (about a frame's worth of copying), the pixels held drawn until
-    // the whole ones are in: no frame waits for the decoding or the upload. The whole picture is
-    // the same picture (its revision stays); what was drawn of it before shows fewer of its
-    // pixels, and getDetailGeneration() tells that it should be drawn afresh. Drawn for a second
-    // of frames at no more than half the eighths it holds, it is decoded again the same way at
-    // the eighths its drawings need (a new revision once they are in): zoomed out again, the
-    // park's background lets go of the pixels it took zoomed in.
+    // afterwards, it is decoded again at the eighths that drawing needs, on a thread of its own,
+    // and uploaded a few rows each time it is drawn (about a frame's worth of copying), the pixels
+    // held drawn until the new ones are in: no frame waits for the decoding or the upload. Drawn
+    // for a second of frames at eighths that take a third fewer pixels than it holds, or fewer
+    // still, it is decoded again the same way at those eighths: zoomed out again, the park's
+    // background lets go of the pixels it took zoomed in. Held at other eighths it is the same
+    // picture (its revision stays); what was drawn of it before shows it in other detail, and
+    // getDetailGeneration() tells that it should be drawn afresh.
     void showAtScale(float scale);
-    // Counts the pictures that came to hold more of their pixels.
+    // Counts the pictures that came to hold more or fewer of their pixels.
     static uint64_t getDetailGeneration();
     // The picture's eighths the pixels held amount to (8: all of them).
     int getHeldEighths() const { return _heldEighths; }
@@ -81,7 +81,8 @@ public:
     // A picture file that was drawn: one whose pixels can be let go while it is not drawn.
     bool canLetGoOfPixels() const { return _fromFile && _everShown; }
     // Lets go of the pixels of such a picture (and of a decoding under way): the texture keeps
-    // its size and is decoded again when next drawn, as when it was made.
+    // its size and is decoded again when next drawn, as when it was made; decoded at the eighths
+    // it held, it keeps its revision (what was drawn of it, the still cache's, stays true).
     void letGoOfPixels();
 
     // Another value whenever the picture changes, and unlike any other texture's: two draws of a
@@ -124,7 +125,9 @@ private:
     bool _fromFile = false;  // made by createFromFile: the file can give the pixels again
     bool _shown = false, _everShown = false;
     int _neededInFrame = 0;     // the largest eighths a drawing of the frame needed
-    int _framesHeldLarger = 0;  // frames in a row drawn at no more than half the eighths held
+    int _neededBefore = 0;      // ... of the frame before
+    int _framesHeldLarger = 0;  // frames in a row drawn at a third fewer pixels than held
+    int _eighthsLetGo = 0;      // the eighths held when the pixels were let go; 0: none were
     Rect _opaqueBounds;
     std::string _path;
     uint64_t _revision = 0;

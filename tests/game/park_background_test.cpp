@@ -98,16 +98,17 @@ TEST_F(ParkBackground, ZoomedInIsHeldWholeAgainAndZoomedOutForASecondAtItsSizeAg
     EXPECT_EQ(texture->getHeldEighths(), 3);
     EXPECT_TRUE(texture->isDecodingAgain());
     holdDecodedAgain(texture);
-    EXPECT_EQ(texture->getHeldEighths(), 8);
+    EXPECT_EQ(texture->getHeldEighths(), 4) << "as many as the zoom needs";
     EXPECT_EQ(texture->getRevision(), revision) << "the same picture, with more of its pixels";
     EXPECT_EQ(engine::Texture2D::getDetailGeneration(), detail + 1);
     park->getPanZoomLayer()->setScale(1);
     harness.step();
-    EXPECT_EQ(texture->getHeldEighths(), 8) << "a pinch back out for a moment decodes nothing";
+    EXPECT_EQ(texture->getHeldEighths(), 4) << "a pinch back out for a moment decodes nothing";
     harness.advance(1.1f);
     holdDecodedAgain(texture);
     EXPECT_EQ(texture->getHeldEighths(), 3);
-    EXPECT_NE(texture->getRevision(), revision) << "drawn otherwise than with all its pixels";
+    EXPECT_EQ(texture->getRevision(), revision) << "the same picture, with fewer of its pixels";
+    EXPECT_EQ(engine::Texture2D::getDetailGeneration(), detail + 2);
 }
 
 }  // namespace

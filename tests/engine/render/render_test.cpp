@@ -270,8 +270,8 @@ TEST_F(Render, TextureCacheKeepsTheMostRecentlyShownUnusedPicturesWithinItsBudge
 
 // A sprite hidden for longer than the cache's grace, or moved beyond the window's edge, keeps its
 // texture, whose pixels are let go beyond the budget; shown again, the picture is decoded again
-// and draws as before. A moment out of sight lets nothing go, and a render target hidden as long
-// keeps what was drawn into it: nothing could give it again.
+// and draws as before, at the revision it had. A moment out of sight lets nothing go, and a
+// render target hidden as long keeps what was drawn into it: nothing could give it again.
 TEST_F(Render, PicturesOfSpritesOutOfSightAreLetGoBeyondTheBudgetAndComeBackWhenShown) {
     auto* cache = engine::Director::getInstance()->getTextureCache();
     auto* sprite = engine::Sprite::create(writeQuadrants(harness.home(), "quadrants.png", 64));
@@ -287,6 +287,7 @@ TEST_F(Render, PicturesOfSpritesOutOfSightAreLetGoBeyondTheBudgetAndComeBackWhen
     engine::Texture2D* texture = sprite->getTexture();
     ASSERT_TRUE(texture->isLoaded());
     const uint32_t targetName = target->getTexture()->getName();
+    const uint64_t revision = texture->getRevision();
     cache->setUnusedBudget(0);
 
     const std::function<void()> hide[] = {[&] { sprite->setVisible(false); }, [&] { sprite->setPosition(-500, 200); }};
@@ -309,6 +310,7 @@ TEST_F(Render, PicturesOfSpritesOutOfSightAreLetGoBeyondTheBudgetAndComeBackWhen
         const engine::Image after = harness.screenshot();
         EXPECT_TRUE(texture->isLoaded());
         EXPECT_EQ(after.rgba, before.rgba) << "the picture decoded again draws otherwise";
+        EXPECT_EQ(texture->getRevision(), revision) << "the same pixels as before";
     }
 }
 

@@ -1,6 +1,6 @@
 // What a texture holds of its picture: a JPEG as many of its pixels as its drawing needs (drawn
-// larger, decoded whole on a thread while the smaller pixels are drawn, and smaller again the same
-// way once drawn small for a second), a picture file of one
+// larger, decoded again as large as drawn on a thread while the smaller pixels are drawn, and
+// smaller again the same way once drawn small for a second), a picture file of one
 // colour as one texel, opaque pictures as RGB, translucent ones premultiplied a few
 // rows at a time; drawn through the real renderer on the offscreen driver.
 // ctest-labels: threads
@@ -99,24 +99,25 @@ TEST_F(TexturePixels, AJpegHoldsTheEighthsItsDrawingNeedsWholeWhenDrawnLargerAnd
     const uint64_t revision = texture->getRevision(), detail = engine::Texture2D::getDetailGeneration();
     sprite->setScale(0.5f);
     harness.step();
-    EXPECT_EQ(texture->getHeldEighths(), 3) << "drawn from the smaller pixels while the whole are decoded";
+    EXPECT_EQ(texture->getHeldEighths(), 3) << "drawn from the smaller pixels while the larger are decoded";
     holdDecodedAgain(texture);
     engine::Image larger = harness.screenshot();
-    EXPECT_EQ(texture->getHeldEighths(), 8);
+    EXPECT_EQ(texture->getHeldEighths(), 4) << "as many as the drawing needs";
     EXPECT_EQ(texture->getRevision(), revision) << "the same picture";
     EXPECT_EQ(engine::Texture2D::getDetailGeneration(), detail + 1) << "with more of its pixels";
     expectNear(Harness::pixelAt(larger, Vec2(200, 400)), 220, 30, 40, 8, "red, top left");
     expectNear(Harness::pixelAt(larger, Vec2(400, 200)), 240, 240, 230, 8, "white, bottom right");
-    // Drawn small again for a moment it stays whole: one decode per picture and zoom.
+    // Drawn small again for a moment it keeps them: one decode per picture and zoom.
     sprite->setScale(0.2f);
     harness.step();
-    EXPECT_EQ(texture->getHeldEighths(), 8);
+    EXPECT_EQ(texture->getHeldEighths(), 4);
     // Drawn small for a second, it lets go of what it no longer needs, decoded again on the
     // thread, and draws as before.
     harness.step(60);
     holdDecodedAgain(texture);
     EXPECT_EQ(texture->getHeldEighths(), 2);
-    EXPECT_NE(texture->getRevision(), revision);
+    EXPECT_EQ(texture->getRevision(), revision);
+    EXPECT_EQ(engine::Texture2D::getDetailGeneration(), detail + 2);
     EXPECT_EQ(texture->getMemoryBytes(), size_t(200 * 200 * 4));
     engine::Image smallAgain = harness.screenshot();
     expectNear(Harness::pixelAt(smallAgain, Vec2(260, 340)), 220, 30, 40, 8, "red, top left");
@@ -131,7 +132,13 @@ TEST_F(TexturePixels, APictureSharedBySpritesIsHeldAsTheLargestNeedsIt) {
     harness.step();
     holdDecodedAgain(larger->getTexture());
     EXPECT_EQ(larger->getTexture(), smaller->getTexture());
-    EXPECT_EQ(larger->getTexture()->getHeldEighths(), 8);
+    EXPECT_EQ(larger->getTexture()->getHeldEighths(), 5);
+    // Drawn whole by a third sprite, it is held whole; the smaller ones take nothing back.
+    engine::Sprite* whole = show(jpeg, 1, Vec2(500, 300));
+    harness.step();
+    holdDecodedAgain(whole->getTexture());
+    harness.step(int(engine::TextureCache::kShownGraceFrames) + 2);
+    EXPECT_EQ(whole->getTexture()->getHeldEighths(), 8);
 }
 
 TEST_F(TexturePixels, APngIsAlwaysHeldWhole) {
@@ -264,13 +271,13 @@ TEST_F(TexturePixels, AJpegOfOneColourIsOneTexelAtEveryEighths) {
     EXPECT_EQ(texture->getPixelsWide(), 800);
     EXPECT_TRUE(texture->isOpaque());
     EXPECT_EQ(colourDistance(Harness::pixelAt(shot, Vec2(170, 430)), colour), 0);
-    // Drawn larger, it is decoded whole, quietly, and is still one texel.
+    // Drawn larger, it is decoded again, quietly, and is still one texel.
     harness.logs().clear();
     sprite->setScale(0.5f);
     harness.step();
     holdDecodedAgain(texture);
     shot = harness.screenshot();
-    EXPECT_EQ(texture->getHeldEighths(), 8);
+    EXPECT_EQ(texture->getHeldEighths(), 4);
     EXPECT_EQ(texture->getMemoryBytes(), 4u);
     EXPECT_TRUE(texture->getOpaqueBounds().equals(engine::Rect(0, 0, 800, 800)));
     EXPECT_EQ(colourDistance(Harness::pixelAt(shot, Vec2(110, 490)), colour), 0);
