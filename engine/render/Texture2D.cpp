@@ -22,7 +22,7 @@ namespace {
 // Straight pixels are premultiplied this many bytes at a time on their way up.
 constexpr size_t kUploadChunkBytes = 256 * 1024;
 // A picture decoded again on its thread goes up this many bytes each time it is drawn.
-constexpr size_t kWholeUploadBytesPerDraw = 4 * 1024 * 1024;
+constexpr size_t kRedecodedUploadBytesPerDraw = 4 * 1024 * 1024;
 // The decoding thread's niceness (on Linux it is the thread's own).
 constexpr int kDecoderNice = 10;
 // A second: a JPEG drawn smaller only for a moment (a pinch under way) keeps its pixels.
@@ -273,7 +273,7 @@ void Texture2D::continueRedecode() {
     }
     const size_t rowBytes = size_t(image.width) * bytesPerPixel(format);
     const int rows =
-        std::min(image.height - load.rowsUp, int(std::max<size_t>(1, kWholeUploadBytesPerDraw / rowBytes)));
+        std::min(image.height - load.rowsUp, int(std::max<size_t>(1, kRedecodedUploadBytesPerDraw / rowBytes)));
     glBindTexture(GL_TEXTURE_2D, load.name);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, load.rowsUp, image.width, rows, format, GL_UNSIGNED_BYTE,
                     image.rgba.data() + size_t(load.rowsUp) * rowBytes);
