@@ -1,12 +1,14 @@
 #include "AppDelegate.h"
 
 #include "ChildLock.h"
+#include "PlayTime.h"
 #include "SceneFlow.h"
 #include "SoundLevels.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/GLView.h"
 #include "engine/scene/Director.h"
+#include "park/EarlierParks.h"
 #include "platform/GameServices.h"
 #include "platform/NativeInterface.h"
 #include "screens/PopUpScene.h"
@@ -58,11 +60,16 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60);
     SoundLevels::applyAll();
+    EarlierParks::sweepPictures();
     SceneFlow::goTo(SceneChange::Start);
+    PlayTime::start();
     return true;
 }
 
-void AppDelegate::applicationDidEnterBackground() { engine::Director::getInstance()->stopAnimation(); }
+void AppDelegate::applicationDidEnterBackground() {
+    engine::Director::getInstance()->stopAnimation();
+    PlayTime::save();
+}
 
 void AppDelegate::applicationWillEnterForeground() { engine::Director::getInstance()->startAnimation(); }
 

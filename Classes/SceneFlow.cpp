@@ -27,6 +27,7 @@ struct Change {
 };
 
 constexpr engine::Color3B kWhite = engine::Color3B::WHITE, kBlack = engine::Color3B::BLACK;
+constexpr engine::Color3B kEvening(40, 36, 84);
 
 template <typename Screen>
 constexpr Change to(SceneChange change, bool first, bool tapped, float fadeSeconds, engine::Color3B fadeColour) {
@@ -41,6 +42,7 @@ constexpr Change kChanges[] = {
     to<PlayArea>(SceneChange::Loaded, false, false, 0.5f, kWhite),
     to<MainScreen>(SceneChange::Back, false, true, 0.5f, kBlack),
     to<LoadingScreen>(SceneChange::Reset, false, true, 0.1f, kWhite),
+    {SceneChange::Rest, &PlayArea::createSceneAtDusk, &typeid(PlayArea), false, false, 1.0f, kEvening},
 };
 
 constexpr bool changesInOrder() {

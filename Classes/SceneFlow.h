@@ -15,6 +15,7 @@ enum class SceneChange {
     Loaded,    // loading screen → play area, fading through white
     Back,      // play area → title screen, by the back button, fading through black (tapped)
     Reset,     // play area → loading screen, by the reset button, fading through white (tapped)
+    Rest,      // title screen → the park at dusk, once play time is over, fading through the evening
 };
 
 namespace SceneFlow {

@@ -37,7 +37,7 @@ bool PlayArea::init() {
     toolbarOpen = false;
     computeScreenFit();
     computeToolbarSlots();
-    playBackgroundMusic();
+    if (!builtAtDusk) playBackgroundMusic();
     listenToOneFinger(this);
     createHueManagers();
 
@@ -111,7 +111,7 @@ void PlayArea::createHelpVideo() {
     addChild(videoLayer, kVideoLayerZOrder);
     videoLayer->setPosition(kParkedLayer);
     engine::UserDefault* store = engine::UserDefault::getInstance();
-    if (store->getBoolForKey(kHelpShownKey, false)) return;
+    if (builtAtDusk || store->getBoolForKey(kHelpShownKey, false)) return;
 
     videoBackdrop = engine::Sprite::create("title_bg.jpg");
     videoBackdrop->setColor(engine::Color3B::BLACK);

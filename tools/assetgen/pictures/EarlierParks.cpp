@@ -1,5 +1,6 @@
-// The grown-ups' earlier parks: the photo card a park's small picture sits in, and the two
-// round buttons beside it. Design units of the 1024 x 768 canvas; the card at 2x.
+// The grown-ups' earlier parks: the photo card a park's small picture sits in, the two round
+// buttons beside it, and the board the grown-ups' own pages stand on. Design units of the 1024 x 768 canvas; the card
+// at 2x.
 #include "EarlierParks.h"
 
 #include <cmath>
@@ -10,6 +11,12 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kButton = 100;
+
+// The board of the grown-ups' own pages (earlier parks, play time, the end of play time), without
+// words: the game writes on it.
+void grownUpsBoard(cairo_t* cr, const Look&) {
+    board(cr, 6, 6, kGrownUpsBoardW - 12, kGrownUpsBoardH - 12, palette::kTeal);
+}
 
 // A cream photo card with a soft shadow, a window cut out of it and a strip of tape on top.
 void snapshotFrame(cairo_t* cr, const Look&) {
@@ -113,6 +120,8 @@ std::vector<NamedArt> earlierParkArts() {
          {static_cast<int>(kSnapshotFrameW * 2), static_cast<int>(kSnapshotFrameH * 2), snapshotFrame}},
         {"btn_bring_back.png", {button, button, bringBack}},
         {"btn_keep_park.png", {button, button, keepPark}},
+        {"bg_grownups_board.png",
+         {static_cast<int>(kGrownUpsBoardW), static_cast<int>(kGrownUpsBoardH), grownUpsBoard}},
     };
 }
 
