@@ -15,6 +15,8 @@
 #include "engine/scene/Sprite.h"
 #include "platform/GameServices.h"
 #include "platform/NativeInterface.h"
+#include "screens/EarlierParksPanel.h"
+#include "screens/PlayTimePanel.h"
 
 namespace {
 
@@ -29,8 +31,11 @@ struct ButtonPlace {
     float x, y, scale;  // scale: times Yfactor
 };
 constexpr ButtonPlace kHowToPlayPlace{512, 418.5f, 1}, kRatePlace{512.5f, 331.5f, 1}, kMoreAppsPlace{415.5f, 331.5f, 1},
-    kClosePlace{732.5f, 553, 1}, kLockPlace{318, 431, 0.8f}, kQuitPlace{318, 318, 0.8f};
+    kClosePlace{732.5f, 553, 1}, kLockPlace{318, 431, 0.8f}, kQuitPlace{318, 318, 0.8f},
+    kEarlierParksPlace{360, 228, 0.6f}, kPlayTimePlace{500, 228, 0.6f};
+constexpr int kPageZOrder = 500;     // under the how-to-play video
 constexpr float kCaptionBelow = 50;  // design units from a button's centre to its caption's
+constexpr float kSmallCaptionBelow = 40;
 constexpr float kCaptionSize = 24;
 const engine::Color3B kCaptionColour(96, 64, 40);
 
@@ -66,8 +71,8 @@ void place(engine::Node* button, const ButtonPlace& at) {
     button->setScale(at.scale * Yfactor());
 }
 
-void placeCaption(engine::Node* caption, const ButtonPlace& under) {
-    caption->setPosition(designPoint(under.x, under.y - kCaptionBelow));
+void placeCaption(engine::Node* caption, const ButtonPlace& under, float below = kCaptionBelow) {
+    caption->setPosition(designPoint(under.x, under.y - below));
     caption->setScale(Yfactor());
 }
 
@@ -88,8 +93,13 @@ bool SettingScreen::init() {
     _close = createSprite(this, "btn_close.png", designPoint(kClosePlace.x, kClosePlace.y), 0, 0);
     _lock = createSprite(this, "btn_for_parent.png", designPoint(kLockPlace.x, kLockPlace.y), 0, 0);
     _quit = createSprite(this, "btn_back.png", designPoint(kQuitPlace.x, kQuitPlace.y), 0, 0);
+    _earlierParks =
+        createSprite(this, "btn_bring_back.png", designPoint(kEarlierParksPlace.x, kEarlierParksPlace.y), 0, 0);
+    _playTime = createSprite(this, "btn_play_time.png", designPoint(kPlayTimePlace.x, kPlayTimePlace.y), 0, 0);
     _lockCaption = addCaption(ChildLock::isLocked() ? kUnlockText : kLockText);
     _quitCaption = addCaption(kQuitText);
+    _earlierParksCaption = addCaption(kEarlierParksText);
+    _playTimeCaption = addCaption(kPlayTimeText);
 
     addSaveProblemLine(_panel);
     buildVideoBackdrop();
@@ -107,7 +117,7 @@ engine::Label* SettingScreen::addCaption(const char* text) {
 
 void SettingScreen::onWindowResized(const engine::Size& windowSize) {
     setContentSize(windowSize);
-    for (engine::Sprite* button : {_howToPlay, _rate, _moreApps, _close, _lock, _quit})
+    for (engine::Sprite* button : {_howToPlay, _rate, _moreApps, _close, _lock, _quit, _earlierParks, _playTime})
         button->stopAllActions();  // a pulse would end at the old scale
     placeNodes();
     if (_videoPlayer) placeVideoPlayer();
@@ -125,8 +135,12 @@ void SettingScreen::placeNodes() {
     place(_close, kClosePlace);
     place(_lock, kLockPlace);
     place(_quit, kQuitPlace);
+    place(_earlierParks, kEarlierParksPlace);
+    place(_playTime, kPlayTimePlace);
     placeCaption(_lockCaption, kLockPlace);
     placeCaption(_quitCaption, kQuitPlace);
+    placeCaption(_earlierParksCaption, kEarlierParksPlace, kSmallCaptionBelow);
+    placeCaption(_playTimeCaption, kPlayTimePlace, kSmallCaptionBelow);
     _videoBlack->setPosition(designPoint(512, 384));
     _videoBlack->setScale(Xfactor(), Xfactor());
 }
@@ -193,7 +207,16 @@ bool SettingScreen::onTouchBegan(engine::Touch* touch, engine::Event*) {
         engine::log("Grown-ups' panel: quit");
         if (engine::Application* application = engine::Application::getInstance()) application->quit();
     }
+    if (contains(_earlierParks, location))
+        openPage(_earlierParks, kEarlierParksPlace.scale, EarlierParksPanel::create());
+    if (contains(_playTime, location)) openPage(_playTime, kPlayTimePlace.scale, PlayTimePanel::create());
     return true;
+}
+
+void SettingScreen::openPage(engine::Sprite* button, float placeScale, engine::Layer* page) {
+    playSoundEffect("btn.mp3");
+    runPressPulse(button, placeScale);
+    if (page) addChild(page, kPageZOrder);
 }
 
 void SettingScreen::switchChildLock() {

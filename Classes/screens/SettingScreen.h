@@ -1,8 +1,8 @@
 #pragma once
 // The grown-ups' panel behind the parental gate: the how-to-play video, the review prompt, the
-// maker's other apps, the child lock, quitting the game, and close. Its buttons are tested
-// independently: a tap where two overlap triggers both, in the order close, rate, more apps,
-// how-to-play, lock, quit.
+// maker's other apps, the child lock, quitting the game, the pages of earlier parks and of play
+// time, and close. Its buttons are tested independently: a tap where two overlap triggers both,
+// in the order close, rate, more apps, how-to-play, lock, quit, earlier parks, play time.
 
 #include "engine/scene/Layer.h"
 #include "engine/ui/VideoPlayer.h"
@@ -19,6 +19,8 @@ public:
     static constexpr const char* kLockText = "Lock";
     static constexpr const char* kUnlockText = "Unlock";
     static constexpr const char* kQuitText = "Quit";
+    static constexpr const char* kEarlierParksText = "Earlier parks";
+    static constexpr const char* kPlayTimeText = "Play time";
 
     static SettingScreen* create();
     bool init() override;
@@ -39,6 +41,9 @@ public:
     engine::Label* lockCaption() const { return _lockCaption; }
     // Ends the game.
     engine::Sprite* quitButton() const { return _quit; }
+    // Open the pages of earlier parks (EarlierParksPanel) and of play time (PlayTimePanel).
+    engine::Sprite* earlierParksButton() const { return _earlierParks; }
+    engine::Sprite* playTimeButton() const { return _playTime; }
     // Parked far off-screen while no video plays.
     engine::Layer* videoBackdrop() const { return _videoLayer; }
     // The player of the video that plays now; nullptr once it completed.
@@ -58,6 +63,8 @@ private:
     // 1.1 times the button's scale and back, 0.2 s each; `placeScale` is its scale in Yfactors.
     void runPressPulse(engine::Node* button, float placeScale);
     void switchChildLock();
+    // A page of its own over the panel, which takes every touch until it closes.
+    void openPage(engine::Sprite* button, float placeScale, engine::Layer* page);
     void videoEventCallback(engine::Ref* sender, engine::ui::VideoPlayer::EventType event);
     void addSaveProblemLine(engine::Sprite* background);
 
@@ -69,8 +76,12 @@ private:
     engine::Sprite* _close = nullptr;
     engine::Sprite* _lock = nullptr;
     engine::Sprite* _quit = nullptr;
+    engine::Sprite* _earlierParks = nullptr;
+    engine::Sprite* _playTime = nullptr;
     engine::Label* _lockCaption = nullptr;
     engine::Label* _quitCaption = nullptr;
+    engine::Label* _earlierParksCaption = nullptr;
+    engine::Label* _playTimeCaption = nullptr;
     engine::Layer* _videoLayer = nullptr;
     engine::Sprite* _videoBlack = nullptr;
     engine::ui::VideoPlayer* _videoPlayer = nullptr;

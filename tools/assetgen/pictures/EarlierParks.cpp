@@ -4,6 +4,7 @@
 #include "EarlierParks.h"
 
 #include <cmath>
+#include <utility>
 
 namespace assetgen {
 
@@ -111,6 +112,29 @@ void keepPark(cairo_t* cr, const Look&) {
     cairo_stroke(cr);
 }
 
+// Play time: a clock face with its hands at ten past ten.
+void playTime(cairo_t* cr, const Look&) {
+    const double s = kButton, c = s / 2;
+    roundButton(cr, s, palette::kPurple);
+    ellipse(cr, c, c, s * 0.26, s * 0.26);
+    iconFill(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_width(cr, s * 0.05);
+    setColor(cr, darker(palette::kPurple, 0.35));
+    for (const auto& [angle, length] : {std::pair{-0.33 * kPi, 0.2}, std::pair{-0.83 * kPi, 0.14}}) {
+        cairo_move_to(cr, c, c);
+        cairo_line_to(cr, c + s * length * std::cos(angle), c + s * length * std::sin(angle));
+    }
+    cairo_stroke(cr);
+}
+
+// A choice among several (the minutes of play time), plain for the game to write on; the chosen
+// one in another colour.
+Art choice(Color colour) {
+    const int size = static_cast<int>(kButton);
+    return {size, size, [colour](cairo_t* cr, const Look&) { roundButton(cr, kButton, colour); }};
+}
+
 }  // namespace
 
 std::vector<NamedArt> earlierParkArts() {
@@ -120,6 +144,9 @@ std::vector<NamedArt> earlierParkArts() {
          {static_cast<int>(kSnapshotFrameW * 2), static_cast<int>(kSnapshotFrameH * 2), snapshotFrame}},
         {"btn_bring_back.png", {button, button, bringBack}},
         {"btn_keep_park.png", {button, button, keepPark}},
+        {"btn_play_time.png", {button, button, playTime}},
+        {"btn_choice.png", choice(palette::kBlue)},
+        {"btn_choice_on.png", choice(palette::kOrange)},
         {"bg_grownups_board.png",
          {static_cast<int>(kGrownUpsBoardW), static_cast<int>(kGrownUpsBoardH), grownUpsBoard}},
     };

@@ -1,0 +1,125 @@
+#include "screens/PlayTimePanel.h"
+
+#include <string>
+
+#include "DesignFrame.h"
+#include "PlayTime.h"
+#include "children/CurrentChild.h"
+#include "effects/EffectHelpers.h"
+#include "engine/action/Actions.h"
+#include "engine/base/Log.h"
+#include "engine/input/Touch.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+
+namespace {
+
+const char* const kFont = "FRAHV.TTF";
+const engine::Color3B kTextColour(96, 64, 40);
+const char* const kTitleText = "Play time";
+const char* const kPerDayText = "Minutes of play a day";
+const char* const kOffText = "Off";
+const char* const kChoice = "btn_choice.png";
+const char* const kChosen = "btn_choice_on.png";
+
+// Design points; the board is drawn at 1x.
+constexpr float kBoardScale = 0.8f;
+const engine::Vec2 kTitlePlace(512, 560), kPerDayPlace(512, 490), kPlayedPlace(512, 300), kClosePlace(860, 580);
+constexpr float kChoiceY = 400, kChoiceStep = 96, kChoiceScale = 0.8f;
+
+std::string playedText(int seconds) {
+    const int minutes = seconds / 60;
+    if (minutes == 0) return "Played today: less than a minute";
+    return "Played today: " + std::to_string(minutes) + (minutes == 1 ? " minute" : " minutes");
+}
+
+}  // namespace
+
+PlayTimePanel* PlayTimePanel::create() { return engine::createAndInit(new PlayTimePanel()); }
+
+bool PlayTimePanel::init() {
+    if (!Layer::init()) return false;
+    _board = engine::Sprite::create("bg_grownups_board.png");
+    addChild(_board);
+    _title = addText(kTitleText, 36, this);
+    _perDay = addText(kPerDayText, 24, this);
+    for (int minutes : PlayTime::kLimitChoices) {
+        engine::Sprite* choice = engine::Sprite::create(kChoice);
+        addChild(choice);
+        engine::Label* caption = addText(minutes ? std::to_string(minutes) : kOffText, 40, choice);
+        caption->setColor(engine::Color3B::WHITE);
+        caption->setPosition(choice->getContentSize().width / 2, choice->getContentSize().height / 2);
+        _choices.push_back(choice);
+    }
+    _played = addText("", 24, this);
+    _close = engine::Sprite::create("btn_close.png");
+    addChild(_close);
+    placeNodes();
+    showState();
+
+    auto* listener = engine::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [this](engine::Touch* touch, engine::Event* event) { return onTouchBegan(touch, event); };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    return true;
+}
+
+engine::Label* PlayTimePanel::addText(const std::string& text, float size, engine::Node* parent) {
+    engine::Label* label = engine::Label::createWithTTF(text, kFont, size);
+    label->setColor(kTextColour);
+    parent->addChild(label, 1);
+    return label;
+}
+
+void PlayTimePanel::onWindowResized(const engine::Size& windowSize) {
+    setContentSize(windowSize);
+    for (engine::Sprite* choice : _choices) choice->stopAllActions();
+    placeNodes();
+    Layer::onWindowResized(windowSize);
+}
+
+void PlayTimePanel::placeNodes() {
+    _board->setPosition(designPoint(512, 384));
+    _board->setScale(kBoardScale * Yfactor());
+    _title->setPosition(designPoint(kTitlePlace.x, kTitlePlace.y));
+    _perDay->setPosition(designPoint(kPerDayPlace.x, kPerDayPlace.y));
+    _played->setPosition(designPoint(kPlayedPlace.x, kPlayedPlace.y));
+    _close->setPosition(designPoint(kClosePlace.x, kClosePlace.y));
+    for (engine::Node* node : {static_cast<engine::Node*>(_title), static_cast<engine::Node*>(_perDay),
+                               static_cast<engine::Node*>(_played), static_cast<engine::Node*>(_close)})
+        node->setScale(Yfactor());
+    const float first = 512 - kChoiceStep * float(_choices.size() - 1) / 2;
+    for (size_t i = 0; i < _choices.size(); ++i) {
+        _choices[i]->setPosition(designPoint(first + kChoiceStep * float(i), kChoiceY));
+        _choices[i]->setScale(kChoiceScale * Yfactor());
+    }
+}
+
+void PlayTimePanel::showState() {
+    const children::Animal& child = children::currentChild();
+    const int limit = PlayTime::limitMinutes(child);
+    for (size_t i = 0; i < _choices.size(); ++i)
+        _choices[i]->setTexture(PlayTime::kLimitChoices[i] == limit ? kChosen : kChoice);
+    _played->setString(playedText(PlayTime::playedSeconds(child)));
+}
+
+bool PlayTimePanel::onTouchBegan(engine::Touch* touch, engine::Event*) {
+    if (_leaving) return true;
+    const engine::Vec2 location = convertTouchToNodeSpace(touch);
+    if (_close->getBoundingBox().containsPoint(location)) {
+        playSoundEffect("btn.mp3");
+        _leaving = true;
+        runAction(engine::RemoveSelf::create());
+        return true;
+    }
+    for (size_t i = 0; i < _choices.size(); ++i) {
+        if (!_choices[i]->getBoundingBox().containsPoint(location)) continue;
+        playSoundEffect("btn.mp3");
+        PlayTime::setLimitMinutes(children::currentChild(), PlayTime::kLimitChoices[i]);
+        showState();
+        return true;
+    }
+    return true;
+}
