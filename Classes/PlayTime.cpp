@@ -147,7 +147,7 @@ bool isOver(const children::Animal& child) {
 
 void count(const children::Animal& child, float seconds) {
     Count& count = countOf(child);
-    const double played = std::clamp(double(seconds), 0.0, double(kLongestFrame));
+    const double played = std::max(0.0, double(seconds));
     count.seconds += played;
     count.unsaved += played;
     if (count.unsaved >= kSaveEverySeconds) saveCount(child, count);
@@ -215,7 +215,7 @@ void tick(float dt) {
         watch.phase = PlayTime::Phase::Due;  // the resting park went
     }
     const children::Animal& child = children::currentChild();
-    if (!grownUpsPanelOpen(screen)) PlayTime::count(child, dt);
+    if (!grownUpsPanelOpen(screen)) PlayTime::count(child, std::min(dt, PlayTime::kLongestFrame));
     if (!PlayTime::isOver(child)) {
         watch.phase = PlayTime::Phase::Playing;
         dispatcher().setTakesNewTouches(true);

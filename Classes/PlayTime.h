@@ -54,7 +54,7 @@ int extraMinutes(const children::Animal& child);
 // The limit is on and today's count has reached it (and the extra minutes given).
 bool isOver(const children::Animal& child);
 
-// Adds played time to the child's count; it reaches the store every kSaveEverySeconds.
+// Adds played time to the child's count; it reaches the store every kSaveEverySeconds of it.
 void count(const children::Animal& child, float seconds);
 // kExtraMinutes more today, saved at once.
 void giveExtraMinutes(const children::Animal& child);
