@@ -35,7 +35,7 @@ const char* const kBroughtBackText = "The park is back.";
 // Design points. The board is drawn at 1x, the cards at 2x; a card's window (through which its
 // picture shows) is its pixels 32..432 across and 32..332 down, the band below it holds the time.
 constexpr float kBoardScale = 0.95f;
-const engine::Vec2 kTitlePlace(512, 640), kClosePlace(932, 644), kKeepPlace(136, 640), kStatusPlace(512, 118);
+const engine::Vec2 kTitlePlace(512, 640), kClosePlace(932, 644), kKeepPlace(136, 640), kStatusPlace(512, 150);
 constexpr float kKeepScale = 0.62f;
 constexpr float kCardScale = 0.34f;
 constexpr float kColumnStep = 172;
