@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 VERSION = $(shell awk -F'[()]' 'NR == 1 { print $$2 }' debian/changelog)
 
-.PHONY: run test soak fuzz bench build deb screenshots format format-check clean
+.PHONY: run test soak fuzz bench build deb screenshots format format-check pot clean
 
 build:
 	./scripts/bootstrap build
@@ -72,6 +72,11 @@ deb:
 # The README's pictures, docs/park.png and docs/picker.png, taken from the game itself.
 screenshots: build
 	./scripts/screenshots
+
+# po/verdalo.pot again from the texts the sources mark (a test fails while it is stale); then
+# `msgmerge --update po/<code>.po po/verdalo.pot` brings each translation up to date.
+pot:
+	cmake -DSOURCE_DIR=$(CURDIR) -DOUTPUT=po/verdalo.pot -DVERSION=$(VERSION) -P po/extract.cmake
 
 # Debian's clang-format 14 laid the tree out; another version may place a few lines otherwise.
 CLANG_FORMAT ?= clang-format

@@ -6,6 +6,8 @@ engine_module(platform USES base)
 engine_module(hostglue)
 # Pictures are saved through the platform's one atomic write.
 engine_module(image USES base platform)
+# The catalogue of texts (gettext) and the family's language.
+engine_module(locale USES base)
 engine_module(text USES base)
 engine_module(audio USES base)
 # Touches and listeners; delivering them along the scene graph is scene's EventDispatcher.
@@ -14,7 +16,7 @@ engine_module(input USES base)
 engine_module(render USES image platform input)
 # The node tree and what drives it each frame: the director, scheduler, actions' base and manager,
 # touch dispatch, render textures.
-engine_module(scene USES render text input)
+engine_module(scene USES render text locale input)
 # The actions nodes run: moves, fades, sequences, eases.
 engine_module(action USES scene)
 engine_module(particles USES scene)

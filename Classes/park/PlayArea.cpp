@@ -2,6 +2,7 @@
 
 #include "DesignFrame.h"
 #include "GameConstants.h"
+#include "Language.h"
 #include "effects/EffectHelpers.h"
 #include "engine/action/Actions.h"
 #include "engine/audio/AudioEngine.h"
@@ -122,7 +123,7 @@ void PlayArea::createHelpVideo() {
     videoPlayer = engine::ui::VideoPlayer::create();
     videoPlayer->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     placeHelpVideo();
-    videoPlayer->setFileName("help_video.mp4");
+    videoPlayer->setFileName(Language::localisedFileOrEnglish("help_video.mp4"));
     videoLayer->addChild(videoPlayer);
     videoPlayer->addEventListener(
         [this](engine::Ref* sender, engine::ui::VideoPlayer::EventType type) { videoEventCallback(sender, type); });

@@ -21,9 +21,11 @@
 #include "engine/action/Eases.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/locale/Catalogue.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
@@ -31,11 +33,14 @@
 #include "park/PanZoomLayer.h"
 #include "park/ParkPicture.h"
 #include "platform/NativeInterface.h"
+#include "screens/PictureText.h"
 #include "screens/SavePopup.h"
 
 namespace {
 
 constexpr int kMenuZ = 110;
+// The words along the saved picture's bottom strip, over its lawn.
+constexpr PictureText kSavedCaption{512, 64, 900, 44, 34};
 constexpr float kSlotY = 720;
 constexpr float kParkedSlotX = 50000;  // design x of a slot the layout does not use
 constexpr float kOlderSlotX[4] = {45.5f, 126.5f, 207.5f, 288.5f};
@@ -97,6 +102,8 @@ engine::Sprite* addBottomOverlay(engine::Node* parent) {
         createSprite(parent, "share_bg_bottom.png", designPoint(kDesignSize.width / 2, 0), 0, kPictureOverlayZOrder);
     bottom->setAnchorPoint(engine::Vec2(0.5f, 0));
     bottom->setScale(Xfactor(), Yfactor());
+    // TRANSLATORS: the caption along the bottom of the picture of the park the child saves.
+    addPictureText(bottom, kSavedCaption, engine::Color3B::WHITE)->setString(engine::i18n::tr("My park in Verdalo"));
     return bottom;
 }
 

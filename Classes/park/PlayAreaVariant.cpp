@@ -8,11 +8,13 @@
 #include <array>
 
 #include "GameConstants.h"
+#include "Language.h"
 #include "effects/EffectHelpers.h"
 #include "engine/action/Actions.h"
 #include "engine/action/Eases.h"
 #include "engine/base/Random.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/scene/Sprite.h"
 #include "platform/NativeInterface.h"
 
@@ -80,8 +82,12 @@ void PlayArea::moveFountainWater() {
 
 void PlayArea::playSoundStep() {
     const int counted = praiseCounter;
-    if (counted != 0 && counted % kPraiseEvery == 0)
-        playVoice(kPraiseVoices[engine::randomInt(1, int(kPraiseVoices.size())) - 1]);
+    if (counted != 0 && counted % kPraiseEvery == 0) {
+        // In the current language's voice; a language espeak-ng has no voice for says nothing.
+        const std::string voice =
+            Language::localisedFile(kPraiseVoices[engine::randomInt(1, int(kPraiseVoices.size())) - 1]);
+        if (engine::FileUtils::getInstance()->isFileExist(voice)) playVoice(voice);
+    }
     ++praiseCounter;
     playSoundEffect("particle.mp3");
 }

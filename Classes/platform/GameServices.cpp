@@ -1,15 +1,16 @@
 #include "platform/GameServices.h"
 
 #include "engine/base/Log.h"
+#include "engine/locale/Catalogue.h"
 #include "engine/platform/Device.h"
 
 namespace {
 
-const char* const kReviewTitle = "Rate Verdalo";
+const char* const kReviewTitle = N_("Rate Verdalo");
 const char* const kReviewMessage =
-    "Thank you for playing Verdalo!\n"
-    "If your child enjoys decorating the park, you can rate the game in your app store. "
-    "It helps us make more games.";
+    N_("Thank you for playing Verdalo!\n"
+       "If your child enjoys decorating the park, you can rate the game in your app store. "
+       "It helps us make more games.");
 
 class LogAnalytics final : public AnalyticsService {
 public:
@@ -33,7 +34,7 @@ public:
         }
         _shown = true;
         engine::log("Review prompt: shown%s", force ? " (asked for)" : "");
-        engine::Device::showMessageBox(kReviewMessage, kReviewTitle);
+        engine::Device::showMessageBox(engine::i18n::tr(kReviewMessage), engine::i18n::tr(kReviewTitle));
     }
 
 private:

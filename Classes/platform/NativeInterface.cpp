@@ -3,6 +3,7 @@
 #include "Globals.h"
 #include "engine/base/Log.h"
 #include "engine/hostglue/HostGlue.h"
+#include "engine/locale/Catalogue.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/UserDefault.h"
 #include "platform/GameServices.h"
@@ -16,7 +17,8 @@ const char* const kNoArgumentsString = "()Ljava/lang/String;";
 const char* const kStringArgumentVoid = "(Ljava/lang/String;)V";
 const char* const kNoArgumentsVoid = "()V";
 
-const char* const kImageProblemMessage = "There is some problem in downloading the Image. Please try after some time.";
+const char* const kImageProblemMessage =
+    N_("There is some problem in downloading the Image. Please try after some time.");
 
 std::atomic<GalleryAnswer> galleryAnswer{GalleryAnswer::Awaited};
 
@@ -95,5 +97,5 @@ GalleryAnswer takeGalleryAnswer() { return galleryAnswer.exchange(GalleryAnswer:
 
 void nativeImageDownloaded(bool success) {
     galleryAnswer = success ? GalleryAnswer::Copied : GalleryAnswer::Failed;
-    if (!success) engine::Device::showMessageBox(kImageProblemMessage, "");
+    if (!success) engine::Device::showMessageBox(engine::i18n::tr(kImageProblemMessage), "");
 }

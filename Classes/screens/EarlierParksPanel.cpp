@@ -24,19 +24,22 @@ namespace {
 
 const char* const kFont = "FRAHV.TTF";
 const engine::Color3B kTextColour(96, 64, 40);
-const char* const kTitleText = "Earlier parks";
-const char* const kKeepText = "Keep this park";
-const char* const kEmptyText = "No earlier parks yet. A park is kept here before every reset.";
-const char* const kKeptText = "Kept.";
-const char* const kAlreadyKeptText = "This park is kept already.";
-const char* const kBaseDesignText = "Nothing to keep yet: the park is as new.";
-const char* const kBroughtBackText = "The park is back.";
+const char* const kKeepText = N_("Keep this park");
+const char* const kEmptyText = N_("No earlier parks yet.");
+// TRANSLATORS: what the grown-ups' page of earlier parks says after a tap on "Keep this park".
+const char* const kKeptText = N_("Kept.");
+const char* const kAlreadyKeptText = N_("Already kept.");
+// TRANSLATORS: the park is as on the first day, so there is nothing to keep.
+const char* const kBaseDesignText = N_("Nothing to keep yet.");
+const char* const kBroughtBackText = N_("The park is back.");
 
 // Design points. The board is drawn at 1x, the cards at 2x; a card's window (through which its
 // picture shows) is its pixels 32..432 across and 32..332 down, the band below it holds the time.
 constexpr float kBoardScale = 0.95f;
 const engine::Vec2 kTitlePlace(512, 640), kClosePlace(932, 644), kKeepPlace(136, 640), kStatusPlace(512, 150);
 constexpr float kKeepScale = 0.62f;
+// The texts' boxes, design units.
+const engine::Size kTitleBox(420, 50), kKeepCaptionBox(200, 44), kLineBox(720, 34);
 constexpr float kCardScale = 0.34f;
 constexpr float kColumnStep = 172;
 const float kRowY[2] = {482, 262};
@@ -51,14 +54,14 @@ engine::Vec2 cardPlace(size_t index) {
     return engine::Vec2(512 + kColumnStep * float(column - EarlierParksPanel::kColumns / 2), kRowY[row]);
 }
 
-// When a park was kept, short: the time today, the day and the time before.
+// When a park was kept, in digits every language reads: the time today, the date before.
 std::string keptAtText(long long minute) {
     const std::time_t kept = static_cast<std::time_t>(minute * 60), now = std::time(nullptr);
     std::tm keptLocal{}, nowLocal{};
     if (minute <= 0 || !localtime_r(&kept, &keptLocal) || !localtime_r(&now, &nowLocal)) return "";
     const bool today = keptLocal.tm_year == nowLocal.tm_year && keptLocal.tm_yday == nowLocal.tm_yday;
     char text[40];
-    std::strftime(text, sizeof text, today ? "Today, %H:%M" : "%e %b, %H:%M", &keptLocal);
+    std::strftime(text, sizeof text, today ? "%H:%M" : "%Y-%m-%d", &keptLocal);
     return text;
 }
 
@@ -82,15 +85,18 @@ bool EarlierParksPanel::init() {
     if (!Layer::init()) return false;
     _board = engine::Sprite::create("bg_grownups_board.png");
     addChild(_board);
-    _title = addText(kTitleText, 36);
+    _title = addText(36, kTitleBox);
+    _title->setString(engine::i18n::tr(kTitleText));
     _keep = engine::Sprite::create("btn_keep_park.png");
     addChild(_keep);
-    _keepCaption = addText(kKeepText, 20);
+    _keepCaption = addText(20, kKeepCaptionBox, engine::TextHAlignment::LEFT);
     _keepCaption->setAnchorPoint(engine::Vec2(0, 0.5f));
+    _keepCaption->setString(engine::i18n::tr(kKeepText));
     _close = engine::Sprite::create("btn_close.png");
     addChild(_close);
-    _empty = addText(kEmptyText, 22);
-    _status = addText("", 22);
+    _empty = addText(22, kLineBox);
+    _empty->setString(engine::i18n::tr(kEmptyText));
+    _status = addText(22, kLineBox);
     showParks();
 
     auto* listener = engine::EventListenerTouchOneByOne::create();
@@ -100,8 +106,9 @@ bool EarlierParksPanel::init() {
     return true;
 }
 
-engine::Label* EarlierParksPanel::addText(const std::string& text, float size) {
-    engine::Label* label = engine::Label::createWithTTF(text, kFont, size);
+engine::Label* EarlierParksPanel::addText(float size, const engine::Size& box, engine::TextHAlignment alignment) {
+    engine::Label* label =
+        engine::Label::createWithTTF("", kFont, size, box, alignment, engine::TextVAlignment::CENTER);
     label->setColor(kTextColour);
     addChild(label, 1);
     return label;
@@ -203,9 +210,9 @@ void EarlierParksPanel::keepThePark() {
     _keep->runAction(
         engine::Sequence::create(engine::ScaleTo::create(0.2f, 1.1f * scale), engine::ScaleTo::create(0.2f, scale)));
     switch (EarlierParks::keep(children::currentChild(), ParkPicture::write)) {
-    case EarlierParks::Keeping::Kept: _status->setString(kKeptText); break;
-    case EarlierParks::Keeping::AlreadyKept: _status->setString(kAlreadyKeptText); break;
-    case EarlierParks::Keeping::BaseDesign: _status->setString(kBaseDesignText); break;
+    case EarlierParks::Keeping::Kept: _status->setString(engine::i18n::tr(kKeptText)); break;
+    case EarlierParks::Keeping::AlreadyKept: _status->setString(engine::i18n::tr(kAlreadyKeptText)); break;
+    case EarlierParks::Keeping::BaseDesign: _status->setString(engine::i18n::tr(kBaseDesignText)); break;
     }
     showParks();
 }
@@ -214,7 +221,7 @@ void EarlierParksPanel::keepThePark() {
 void EarlierParksPanel::bringBack(int number) {
     if (!EarlierParks::bringBack(children::currentChild(), number, ParkPicture::write)) return;
     playSoundEffect("particle.mp3");
-    _status->setString(kBroughtBackText);
+    _status->setString(engine::i18n::tr(kBroughtBackText));
     showParks();
     if (dynamic_cast<PlayArea*>(ChildLock::screenUp())) SceneFlow::goTo(SceneChange::Reset);
 }

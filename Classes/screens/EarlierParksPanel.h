@@ -8,12 +8,13 @@
 
 #include <vector>
 
+#include "engine/locale/Catalogue.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "park/EarlierParks.h"
 
 namespace engine {
 class Event;
-class Label;
 class Sprite;
 class Touch;
 }  // namespace engine
@@ -21,6 +22,7 @@ class Touch;
 class EarlierParksPanel final : public engine::Layer {
 public:
     static constexpr int kColumns = 5;
+    static constexpr const char* kTitleText = N_("Earlier parks");
 
     static EarlierParksPanel* create();
     bool init() override;
@@ -43,7 +45,8 @@ public:
 
 private:
     EarlierParksPanel() = default;
-    engine::Label* addText(const std::string& text, float size);
+    engine::Label* addText(float size, const engine::Size& box,
+                           engine::TextHAlignment alignment = engine::TextHAlignment::CENTER);
     // The cards for the earlier parks the store holds now.
     void showParks();
     Card makeCard(const EarlierParks::EarlierPark& park);

@@ -4,6 +4,7 @@
 #include "GameConstants.h"
 #include "SceneFlow.h"
 #include "engine/action/Actions.h"
+#include "engine/locale/Catalogue.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Label.h"
@@ -27,7 +28,8 @@ bool LoadingScreen::init() {
     _spinner = engine::Sprite::create("loading.png");
     addChild(_spinner, 1);
     _spinner->runAction(engine::RepeatForever::create(engine::RotateBy::create(20, 360)));
-    _label = engine::Label::createWithTTF("Loading...", "FRAHV.TTF", 50);
+    _label = engine::Label::createWithTTF(engine::i18n::tr("Loading..."), "FRAHV.TTF", 50, engine::Size(480, 70),
+                                          engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
     _label->setColor(engine::Color3B(255, 39, 69));
     addChild(_label);
     placeNodes();
@@ -40,6 +42,11 @@ bool LoadingScreen::init() {
 
     scheduleOnce([this](float dt) { openPlayArea(dt); }, 1.5f, "play");
     return true;
+}
+
+void LoadingScreen::onLanguageChanged() {
+    _label->setString(engine::i18n::tr("Loading..."));
+    Layer::onLanguageChanged();
 }
 
 void LoadingScreen::onWindowResized(const engine::Size& windowSize) {

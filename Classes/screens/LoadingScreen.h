@@ -14,6 +14,7 @@ public:
     static engine::Scene* createScene();
     static LoadingScreen* create();
     bool init() override;
+    void onLanguageChanged() override;
     void onWindowResized(const engine::Size& windowSize) override;
 
 private:

@@ -18,9 +18,9 @@ namespace {
 
 const char* const kFont = "FRAHV.TTF";
 const engine::Color3B kTextColour(96, 64, 40);
-const char* const kTitleText = "Play time";
-const char* const kPerDayText = "Minutes of play a day";
-const char* const kOffText = "Off";
+const char* const kPerDayText = N_("Minutes of play a day");
+// TRANSLATORS: the choice of no limit on play time, on a small round button.
+const char* const kOffText = NC_("button", "Off");
 const char* const kChoice = "btn_choice.png";
 const char* const kChosen = "btn_choice_on.png";
 
@@ -29,11 +29,16 @@ constexpr float kBoardScale = 0.8f;
 const engine::Vec2 kTitlePlace(512, 560), kPerDayPlace(512, 490), kPlayedPlace(512, 300), kClosePlace(860, 580);
 constexpr float kChoiceY = 400, kChoiceStep = 96, kChoiceScale = 0.8f;
 
+// The time as hours and minutes, "0:12".
 std::string playedText(int seconds) {
     const int minutes = seconds / 60;
-    if (minutes == 0) return "Played today: less than a minute";
-    return "Played today: " + std::to_string(minutes) + (minutes == 1 ? " minute" : " minutes");
+    const std::string clock = engine::stringFormat("%d:%02d", minutes / 60, minutes % 60);
+    // TRANSLATORS: %1$s is the time played today as hours and minutes, "0:12".
+    return engine::stringFormat(engine::i18n::tr("Played today: %1$s"), clock.c_str());
 }
+
+// The texts' boxes, design units.
+const engine::Size kTitleBox(420, 50), kLineBox(600, 36), kChoiceBox(80, 50);
 
 }  // namespace
 
@@ -43,17 +48,18 @@ bool PlayTimePanel::init() {
     if (!Layer::init()) return false;
     _board = engine::Sprite::create("bg_grownups_board.png");
     addChild(_board);
-    _title = addText(kTitleText, 36, this);
-    _perDay = addText(kPerDayText, 24, this);
+    _title = addText(engine::i18n::tr(kTitleText), 36, kTitleBox, this);
+    _perDay = addText(engine::i18n::tr(kPerDayText), 24, kLineBox, this);
     for (int minutes : PlayTime::kLimitChoices) {
         engine::Sprite* choice = engine::Sprite::create(kChoice);
         addChild(choice);
-        engine::Label* caption = addText(minutes ? std::to_string(minutes) : kOffText, 40, choice);
+        const std::string text = minutes ? std::to_string(minutes) : engine::i18n::trc("button", kOffText);
+        engine::Label* caption = addText(text, 40, kChoiceBox, choice);
         caption->setColor(engine::Color3B::WHITE);
         caption->setPosition(choice->getContentSize().width / 2, choice->getContentSize().height / 2);
         _choices.push_back(choice);
     }
-    _played = addText("", 24, this);
+    _played = addText("", 24, kLineBox, this);
     _close = engine::Sprite::create("btn_close.png");
     addChild(_close);
     placeNodes();
@@ -66,8 +72,10 @@ bool PlayTimePanel::init() {
     return true;
 }
 
-engine::Label* PlayTimePanel::addText(const std::string& text, float size, engine::Node* parent) {
-    engine::Label* label = engine::Label::createWithTTF(text, kFont, size);
+engine::Label* PlayTimePanel::addText(const std::string& text, float size, const engine::Size& box,
+                                      engine::Node* parent) {
+    engine::Label* label = engine::Label::createWithTTF(text, kFont, size, box, engine::TextHAlignment::CENTER,
+                                                        engine::TextVAlignment::CENTER);
     label->setColor(kTextColour);
     parent->addChild(label, 1);
     return label;

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "engine/locale/Catalogue.h"
 #include "engine/scene/Layer.h"
 
 namespace engine {
@@ -17,6 +18,8 @@ class Touch;
 
 class PlayTimePanel final : public engine::Layer {
 public:
+    static constexpr const char* kTitleText = N_("Play time");
+
     static PlayTimePanel* create();
     bool init() override;
     void onWindowResized(const engine::Size& windowSize) override;
@@ -29,7 +32,7 @@ public:
 
 private:
     PlayTimePanel() = default;
-    engine::Label* addText(const std::string& text, float size, engine::Node* parent);
+    engine::Label* addText(const std::string& text, float size, const engine::Size& box, engine::Node* parent);
     void placeNodes();
     // The chosen limit marked, today's count said.
     void showState();

@@ -11,17 +11,22 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/input/Touch.h"
+#include "engine/locale/Catalogue.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scheduler.h"
 #include "engine/scene/Sprite.h"
+#include "screens/PictureText.h"
 #include "screens/SettingScreen.h"
 
 namespace {
 
 constexpr int kCloseZOrder = 200;
 constexpr float kFontSize = 60;
+// The heading on the panel's picture, above the question's fields.
+constexpr PictureText kHeadingText{290, 56, 440, 56, 36};
+const engine::Color3B kHeadingColour(36, 82, 150);
 const char* const kFont = "FRAHV.TTF";
 
 // The keypad in the reference picture's space: 1 to 9 in rows of three from the bottom, then
@@ -77,6 +82,8 @@ bool PopUpScene::init() {
 
     _panel = engine::Sprite::create("bg_verify.png");
     addChild(_panel, 0);
+    _heading = addPictureText(_panel, kHeadingText, kHeadingColour);
+    _heading->setString(engine::i18n::tr("Grown-ups only"));
 
     askQuestion();
     buildKeypad();
@@ -100,6 +107,12 @@ void PopUpScene::onWindowResized(const engine::Size& windowSize) {
     for (engine::Sprite* button : _keypad) button->stopAllActions();  // a pulse would end at the old scale
     placeNodes();
     Layer::onWindowResized(windowSize);
+}
+
+void PopUpScene::onLanguageChanged() {
+    _heading->setString(engine::i18n::tr("Grown-ups only"));
+    placePictureText(_heading, kHeadingText);
+    Layer::onLanguageChanged();
 }
 
 void PopUpScene::placeNodes() {

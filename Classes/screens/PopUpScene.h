@@ -32,6 +32,7 @@ public:
     static PopUpScene* create();
     bool init() override;
     void onWindowResized(const engine::Size& windowSize) override;
+    void onLanguageChanged() override;
 
     // The whole interaction: close, clear, submit and the digits.
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
@@ -53,6 +54,8 @@ public:
     engine::Label* operatorLabel() const { return _operator; }
     engine::Label* equalsLabel() const { return _equals; }
     engine::Label* answerLabel() const { return _answer; }
+    // "Grown-ups only", over the question.
+    engine::Label* headingLabel() const { return _heading; }
     // Button i, 1 to 12.
     engine::Sprite* keypadButton(int i) const { return _keypad[i - 1]; }
     engine::Sprite* closeButton() const { return _close; }
@@ -81,6 +84,7 @@ private:
     engine::Sprite* _overlay = nullptr;
     engine::Sprite* _reference = nullptr;
     engine::Sprite* _panel = nullptr;
+    engine::Label* _heading = nullptr;
     engine::Sprite* _close = nullptr;
     engine::Sprite* _keypad[kKeyCount] = {};
     engine::Label* _firstOperand = nullptr;

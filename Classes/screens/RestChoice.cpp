@@ -7,24 +7,27 @@
 #include "engine/app/Application.h"
 #include "engine/base/Log.h"
 #include "engine/input/Touch.h"
+#include "engine/locale/Catalogue.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
+#include "screens/SettingScreen.h"
 
 namespace {
 
 const char* const kFont = "FRAHV.TTF";
 const engine::Color3B kTextColour(96, 64, 40);
-const char* const kTitleText = "Play time is over for today";
-const char* const kMoreText = "Ten more minutes";
-const char* const kQuitText = "Quit";
+const char* const kTitleText = N_("Play time is over for today.");
+const char* const kMoreText = N_("Ten more minutes");
 
 // Design points; the board is drawn at 1x and shown at half its size.
 constexpr float kBoardScale = 0.5f;
 const engine::Vec2 kBoardPlace(512, 384), kTitlePlace(512, 480), kMorePlace(422, 380), kQuitPlace(602, 380),
     kClosePlace(724, 512);
 constexpr float kCaptionBelow = 62;
+// The texts' boxes, design units.
+const engine::Size kTitleBox(420, 44), kCaptionBox(170, 44);
 
 }  // namespace
 
@@ -38,9 +41,9 @@ bool RestChoice::init() {
     _quit = engine::Sprite::create("btn_back.png");
     _close = engine::Sprite::create("btn_close.png");
     for (engine::Sprite* picture : {_overlay, _board, _more, _quit, _close}) addChild(picture);
-    _title = addText(kTitleText, 30);
-    _moreCaption = addText(kMoreText, 22);
-    _quitCaption = addText(kQuitText, 22);
+    _title = addText(engine::i18n::tr(kTitleText), 30, kTitleBox);
+    _moreCaption = addText(engine::i18n::tr(kMoreText), 22, kCaptionBox);
+    _quitCaption = addText(engine::i18n::trc("button", SettingScreen::kQuitText), 22, kCaptionBox);
     placeNodes();
 
     auto* listener = engine::EventListenerTouchOneByOne::create();
@@ -51,8 +54,9 @@ bool RestChoice::init() {
     return true;
 }
 
-engine::Label* RestChoice::addText(const char* text, float size) {
-    engine::Label* label = engine::Label::createWithTTF(text, kFont, size);
+engine::Label* RestChoice::addText(const std::string& text, float size, const engine::Size& box) {
+    engine::Label* label = engine::Label::createWithTTF(text, kFont, size, box, engine::TextHAlignment::CENTER,
+                                                        engine::TextVAlignment::CENTER);
     label->setColor(kTextColour);
     addChild(label);
     return label;

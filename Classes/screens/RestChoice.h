@@ -3,6 +3,8 @@
 // dusk: ten more minutes today (the park wakes up), or quit the game. The close button leaves the
 // child resting. Its buttons are tested independently, as the grown-ups' panel's are.
 
+#include <string>
+
 #include "engine/scene/Layer.h"
 
 namespace engine {
@@ -25,7 +27,7 @@ public:
 
 private:
     RestChoice() = default;
-    engine::Label* addText(const char* text, float size);
+    engine::Label* addText(const std::string& text, float size, const engine::Size& box);
     void placeNodes();
     void leave();
 

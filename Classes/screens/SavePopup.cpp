@@ -4,11 +4,14 @@
 #include "GameConstants.h"
 #include "effects/EffectHelpers.h"
 #include "engine/action/Actions.h"
+#include "engine/locale/Catalogue.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
 #include "engine/skeleton/SkeletonAnimation.h"
+#include "screens/PictureText.h"
 
 namespace {
 
@@ -17,6 +20,9 @@ constexpr int kPanelZOrder = 1;
 constexpr int kMenuZOrder = 3;
 constexpr int kConfettiTrack = 0;
 const char* const kCloseButton = "btn_close.png";
+// Under the framed photo drawn on the panel's picture, above the close button.
+constexpr PictureText kMessageText{270, 196, 480, 76, 34};
+const engine::Color3B kMessageColour(150, 70, 20);
 
 void centre(engine::Node* node, float scale) {
     const engine::Size window = engine::Director::getInstance()->getWinSize();
@@ -33,12 +39,20 @@ engine::Sprite* addCentredPicture(engine::Node* parent, const char* file, float 
 
 }  // namespace
 
+void SavePopup::onLanguageChanged() {
+    _message->setString(engine::i18n::tr("Saved to your photos!"));
+    placePictureText(_message, kMessageText);
+    Layer::onLanguageChanged();
+}
+
 SavePopup* SavePopup::create() { return engine::createAndInit(new SavePopup()); }
 
 bool SavePopup::init() {
     if (!Layer::init()) return false;
     _overlay = addCentredPicture(this, "overlay.png", Xfactor(), kOverlayZOrder);
     _panel = addCentredPicture(this, "photo_save_to_bg.png", meanFactor(), kPanelZOrder);
+    _message = addPictureText(_panel, kMessageText, kMessageColour);
+    _message->setString(engine::i18n::tr("Saved to your photos!"));
     addCloseMenu();
     registerTouchListener();
     engine::Director::getInstance()->getEventDispatcher()->setEnabled(true);

@@ -7,6 +7,7 @@
 #include "engine/scene/Layer.h"
 
 namespace engine {
+class Label;
 class MenuItemImage;
 class SkeletonAnimation;
 class Sprite;
@@ -21,6 +22,9 @@ public:
     static SavePopup* create();
     bool init() override;
     void onWindowResized(const engine::Size& windowSize) override;
+    void onLanguageChanged() override;
+    // "Saved to your photos!" on the panel.
+    engine::Label* message() const { return _message; }
 
     engine::Sprite* overlay() const { return _overlay; }
     engine::MenuItemImage* closeItem() const { return _closeItem; }
@@ -37,6 +41,7 @@ private:
 
     engine::Sprite* _overlay = nullptr;
     engine::Sprite* _panel = nullptr;
+    engine::Label* _message = nullptr;
     engine::MenuItemImage* _closeItem = nullptr;
     engine::SkeletonAnimation* _confetti = nullptr;
 };

@@ -1,9 +1,11 @@
 #pragma once
 // The grown-ups' panel behind the parental gate: the how-to-play video, the review prompt, the
-// maker's other apps, the child lock, quitting the game, the pages of earlier parks and of play
-// time, and close. Its buttons are tested independently: a tap where two overlap triggers both,
-// in the order close, rate, more apps, how-to-play, lock, quit, earlier parks, play time.
+// maker's other apps, the child lock, quitting the game, the language, the pages of earlier parks
+// and of play time, and close. Its buttons are tested independently: a tap where two overlap
+// triggers both, in the order close, rate, more apps, how-to-play, lock, quit, language, earlier
+// parks, play time. For a language written from right to left the panel is mirrored.
 
+#include "engine/locale/Catalogue.h"
 #include "engine/scene/Layer.h"
 #include "engine/ui/VideoPlayer.h"
 
@@ -16,15 +18,15 @@ class Touch;
 
 class SettingScreen final : public engine::Layer {
 public:
-    static constexpr const char* kLockText = "Lock";
-    static constexpr const char* kUnlockText = "Unlock";
-    static constexpr const char* kQuitText = "Quit";
-    static constexpr const char* kEarlierParksText = "Earlier parks";
-    static constexpr const char* kPlayTimeText = "Play time";
+    // The captions' English texts, each looked up in the "button" context.
+    static constexpr const char* kLockText = NC_("button", "Lock");
+    static constexpr const char* kUnlockText = NC_("button", "Unlock");
+    static constexpr const char* kQuitText = NC_("button", "Quit");
 
     static SettingScreen* create();
     bool init() override;
     void onWindowResized(const engine::Size& windowSize) override;
+    void onLanguageChanged() override;
 
     // Shows the how-to-play video over the black backdrop.
     void AddVideoPlayer();
@@ -44,6 +46,11 @@ public:
     // Open the pages of earlier parks (EarlierParksPanel) and of play time (PlayTimePanel).
     engine::Sprite* earlierParksButton() const { return _earlierParks; }
     engine::Sprite* playTimeButton() const { return _playTime; }
+    // Opens the list of languages; its caption is the current language's own name.
+    engine::Sprite* languageButton() const { return _language; }
+    engine::Label* languageCaption() const { return _languageCaption; }
+    // The panel's heading and the captions of how-to-play, more apps and rate, on its picture.
+    engine::Label* heading() const { return _heading; }
     // Parked far off-screen while no video plays.
     engine::Layer* videoBackdrop() const { return _videoLayer; }
     // The player of the video that plays now; nullptr once it completed.
@@ -56,7 +63,11 @@ private:
     SettingScreen() = default;
     void registerTouchListener();
     void buildVideoBackdrop();
-    engine::Label* addCaption(const char* text);
+    engine::Label* addCaption();
+    // Every text in the current language.
+    void relabel();
+    bool showsLanguageList() const;
+    void openLanguageList();
     // Every picture and button at its place and scale for the window's size.
     void placeNodes();
     void placeVideoPlayer();
@@ -76,12 +87,18 @@ private:
     engine::Sprite* _close = nullptr;
     engine::Sprite* _lock = nullptr;
     engine::Sprite* _quit = nullptr;
-    engine::Sprite* _earlierParks = nullptr;
-    engine::Sprite* _playTime = nullptr;
     engine::Label* _lockCaption = nullptr;
     engine::Label* _quitCaption = nullptr;
+    engine::Sprite* _language = nullptr;
+    engine::Label* _languageCaption = nullptr;
+    engine::Sprite* _earlierParks = nullptr;
+    engine::Sprite* _playTime = nullptr;
     engine::Label* _earlierParksCaption = nullptr;
     engine::Label* _playTimeCaption = nullptr;
+    engine::Label* _heading = nullptr;
+    engine::Label* _howToPlayCaption = nullptr;
+    engine::Label* _moreAppsCaption = nullptr;
+    engine::Label* _rateCaption = nullptr;
     engine::Layer* _videoLayer = nullptr;
     engine::Sprite* _videoBlack = nullptr;
     engine::ui::VideoPlayer* _videoPlayer = nullptr;

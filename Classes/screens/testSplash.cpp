@@ -35,7 +35,7 @@ bool testSplash::init() {
     _front = engine::Sprite::create("SplashAndroid-02.png");
     addChild(_front);
 
-    _label = engine::Label::createWithSystemFont(kLoadingText, "Arial", 50);
+    _label = engine::Label::createWithSystemFont(engine::i18n::tr(kLoadingText), "Arial", 50);
     _label->setColor(engine::Color3B::WHITE);
     addChild(_label);
     placeNodes();
@@ -96,8 +96,14 @@ void testSplash::onTouchEnded(const engine::Vec2& location) {
 }
 
 void testSplash::showText(const char* text) {
-    _label->setString(text);
+    _text = text;
+    _label->setString(engine::i18n::tr(text));
     fitText();
+}
+
+void testSplash::onLanguageChanged() {
+    Layer::onLanguageChanged();
+    showText(_text);
 }
 
 // The label is scaled by Yfactor as designed, and less when the text would not fit between the

@@ -3,6 +3,7 @@
 // on to the title screen once the host reports success. A failed unpacking is offered again on a
 // tap.
 
+#include "engine/locale/Catalogue.h"
 #include "engine/scene/Layer.h"
 
 namespace engine {
@@ -17,10 +18,12 @@ public:
     static testSplash* create();
     bool init() override;
     void update(float dt) override;
+    void onLanguageChanged() override;
     void onWindowResized(const engine::Size& windowSize) override;
 
-    static constexpr const char* kLoadingText = "Loading...";
-    static constexpr const char* kRetryText = "Could not open the game files. Tap to try again.";
+    // The English texts, shown through the catalogue.
+    static constexpr const char* kLoadingText = N_("Loading...");
+    static constexpr const char* kRetryText = N_("Could not open the game files. Tap to try again.");
 
 private:
     testSplash() = default;
@@ -38,5 +41,6 @@ private:
     engine::Sprite* _back = nullptr;
     engine::Sprite* _front = nullptr;
     engine::Label* _label = nullptr;
+    const char* _text = kLoadingText;
     bool _waitingForRetry = false;
 };

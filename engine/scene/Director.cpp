@@ -77,6 +77,11 @@ void Director::windowResized() {
     if (_nextScene && _nextScene != _runningScene) _nextScene->onWindowResized(size);
 }
 
+void Director::languageChanged() {
+    if (_runningScene) _runningScene->onLanguageChanged();
+    if (_nextScene && _nextScene != _runningScene) _nextScene->onLanguageChanged();
+}
+
 Size Director::getWinSizeInPixels() const { return getWinSize(); }
 
 Mat4 Director::getProjection() const {

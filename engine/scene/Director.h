@@ -39,6 +39,8 @@ public:
     // The view changed size: the projection and viewport follow from the next frame on, and the
     // running scene (with the one about to replace it) lays itself out again at once.
     void windowResized();
+    // Tells the running scene (and one about to run) that the texts' language changed.
+    void languageChanged();
     Size getWinSizeInPixels() const;
     Size getVisibleSize() const { return getWinSize(); }
     Vec2 getVisibleOrigin() const { return Vec2(); }

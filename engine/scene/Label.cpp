@@ -11,29 +11,72 @@
 
 #include "engine/base/Log.h"
 #include "engine/image/Image.h"
+#include "engine/locale/Catalogue.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Texture2D.h"
 #include "engine/text/TextRenderer.h"
 
 namespace engine {
 
-Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize, const Size&,
-                            TextHAlignment, TextVAlignment) {
-    return createWith(new Label(), &Label::initWithFont, text, fontFile, fontSize);
+Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                            const Size& dimensions, TextHAlignment hAlignment, TextVAlignment) {
+    return createWith(new Label(), &Label::initWithFont, text, fontFile, fontSize, dimensions, hAlignment);
 }
 
 Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float fontSize) {
     return createWithTTF(text, font, fontSize);
 }
 
-bool Label::initWithFont(const std::string& text, const std::string& font, float fontSize) {
+bool Label::initWithFont(const std::string& text, const std::string& font, float fontSize, const Size& box,
+                         TextHAlignment alignment) {
     if (!Sprite::initWithTexture(nullptr)) return false;
     _text = text;
     _font = font;
     _fontSize = fontSize;
+    _box = box;
+    _alignment = alignment;
     rebuild();
     return true;
 }
+
+void Label::setDimensions(const Size& box) {
+    if (box.width == _box.width && box.height == _box.height) return;
+    _box = box;
+    rebuild();
+}
+
+void Label::setHorizontalAlignment(TextHAlignment alignment) {
+    if (alignment == _alignment) return;
+    _alignment = alignment;
+    rebuild();
+}
+
+void Label::setTextLanguage(const std::string& code) {
+    _textLanguage = code;
+    rebuild();
+}
+
+void Label::onLanguageChanged() {
+    if (!_usesBitmapFont) rebuild();
+    Sprite::onLanguageChanged();
+}
+
+namespace {
+
+TextLayout layoutFor(const Size& box, TextHAlignment alignment, const std::optional<std::string>& language) {
+    TextLayout layout;
+    layout.boxWidth = box.width;
+    layout.boxHeight = box.height;
+    layout.align = alignment == TextHAlignment::CENTER  ? TextAlign::Centre
+                   : alignment == TextHAlignment::RIGHT ? TextAlign::End
+                                                        : TextAlign::Start;
+    layout.language = language ? *language : i18n::language();
+    layout.rightToLeft =
+        language ? i18n::trcIn(*language, "text direction", "left-to-right") == "right-to-left" : i18n::isRightToLeft();
+    return layout;
+}
+
+}  // namespace
 
 void Label::setString(const std::string& text) {
     if (text == _text) return;
@@ -46,12 +89,16 @@ void Label::rebuild() {
         rebuildBitmapText();
         return;
     }
+    _fits = true;
+    _drawnSize = _fontSize;
     if (_text.empty()) {
         Sprite::setTexture(static_cast<Texture2D*>(nullptr));
-        setContentSize(Size(0, _fontSize));
+        setContentSize(_box.width > 0 && _box.height > 0 ? _box : Size(0, _fontSize));
         return;
     }
-    TextBitmap bitmap = renderText(_text, _font, _fontSize);
+    TextBitmap bitmap = renderText(_text, _font, _fontSize, layoutFor(_box, _alignment, _textLanguage));
+    _fits = bitmap.fits;
+    _drawnSize = bitmap.size;
     if (bitmap.empty()) {
         Sprite::setTexture(static_cast<Texture2D*>(nullptr));
         return;

@@ -1,8 +1,12 @@
 #pragma once
 // A line (or lines) of text drawn from a TTF file, a system font or a bitmap font (AngelCode
-// BMFont text .fnt with its page pictures), tinted by the node colour.
+// BMFont text .fnt with its page pictures), tinted by the node colour. A TTF or system-font label
+// may have a box: its text wraps and, where it must, shrinks to stay inside it, and the label is
+// the box's size with the text aligned in it. Such labels draw in the current language: its
+// fonts for the characters the label's font lacks, its direction, and again when it changes.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/scene/Sprite.h"
@@ -16,6 +20,8 @@ struct BitmapFont;
 
 class Label final : public Sprite {
 public:
+    // `dimensions` is the box, in the label's own units (pixels of fontSize); zero: no box.
+    // LEFT means the start of a line: the right in a right-to-left text.
     static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                                 const Size& dimensions = Size(), TextHAlignment hAlignment = TextHAlignment::LEFT,
                                 TextVAlignment vAlignment = TextVAlignment::TOP);
@@ -34,10 +40,24 @@ public:
     const std::string& getFont() const { return _font; }
     float getFontSize() const { return _fontSize; }
     void setTextColor(const Color4B& color) { setColor(Color3B(color.r, color.g, color.b)); }
+    void setDimensions(const Size& box);
+    const Size& getDimensions() const { return _box; }
+    void setHorizontalAlignment(TextHAlignment alignment);
+    // False when the text is larger than its box even at the smallest size it may shrink to.
+    bool fitsBox() const { return _fits; }
+    // The size the text is drawn at: the font size, or less where the box made it shrink.
+    float drawnFontSize() const { return _drawnSize; }
+
+    // Draws the text as `code`'s (its fonts, its direction) whatever the current language is: a
+    // language's own name in the list of languages.
+    void setTextLanguage(const std::string& code);
+
+    void onLanguageChanged() override;
 
 private:
     Label() = default;
-    bool initWithFont(const std::string& text, const std::string& font, float fontSize);
+    bool initWithFont(const std::string& text, const std::string& font, float fontSize, const Size& box,
+                      TextHAlignment alignment);
     bool initWithBMFont(const std::string& fntFile, const std::string& text, TextHAlignment alignment, int maxLineWidth,
                         const Vec2& imageOffset);
     void rebuild();
@@ -49,6 +69,10 @@ private:
     std::shared_ptr<const BitmapFont> _bitmapFont;  // null when the .fnt was missing or damaged
     TextHAlignment _alignment = TextHAlignment::LEFT;
     int _maxLineWidth = 0;
+    Size _box;
+    bool _fits = true;
+    float _drawnSize = 0;
+    std::optional<std::string> _textLanguage;
     Vec2 _imageOffset;
 };
 

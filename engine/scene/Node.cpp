@@ -270,6 +270,12 @@ void Node::onWindowResized(const Size& windowSize) {
         if (child->_parent == this) child->onWindowResized(windowSize);
 }
 
+void Node::onLanguageChanged() {
+    std::vector<RefPtr<Node>> children(_children.begin(), _children.end());
+    for (auto& child : children)
+        if (child->_parent == this) child->onLanguageChanged();
+}
+
 void Node::onEnterTransitionDidFinish() {
     std::vector<RefPtr<Node>> children(_children.begin(), _children.end());
     for (auto& child : children) child->onEnterTransitionDidFinish();

@@ -124,6 +124,9 @@ public:
     // The window changed size. A node that places itself by the window lays itself out again here;
     // this one passes the new size on to its children.
     virtual void onWindowResized(const Size& windowSize);
+    // The language of the texts changed: labels draw again, screens set their texts anew. Passed
+    // on to every child.
+    virtual void onLanguageChanged();
 
     // Actions (the node retains what it runs).
     Action* runAction(Action* action);

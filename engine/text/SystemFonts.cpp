@@ -77,4 +77,49 @@ SystemFontMatch matchSystemFont(const std::string& family) {
 
 std::string findSystemFont(const std::string& family) { return matchSystemFont(family).path; }
 
+struct FallbackFonts::Entry {
+    FontFace face;
+    FcCharSet* characters = nullptr;
+    ~Entry() {
+        if (characters) FcCharSetDestroy(characters);
+    }
+};
+
+FallbackFonts::FallbackFonts(const std::string& language) {
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern) return;
+    FcPatternAddString(pattern, FC_FAMILY, fcString("sans-serif"));
+    if (!language.empty()) FcPatternAddString(pattern, FC_LANG, fcString(language));
+    FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_BOLD);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcFontSet* fonts = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+    FcPatternDestroy(pattern);
+    if (!fonts) return;
+    for (int i = 0; i < fonts->nfont; ++i) {
+        FcChar8* file = nullptr;
+        FcCharSet* characters = nullptr;
+        int index = 0;
+        if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) != FcResultMatch ||
+            FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &characters) != FcResultMatch)
+            continue;
+        FcPatternGetInteger(fonts->fonts[i], FC_INDEX, 0, &index);
+        auto entry = std::make_unique<Entry>();
+        entry->face = FontFace{reinterpret_cast<const char*>(file), index};
+        entry->characters = FcCharSetCopy(characters);
+        _entries.push_back(std::move(entry));
+    }
+    FcFontSetDestroy(fonts);
+}
+
+FallbackFonts::~FallbackFonts() = default;
+
+const FontFace* FallbackFonts::faceFor(char32_t character) const {
+    for (const auto& entry : _entries)
+        if (FcCharSetHasChar(entry->characters, character)) return &entry->face;
+    return nullptr;
+}
+
 }  // namespace engine

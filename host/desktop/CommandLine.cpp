@@ -5,6 +5,8 @@
 #include <functional>
 #include <limits>
 
+#include "engine/locale/Languages.h"
+
 namespace desktop {
 
 namespace {
@@ -71,6 +73,11 @@ const std::vector<Flag>& flags() {
              if (n) o.seed = uint32_t(*n);
              return n.has_value();
          }},
+        {"--lang", true,
+         [](const std::string& v, Options& o) {
+             o.language = engine::i18n::normalisedCode(v);
+             return !o.language.empty();
+         }},
         {"--script", true,
          [](const std::string& v, Options& o) {
              o.script = v;
@@ -101,6 +108,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             result.action = CommandLine::Action::Version;
             return result;
         }
+        if (argument == "--lang" && i + 1 < arguments.size() && arguments[i + 1] == "help") {
+            result.action = CommandLine::Action::Languages;
+            return result;
+        }
         const Flag* flag = nullptr;
         for (const Flag& candidate : flags())
             if (argument == candidate.name) flag = &candidate;
@@ -121,7 +132,7 @@ CommandLine parseCommandLine(int argc, char** argv) {
 
 std::string usageText() {
     return "usage: verdalo [--fullscreen | --windowed] [--lock] [--size WxH] [--offscreen] [--fast] [--frames N]\n"
-           "               [--script FILE] [--seed N] [--help] [--version]\n"
+           "               [--script FILE] [--seed N] [--lang CODE | --lang help] [--help] [--version]\n"
            "  --fullscreen   full screen at the desktop's resolution (F11 switches; the choice is kept)\n"
            "  --windowed     in a window (the default the first time)\n"
            "  --lock         turn the child lock on: full screen, the desktop's keys held, closing\n"
@@ -132,6 +143,8 @@ std::string usageText() {
            "  --frames N     stop after N frames\n"
            "  --script FILE  play the session written in FILE (a regular file of at most 1 MB)\n"
            "  --seed N       seed the game's random draws so that a session replays\n"
+           "  --lang CODE    speak this language (fr, pt_BR, en, ...); kept, as the grown-ups'\n"
+           "                 choice is; --lang help lists the game's languages\n"
            "  --help         show this help and exit\n"
            "  --version      show the version and exit\n";
 }

@@ -20,10 +20,14 @@ struct Options {
     // --fullscreen or --windowed, whichever comes last; none: as the game was left last time.
     std::optional<bool> fullscreen;
     bool lock = false;  // the child lock goes on (and stays on until a grown-up unlocks it)
+    // --lang CODE: the game's language ("fr", "pt_BR"; "en" for English), also kept as the
+    // grown-ups' choice; "" follows the stored choice, then the environment.
+    std::string language;
 };
 
 struct CommandLine {
-    enum class Action { Run, Help, Version, Error };
+    // Languages: `--lang help`, the list of the game's languages.
+    enum class Action { Run, Help, Version, Languages, Error };
     Action action = Action::Run;
     Options options;
     std::string error;  // for Error: one line naming the flag or value

@@ -52,6 +52,14 @@ std::string iconFile() {
     return "";
 }
 
+std::string localeDirectory() {
+    const std::filesystem::path folder = binaryFolder();
+    if (folder.empty()) return "";
+    const std::filesystem::path beside = folder / "locale";
+    if (access(beside.c_str(), R_OK) == 0) return beside.string();
+    return (folder / VERDALO_LOCALE_FROM_BINARY).lexically_normal().string();
+}
+
 std::string videoModuleFile() {
     const std::filesystem::path folder = binaryFolder();
     if (folder.empty()) return "";

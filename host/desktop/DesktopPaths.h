@@ -17,6 +17,9 @@ std::string bundleDirectory();
 // The window's icon: the one the build drew beside the binary in a build tree, else the hicolor
 // theme's copy of the installed game. "" when there is none.
 std::string iconFile();
+// The compiled catalogues of the texts (<code>/LC_MESSAGES/verdalo.mo): locale/ beside the binary in
+// a build tree, else the installed game's (../share/locale from games/ or bin/).
+std::string localeDirectory();
 // The video decoding module: the one the build made beside the binary, else the installed game's
 // copy among its private libraries (../lib/<arch>/verdalo from games/).
 std::string videoModuleFile();

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
+#include "engine/locale/Catalogue.h"
 #include "engine/platform/Device.h"
 #include "host/desktop/Process.h"
 
@@ -13,8 +14,8 @@ namespace desktop {
 
 namespace {
 
-const char* const kNotOpenedTitle = "More apps";
-const char* const kNotOpenedMessage = "The page could not be opened. Please check that a web browser is installed.";
+const char* const kNotOpenedTitle = N_("More apps");
+const char* const kNotOpenedMessage = N_("The page could not be opened. Please check that a web browser is installed.");
 
 size_t schemeLength(const std::string& link) {
     for (const char* scheme : {"https://", "http://"}) {
@@ -30,7 +31,9 @@ bool hasBlankOrControl(const std::string& link) {
     return false;
 }
 
-void sayNotOpened() { engine::Device::showMessageBox(kNotOpenedMessage, kNotOpenedTitle); }
+void sayNotOpened() {
+    engine::Device::showMessageBox(engine::i18n::tr(kNotOpenedMessage), engine::i18n::tr(kNotOpenedTitle));
+}
 
 }  // namespace
 

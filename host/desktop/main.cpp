@@ -13,6 +13,7 @@
 #include "DesktopHost.h"
 #include "DesktopPaths.h"
 #include "FramePacer.h"
+#include "Language.h"
 #include "StopSignals.h"
 #include "engine/app/EngineSetup.h"
 #include "engine/app/ScriptRunner.h"
@@ -20,6 +21,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/image/Image.h"
+#include "engine/locale/Catalogue.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
@@ -44,6 +46,19 @@ void showIcon(engine::GLView& view) {
         return;
     }
     if (view.setIcon(engine::loadImageFile(file))) engine::log("Window icon: %s", file.c_str());
+}
+
+// `--lang help`: every language of the game in its own name, with the code --lang takes.
+int listLanguages() {
+    Language::bindCatalogues(desktop::localeDirectory());
+    std::vector<std::string> codes = {"en"};
+    codes.insert(codes.end(), Language::shipped().begin(), Language::shipped().end());
+    std::printf(engine::i18n::trn("Verdalo speaks %1$zu language (--lang CODE):\n",
+                                  "Verdalo speaks %1$zu languages (--lang CODE):\n", codes.size()),
+                codes.size());
+    for (const std::string& code : codes)
+        std::printf("  %-6s %s\n", code.c_str(), Language::nativeName(code == "en" ? "" : code).c_str());
+    return 0;
 }
 
 // SDL falls back to its offscreen driver when it finds no display; the game then only runs
@@ -138,6 +153,7 @@ int main(int argc, char** argv) {
     switch (commandLine.action) {
     case desktop::CommandLine::Action::Help: std::fputs(desktop::usageText().c_str(), stdout); return 0;
     case desktop::CommandLine::Action::Version: std::fputs(desktop::versionText().c_str(), stdout); return 0;
+    case desktop::CommandLine::Action::Languages: return listLanguages();
     case desktop::CommandLine::Action::Error:
         std::fprintf(stderr, "%s\n%s", commandLine.error.c_str(), desktop::usageText().c_str());
         return 2;
@@ -165,6 +181,7 @@ int main(int argc, char** argv) {
         engine::seedRandom(*options.seed);
         std::srand(*options.seed);
     }
+    Language::start(desktop::localeDirectory(), options.language);
     if (options.fullscreen) rememberFullscreen(*options.fullscreen);
     if (options.lock) ChildLock::setLocked(true);
     WindowControl window(rememberedFullscreen(), ChildLock::isLocked());
@@ -181,7 +198,9 @@ int main(int argc, char** argv) {
         return status;
     };
     const engine::Size size(float(options.width), float(options.height));
-    if (!engine::startEngine("Verdalo", size, window.startsFullscreen())) return finish(1);
+    // TRANSLATORS: the window's title, the game's name: most languages keep it as it is.
+    if (!engine::startEngine(engine::i18n::trc("window title", "Verdalo"), size, window.startsFullscreen()))
+        return finish(1);
     auto* director = engine::Director::getInstance();
     if (director->getOpenGLView()->isOffscreen() && !offscreenAsked) {
         std::fputs(

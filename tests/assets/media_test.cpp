@@ -1,6 +1,12 @@
 // Every sound and the help video decode from start to end with FFmpeg, the decoder the game's
-// video player uses, and last as long as the game needs them to.
+// video player uses, and last as long as the game needs them to; every language of the game has
+// its help film, and its praise spoken aloud unless espeak-ng has no voice for it.
 
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +28,7 @@ struct StreamDecode {
     int frames = 0;
     double seconds = 0;  // audio: decoded samples over the rate; video: frames over the frame rate
     int errors = 0;
+    float peak = 0;  // audio: the loudest sample, 1 at full scale
 };
 
 struct Decoded {
@@ -65,14 +72,24 @@ public:
         }
         while (avcodec_receive_frame(context_, frame_) == 0) {
             ++result_.frames;
-            if (type_ == AVMEDIA_TYPE_AUDIO)
+            if (type_ == AVMEDIA_TYPE_AUDIO) {
                 result_.seconds += static_cast<double>(frame_->nb_samples) / frame_->sample_rate;
-            else if (frameRate_ > 0)
+                measurePeak();
+            } else if (frameRate_ > 0)
                 result_.seconds += 1 / frameRate_;
         }
     }
 
 private:
+    // MP3 and AAC decode to planar floats.
+    void measurePeak() {
+        if (frame_->format != AV_SAMPLE_FMT_FLTP) return;
+        for (int channel = 0; channel < frame_->ch_layout.nb_channels; ++channel) {
+            const auto* samples = reinterpret_cast<const float*>(frame_->extended_data[channel]);
+            for (int i = 0; i < frame_->nb_samples; ++i) result_.peak = std::max(result_.peak, std::abs(samples[i]));
+        }
+    }
+
     StreamDecode& result_;
     AVMediaType type_;
     int index_ = -1;
@@ -160,5 +177,57 @@ TEST(Media, HelpVideoDecodesWithPictureAndNarration) {
     EXPECT_GE(decoded.audio.seconds, 10);
     EXPECT_LE(decoded.audio.seconds, 20);
 }
+
+// build/praise_voices.txt: "code voice" a line for English and every language of po/LINGUAS,
+// the voice "-" where espeak-ng has none.
+std::map<std::string, std::string> praiseVoices() {
+    std::map<std::string, std::string> voices;
+    std::ifstream lines(VERDALO_BUILD_DIR "/praise_voices.txt");
+    for (std::string code, voice; lines >> code >> voice;) voices[code] = voice;
+    return voices;
+}
+
+std::vector<std::string> gameLanguages() {
+    std::vector<std::string> codes = {"en"};
+    std::ifstream linguas(VERDALO_SOURCE_DIR "/po/LINGUAS");
+    for (std::string line; std::getline(linguas, line);)
+        if (!line.empty() && line[0] != '#') codes.push_back(line);
+    return codes;
+}
+
+std::string fileIn(const std::string& code, const std::string& stem, const std::string& extension) {
+    return asset_files::resourcesDir() + "/" + stem + (code == "en" ? "" : "-" + code) + extension;
+}
+
+class GameLanguage : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(GameLanguage, HasItsFilmAndSpeaksItsPraiseUnlessVoiceless) {
+    const std::string code = GetParam();
+    const auto voices = praiseVoices();
+    ASSERT_TRUE(voices.count(code)) << "praise_voices.txt names every language";
+    const bool voiced = voices.at(code) != "-";
+    const Decoded film = decodeFile(fileIn(code, "help_video", ".mp4"));
+    ASSERT_EQ(film.error, "");
+    EXPECT_TRUE(film.video.found);
+    EXPECT_GE(film.video.seconds, 10);
+    EXPECT_EQ(film.audio.peak > 0.05f, voiced) << "the narration is heard exactly when there is a voice";
+    for (const char* praise : {"Awesome", "Excellent", "Fantabulous", "Great", "Incredible", "Keep it up", "Lovely",
+                               "Marvellous", "Outstanding", "Superb", "Very Good", "Wonderful"}) {
+        SCOPED_TRACE(praise);
+        const std::string file = fileIn(code, praise, ".mp3");
+        if (!voiced) {
+            EXPECT_FALSE(std::ifstream(file).good()) << "a voiceless language says nothing: " << file;
+            continue;
+        }
+        const Decoded decoded = decodeFile(file);
+        ASSERT_EQ(decoded.error, "");
+        EXPECT_GE(decoded.audio.seconds, 0.2);
+        EXPECT_LT(decoded.audio.seconds, 4.0);
+        EXPECT_GT(decoded.audio.peak, 0.3f) << "not silent";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Linguas, GameLanguage, ::testing::ValuesIn(gameLanguages()),
+                         [](const auto& info) { return info.param; });
 
 }  // namespace

@@ -42,18 +42,24 @@ const std::string& sharedUnpackedCache() {
     return folder.path();
 }
 
-// The test's own environment with the session's folders; the sanitizers stay as ctest set them.
-std::vector<std::string> sessionEnvironment(const SessionHome& home, const std::vector<std::string>& unset = {}) {
-    return testing_support::environmentWith(
-        {
-            {"HOME", home.path()},
-            {"XDG_CACHE_HOME", home.cacheHome()},
-            {"XDG_DATA_HOME", home.dataHome()},
-            {"XDG_CONFIG_HOME", home.file("config")},
-            {"SDL_VIDEODRIVER", "offscreen"},
-            {"SDL_AUDIODRIVER", "none"},
-        },
-        unset);
+// The test's own environment with the session's folders, in English whatever the machine's
+// language (`set` may give it another); the sanitizers stay as ctest set them.
+std::vector<std::string> sessionEnvironment(const SessionHome& home, const std::vector<std::string>& unset = {},
+                                            const std::map<std::string, std::string>& set = {}) {
+    std::map<std::string, std::string> overrides = {
+        {"HOME", home.path()},
+        {"XDG_CACHE_HOME", home.cacheHome()},
+        {"XDG_DATA_HOME", home.dataHome()},
+        {"XDG_CONFIG_HOME", home.file("config")},
+        {"SDL_VIDEODRIVER", "offscreen"},
+        {"SDL_AUDIODRIVER", "none"},
+        {"LANG", "C.UTF-8"},
+    };
+    std::vector<std::string> without = unset;
+    for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
+        if (!set.count(variable)) without.push_back(variable);
+    for (const auto& [name, value] : set) overrides[name] = value;
+    return testing_support::environmentWith(overrides, without);
 }
 
 std::string number(float value) {
@@ -201,12 +207,12 @@ GameRun runGame(const SessionHome& home, const Script& script, const std::string
 }
 
 CommandRun runCommand(const SessionHome& home, const std::vector<std::string>& arguments, const std::string& name,
-                      const std::vector<std::string>& unset) {
+                      const std::vector<std::string>& unset, const std::map<std::string, std::string>& set) {
     std::vector<std::string> argv = {VERDALO_BUILD_DIR "/verdalo"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     const std::string out = home.file(name + ".out"), err = home.file(name + ".err");
     CommandRun run;
-    run.exitStatus = testing_support::runProgram(argv, sessionEnvironment(home, unset), out, err);
+    run.exitStatus = testing_support::runProgram(argv, sessionEnvironment(home, unset, set), out, err);
     run.out = readFile(out);
     run.err = readFile(err);
     return run;

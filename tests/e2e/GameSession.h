@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -114,9 +115,9 @@ struct CommandRun {
 };
 // Runs `<build>/verdalo` with exactly `arguments` (no window size, no script) in `home`, without
 // the environment variables named in `unset` (SDL_VIDEODRIVER, DISPLAY: a machine without a
-// display).
+// display) and with those of `set` (LANG, LANGUAGE...; English when none is set).
 CommandRun runCommand(const SessionHome& home, const std::vector<std::string>& arguments, const std::string& name,
-                      const std::vector<std::string>& unset = {});
+                      const std::vector<std::string>& unset = {}, const std::map<std::string, std::string>& set = {});
 
 // The saved design and the first-run flag as the next start of the game reads them.
 struct StoredDesign {

@@ -6,6 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +85,9 @@ const CommandCase kCommandCases[] = {
     {"frames_not_a_number", {"--frames", "abc"}, 2, "", "verdalo: bad value 'abc' for --frames\n"},
     {"frames_negative", {"--frames", "-5"}, 2, "", "verdalo: bad value '-5' for --frames\n"},
     {"seed_not_a_number", {"--seed", "abc"}, 2, "", "verdalo: bad value 'abc' for --seed\n"},
+    {"lang_help", {"--lang", "help"}, 0, "Verdalo speaks ", ""},
+    {"lang_not_a_code", {"--lang", "fr!"}, 2, "", "verdalo: bad value 'fr!' for --lang\n"},
+    {"lang_without_value", {"--lang"}, 2, "", "verdalo: --lang needs a value\n"},
     {"size_without_height", {"--size", "10"}, 2, "", "verdalo: bad value '10' for --size\n"},
     {"size_zero", {"--size", "0x0"}, 2, "", "verdalo: bad value '0x0' for --size\n"},
     {"script_device",
@@ -123,5 +129,79 @@ const CommandCase kCommandCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BinaryCommandLine, ::testing::ValuesIn(kCommandCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+std::vector<std::string> shippedLanguages() {
+    std::ifstream linguas(VERDALO_SOURCE_DIR "/po/LINGUAS");
+    std::vector<std::string> codes;
+    for (std::string line; std::getline(linguas, line);)
+        if (!line.empty() && line[0] != '#') codes.push_back(line);
+    return codes;
+}
+
+TEST(LanguageList, NamesEveryLanguageInItself) {
+    e2e::SessionHome home;
+    const e2e::CommandRun run = e2e::runCommand(home, {"--lang", "help"}, "lang_list", {}, {{"LANG", "fr_FR.UTF-8"}});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const std::vector<std::string> codes = shippedLanguages();
+    EXPECT_EQ(run.out.rfind("Verdalo parle " + std::to_string(codes.size() + 1) + " langues", 0), 0u) << run.out;
+    for (const char* line :
+         {"  en     English\n", "  fr     Français\n", "  ar     العربية\n", "  ja     日本語\n", "  hi     हिन्दी\n"})
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << run.out;
+    for (const std::string& code : codes) EXPECT_NE(run.out.find("  " + code + " "), std::string::npos) << code;
+}
+
+// Which language a start speaks: --lang, then the grown-ups' kept choice, then LANGUAGE, LC_ALL,
+// LC_MESSAGES and LANG as gettext reads them; English for a language the game lacks.
+struct LanguageCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::map<std::string, std::string> environment;
+    std::vector<std::string> logged;  // lines of the log, each in full
+};
+
+void PrintTo(const LanguageCase& c, std::ostream* out) { *out << c.name; }
+
+class StartLanguage : public ::testing::TestWithParam<LanguageCase> {};
+
+TEST_P(StartLanguage, FollowsTheCommandLineThenTheEnvironment) {
+    e2e::SessionHome home;
+    std::vector<std::string> arguments = {"--offscreen", "--frames", "2"};
+    arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+    const e2e::CommandRun run = e2e::runCommand(home, arguments, GetParam().name, {}, GetParam().environment);
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    for (const std::string& line : GetParam().logged)
+        EXPECT_NE(run.err.find(line + "\n"), std::string::npos) << line << "\n" << run.err;
+}
+
+const LanguageCase kLanguageCases[] = {
+    {"lang", {"--lang", "de"}, {{"LANG", "fr_FR.UTF-8"}}, {"Language: de"}},
+    {"lang_region", {"--lang", "fr-CA"}, {}, {"Language: fr"}},
+    {"lang_lacking",
+     {"--lang", "tlh"},
+     {{"LANG", "fr_FR.UTF-8"}},
+     {"Language: tlh is not one of the game's languages; using English", "Language: en"}},
+    {"language_list", {}, {{"LANGUAGE", "tlh:he:fr"}, {"LANG", "fr_FR.UTF-8"}}, {"Language: he"}},
+    {"language_under_c", {}, {{"LANGUAGE", "de"}, {"LANG", "C"}}, {"Language: en"}},
+    {"lc_all",
+     {},
+     {{"LC_ALL", "es_ES.UTF-8"}, {"LC_MESSAGES", "ja_JP.UTF-8"}, {"LANG", "fr_FR.UTF-8"}},
+     {"Language: es"}},
+    {"lc_messages", {}, {{"LC_MESSAGES", "ja_JP.UTF-8"}, {"LANG", "fr_FR.UTF-8"}}, {"Language: ja"}},
+    {"lang_variable", {}, {{"LANG", "ar_EG.UTF-8"}}, {"Language: ar"}},
+    {"lacking_in_environment", {}, {{"LANG", "tlh_XX.UTF-8"}}, {"Language: en"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, StartLanguage, ::testing::ValuesIn(kLanguageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StartLanguage, TheCommandLinesChoiceIsKept) {
+    e2e::SessionHome home;
+    const std::vector<std::string> start = {"--offscreen", "--frames", "2"};
+    std::vector<std::string> chosen = start;
+    chosen.insert(chosen.end(), {"--lang", "hi"});
+    EXPECT_NE(e2e::runCommand(home, chosen, "choose").err.find("Language: hi\n"), std::string::npos);
+    const e2e::CommandRun later = e2e::runCommand(home, start, "later", {}, {{"LANG", "fr_FR.UTF-8"}});
+    EXPECT_NE(later.err.find("Language: hi\n"), std::string::npos) << later.err;
+}
 
 }  // namespace

@@ -5,6 +5,7 @@
 // all the same. Two signals at once end it at once (128 + the second) with the file written.
 // The time from the signal to the end is printed for each run ("measured"); the figures on an
 // optimised build come from bench/stop_bench.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 #include <signal.h>

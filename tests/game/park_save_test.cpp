@@ -71,6 +71,9 @@ struct Overlay {
     const char* file;
     std::function<engine::Vec2(float x, float y)> toWindow;  // picture pixel -> window point
     float windowPixelsPerPicturePixel;
+    // Pixels of the picture, from its top left, where the game writes words in the family's
+    // language over it: they are not the file's.
+    engine::Rect words;
 };
 
 struct Spot {
@@ -89,7 +92,7 @@ std::vector<Spot> telltaleSpots(const Overlay& overlay, const engine::Image& par
     const int radius = std::max(3, int(std::ceil(3 / overlay.windowPixelsPerPicturePixel)));
     for (int y = radius; y < picture.height - radius; y += 7)
         for (int x = radius; x < picture.width - radius; x += 7) {
-            if (!isSolidSpot(picture, x, y, radius)) continue;
+            if (!isSolidSpot(picture, x, y, radius) || overlay.words.containsPoint(engine::Vec2(x, y))) continue;
             const engine::Vec2 window = overlay.toWindow(x + 0.5f, y + 0.5f);
             const engine::Color4B colour = imagePixel(picture, x, y);
             if (colourDistance(colour, Harness::pixelAt(park, window)) > 80) spots.push_back({window, colour});
@@ -108,7 +111,7 @@ Overlay bottomOverlay() {
     return {
         "share_bg_bottom.png",
         [](float x, float y) { return engine::Vec2(512 * Xfactor() + (x - 512) * Xfactor(), (96 - y) * Yfactor()); },
-        std::min(Xfactor(), Yfactor())};
+        std::min(Xfactor(), Yfactor()), engine::Rect(62, 42 - 8, 900, 44 + 16)};
 }
 
 // Share of the points of the park's middle (clear of the toolbar, the overlays and the open

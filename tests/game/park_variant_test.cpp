@@ -1,6 +1,7 @@
 // Choosing a variant through a real press on a thumbnail of the open picker: the linked saves, the
 // re-skinned sprites with their pop or sparkles, the fountain's water, the 0.6 s lock, the guards,
-// and the sound step with its praise voice on every third counted change after the first.
+// and the sound step with its praise voice on every third counted change after the first, in the
+// game's language (and none in a language without a voice).
 // ctest-labels: threads
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 
 #include "GameConstants.h"
 #include "engine/base/Random.h"
+#include "engine/locale/Catalogue.h"
 #include "engine/scene/Layer.h"
 #include "park_touching.h"
 #include "platform/NativeInterface.h"
@@ -190,6 +192,29 @@ TEST_F(Variants, ThePraiseVoiceComesWithTheFourthSeventhAndTenthCountedChange) {
     openPicker(32);
     EXPECT_EQ(pressAndWait(2), std::vector<std::string>{"particle.mp3"});
     EXPECT_EQ(park->getPraiseCounter(), 1);
+}
+
+// French says its own words ("Awesome-fr.mp3" says "Génial !"); the pseudo-language, which
+// espeak-ng has no voice for, says nothing rather than English, and the draws go on as before.
+TEST_F(Variants, ThePraiseSpeaksTheGamesLanguageAndNothingWithoutAVoice) {
+    for (const auto& [language, suffix] : {std::pair{"fr", "-fr"}, {"qps", ""}}) {
+        SCOPED_TRACE(language);
+        engine::i18n::setLanguage(language);
+        park = enterPark(harness);
+        openPicker(19);
+        const uint32_t seed = 7;
+        engine::seedRandom(seed);
+        std::mt19937 expectedDraws(seed);
+        for (int change = 1; change <= 7; ++change) {
+            std::vector<std::string> expected;
+            if (change == 4 || change == 7) {
+                std::string voice = kVoices[std::uniform_int_distribution<int>(1, 12)(expectedDraws) - 1];
+                if (*suffix) expected.push_back(voice.insert(voice.size() - 4, suffix));
+            }
+            expected.push_back("particle.mp3");
+            EXPECT_EQ(pressAndWait(change % 2 == 0 ? 4 : 5), expected) << "change " << change;
+        }
+    }
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ struct CacheDamage {
     std::function<void(const std::string& cache, const std::string& archive)> beforeStart;
     // Done once the title is up, before the park is entered: the start's check did not see it.
     std::function<void(const std::string& cache)> beforePark;
-    const char* logged;  // a line of the start or of the park's loading says what was mended
+    std::string logged;  // a line of the start or of the park's loading says what was mended
 };
 
 using testing_support::Standing;

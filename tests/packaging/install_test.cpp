@@ -85,6 +85,20 @@ TEST_F(Installed, PutsEveryFileWhereADistributionLooks) {
              "\nCategories=Game;KidsGame;\n", "\nComment=", "\nStartupWMClass=verdalo\n"})
         EXPECT_NE(entry.find(line), std::string::npos) << line;
 
+    // Every language's catalogue where gettext programs keep theirs, and the menu entry in it.
+    std::ifstream linguas(VERDALO_SOURCE_DIR "/po/LINGUAS");
+    int languages = 0;
+    for (std::string code; std::getline(linguas, code);) {
+        if (code.empty() || code[0] == '#') continue;
+        ++languages;
+        EXPECT_TRUE(fs::is_regular_file(prefix() / "share/locale" / code / "LC_MESSAGES/verdalo.mo")) << code;
+        EXPECT_NE(entry.find("\nGenericName[" + code + "]="), std::string::npos) << code;
+        EXPECT_NE(entry.find("\nComment[" + code + "]="), std::string::npos) << code;
+        EXPECT_NE(entry.find("\nKeywords[" + code + "]="), std::string::npos) << code;
+    }
+    EXPECT_GE(languages, 7);
+    EXPECT_NE(entry.find("\nGenericName[fr]=Jeu de décoration de parc\n"), std::string::npos);
+
     for (int size : {48, 128, 256}) {
         const std::string side = std::to_string(size);
         const engine::Image icon = engine::loadImageFile(
@@ -118,7 +132,8 @@ TEST_F(Installed, MenuEntryAndMetainfoPassTheirValidators) {
     for (const std::string& part : std::vector<std::string>{
              "<id>" + kId + "</id>", "<launchable type=\"desktop-id\">" + kId + ".desktop</launchable>",
              std::string("<binary>verdalo</binary>"), std::string("<content_rating type=\"oars-1.1\">"),
-             std::string("<release version=\"") + VERDALO_VERSION_FOR_TESTS + "\""})
+             std::string("<release version=\"") + VERDALO_VERSION_FOR_TESTS + "\"",
+             std::string("<summary xml:lang=\"de\">Schmücke einen Park"), std::string("<p xml:lang=\"ja\">")})
         EXPECT_NE(metainfo.find(part), std::string::npos) << part;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/app/EngineSetup.h"
 #include "engine/app/TouchInput.h"
 #include "engine/base/Random.h"
+#include "engine/locale/Catalogue.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/GLView.h"
@@ -70,6 +71,9 @@ Harness::Harness(engine::Size window, uint32_t seed) : _window(window) {
     files->setBundleDirectory(VERDALO_BUILD_DIR "/Bundle");
     files->setSearchPaths({VERDALO_BUILD_DIR "/Resources"});
     engine::ui::VideoDecoder::setModuleFile(VERDALO_VIDEO_MODULE_FOR_TESTS);
+    // The build's catalogues, in English until a test chooses another language.
+    engine::i18n::setCatalogue("verdalo", VERDALO_BUILD_DIR "/locale");
+    engine::i18n::setLanguage("");
 
     auto audio = std::make_unique<engine::RecordingAudioEngine>();
     _audio = audio.get();
@@ -81,6 +85,7 @@ Harness::Harness(engine::Size window, uint32_t seed) : _window(window) {
 }
 
 Harness::~Harness() {
+    engine::i18n::setLanguage("");
     _input.reset();
     engine::stopEngine();
     engine::FileUtils::destroyInstance();

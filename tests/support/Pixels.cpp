@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 #include "park/HueManger.h"
 #include "support/Harness.h"
@@ -64,6 +65,30 @@ void expectSamePixels(const Harness& harness, const engine::Image& a, const engi
                   << "), " << bWay << " (" << int(q[0]) << ", " << int(q[1]) << ", " << int(q[2])
                   << "); pictures: " << harness.saveForInspection(a, name + "_" + aWay) << ", "
                   << harness.saveForInspection(b, name + "_" + bWay);
+}
+
+void expectLikeReference(const Harness& harness, const engine::Image& shot, const std::string& reference, int tolerance,
+                         float share) {
+    const std::string name = std::filesystem::path(reference).stem().string();
+    const engine::Image expected = engine::loadImageFile(reference);
+    if (expected.empty()) {
+        ADD_FAILURE() << "no reference picture " << reference << "; look at " << harness.saveForInspection(shot, name)
+                      << " and copy it there";
+        return;
+    }
+    ASSERT_EQ(shot.width, expected.width) << reference;
+    ASSERT_EQ(shot.height, expected.height) << reference;
+    auto colourAt = [](const engine::Image& image, int x, int y) {
+        const uint8_t* p = &image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * size_t(image.channels)];
+        return engine::Color4B(p[0], p[1], p[2], 255);
+    };
+    size_t differing = 0;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x)
+            if (colourDistance(colourAt(shot, x, y), colourAt(expected, x, y)) > tolerance) ++differing;
+    const size_t allowed = static_cast<size_t>(share * shot.width * shot.height);
+    EXPECT_LE(differing, allowed) << "the screenshot differs from " << reference << " in " << differing
+                                  << " pixels; it is " << harness.saveForInspection(shot, name);
 }
 
 }  // namespace testing_support

@@ -23,4 +23,12 @@ int blackEdgePixels(const engine::Image& shot);
 void expectSamePixels(const Harness& harness, const engine::Image& a, const engine::Image& b, const std::string& name,
                       const std::string& aWay, const std::string& bWay);
 
+// Expects a screenshot to look like the reference picture `reference` (a PNG of the source tree,
+// looked at once by a person): no more than `share` of its pixels may differ from the reference's
+// by more than `tolerance` in a channel (software GL and font hinting move edges a little). When it
+// does not, or when there is no reference yet, the screenshot is saved for a person to look at and
+// the test fails naming both files.
+void expectLikeReference(const Harness& harness, const engine::Image& shot, const std::string& reference,
+                         int tolerance = 48, float share = 0.01f);
+
 }  // namespace testing_support

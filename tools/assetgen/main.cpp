@@ -1,6 +1,9 @@
 // assetgen draws, records and packs every asset of the game:
-//   assetgen --out DIR [--threads N]   DIR/Resources (what the archive holds, as loose files),
-//                                      DIR/Bundle (what shows before unpacking), DIR/resources.zip
+//   assetgen --out DIR [--threads N] [--locale DIR --languages "fr es ..."]
+//                                      DIR/Resources (what the archive holds, as loose files),
+//                                      DIR/Bundle (what shows before unpacking), DIR/resources.zip;
+//                                      the praise and the help film in English and in every
+//                                      language whose catalogue lies in the locale folder
 //   assetgen --contact-sheet FILE.png  every category's thumbnails on one sheet
 //   assetgen --park-preview FILE.png   the park with every sprite placed as the play area places it
 //   assetgen --family-sheet FILE.png   the children's animal badges and the earlier parks' pictures
@@ -13,8 +16,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iomanip>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -22,10 +27,12 @@
 #include "archive/Archive.h"
 #include "font/Font.h"
 #include "jobs/TaskPool.h"
+#include "language/Languages.h"
 #include "pictures/Icon.h"
 #include "pictures/Pictures.h"
 #include "sound/Sounds.h"
 #include "video/HelpVideo.h"
+#include "video/Storyboard.h"
 
 namespace {
 
@@ -34,7 +41,7 @@ namespace fs = std::filesystem;
 const char* const kPasswordVariable = "VERDALO_ARCHIVE_PASSWORD";
 
 int usage() {
-    std::cerr << "usage: assetgen --out DIR [--threads N]\n"
+    std::cerr << "usage: assetgen --out DIR [--threads N] [--locale DIR --languages \"CODE ...\"]\n"
                  "       assetgen --contact-sheet FILE.png\n"
                  "       assetgen --park-preview FILE.png\n"
                  "       assetgen --family-sheet FILE.png\n"
@@ -73,7 +80,26 @@ private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
-int generate(const fs::path& out, int threads) {
+// The languages with their texts and voices, English first; written to
+// praise_voices.txt beside the archive as "code voice" lines ("-" for none).
+std::vector<assetgen::Language> loadLanguages(const std::string& localeDir, const std::string& codes,
+                                              const fs::path& out, const fs::path& work) {
+    std::vector<std::string> list;
+    std::istringstream words(codes);
+    for (std::string code; words >> code;) list.push_back(code);
+    std::vector<assetgen::TextKey> keys = assetgen::praiseKeys();
+    for (const assetgen::TextKey& key : assetgen::Storyboard::textKeys()) keys.push_back(key);
+    std::vector<assetgen::Language> languages = assetgen::loadLanguages(localeDir, list, keys);
+    std::ofstream voices(out / "praise_voices.txt");
+    for (assetgen::Language& language : languages) {
+        language.voice = assetgen::espeakVoice(language.code.empty() ? "en_US" : language.code, work.string());
+        voices << (language.code.empty() ? "en" : language.code) << " "
+               << (language.voice.empty() ? "-" : language.voice) << "\n";
+    }
+    return languages;
+}
+
+int generate(const fs::path& out, int threads, const std::string& localeDir, const std::string& codes) {
     const std::string password = takePassword();
     if (password.empty()) {
         std::cerr << "assetgen: " << kPasswordVariable << " is not set\n";
@@ -85,13 +111,16 @@ int generate(const fs::path& out, int threads) {
     fs::remove(archive, error);
     if (!makeFreshDirectory(resources) || !makeFreshDirectory(bundle) || !makeFreshDirectory(work)) return 1;
 
+    const std::vector<assetgen::Language> languages = loadLanguages(localeDir, codes, out, work);
     Stopwatch stopwatch;
     if (!assetgen::generatePictures(resources.string(), bundle.string(), threads)) return 1;
     const double pictureSeconds = stopwatch.lap();
 
     assetgen::TaskPool pool(threads);
-    pool.add("help_video.mp4", [&] { return assetgen::makeHelpVideo(resources.string(), work.string()); });
-    assetgen::addSoundTasks(pool, resources.string(), work.string());
+    for (const assetgen::Language& language : languages)
+        pool.add(language.fileName("help_video.mp4"),
+                 [&] { return assetgen::makeHelpVideo(resources.string(), work.string(), language); });
+    assetgen::addSoundTasks(pool, resources.string(), work.string(), languages);
     pool.add("FRAHV.TTF", [&] { return assetgen::installFont(resources.string()); });
     if (!pool.run()) return 1;
     const double mediaSeconds = stopwatch.lap();
@@ -110,7 +139,7 @@ int generate(const fs::path& out, int threads) {
 int main(int argc, char** argv) {
     // A failed encoder closes its pipe; the write then reports it instead of killing the tool.
     std::signal(SIGPIPE, SIG_IGN);
-    std::string out;
+    std::string out, localeDir, codes;
     int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
@@ -122,6 +151,10 @@ int main(int argc, char** argv) {
         if (option == "--icon" && i + 2 < argc) return assetgen::writeIcon(argv[i + 1], std::atoi(argv[i + 2])) ? 0 : 1;
         if (option == "--out" && hasValue) {
             out = argv[++i];
+        } else if (option == "--locale" && hasValue) {
+            localeDir = argv[++i];
+        } else if (option == "--languages" && hasValue) {
+            codes = argv[++i];
         } else if (option == "--threads" && hasValue) {
             threads = std::atoi(argv[++i]);
             if (threads < 1) return usage();
@@ -129,5 +162,5 @@ int main(int argc, char** argv) {
             return usage();
         }
     }
-    return out.empty() ? usage() : generate(out, threads);
+    return out.empty() ? usage() : generate(out, threads, localeDir, codes);
 }

@@ -53,6 +53,11 @@ const ParseCase kParseCases[] = {
     {"size_too_small", {"--size", "100x100"}, CommandLine::Action::Error, "'100x100' for --size"},
     {"size_signed", {"--size", "+800x600"}, CommandLine::Action::Error, "'+800x600' for --size"},
     {"script_empty", {"--script", ""}, CommandLine::Action::Error, "for --script"},
+    {"lang", {"--lang", "pt-br"}, CommandLine::Action::Run, ""},
+    {"lang_help", {"--offscreen", "--lang", "help"}, CommandLine::Action::Languages, ""},
+    {"lang_not_a_code", {"--lang", "fr!"}, CommandLine::Action::Error, "'fr!' for --lang"},
+    {"lang_digits", {"--lang", "12"}, CommandLine::Action::Error, "'12' for --lang"},
+    {"lang_missing", {"--lang"}, CommandLine::Action::Error, "--lang needs a value"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CommandLineParse, ::testing::ValuesIn(kParseCases),
@@ -73,6 +78,9 @@ TEST(CommandLineValues, ReachTheOptions) {
     EXPECT_TRUE(result.options.lock);
     EXPECT_EQ(result.options.fullscreen, true);
     // Of --fullscreen and --windowed the last one counts.
+    EXPECT_EQ(desktop::parseCommandLine({"--lang", "pt-br"}).options.language, "pt_BR");
+    EXPECT_EQ(desktop::parseCommandLine({"--lang", "FR"}).options.language, "fr");
+    EXPECT_EQ(desktop::parseCommandLine({}).options.language, "");
     EXPECT_EQ(desktop::parseCommandLine({"--fullscreen", "--windowed"}).options.fullscreen, false);
     EXPECT_EQ(desktop::parseCommandLine({"--windowed", "--fullscreen"}).options.fullscreen, true);
 

@@ -97,7 +97,8 @@ enum class Icon {
     Reset,
     HowTo,
     Rate,
-    More
+    More,
+    Language
 };
 
 void slash(cairo_t* cr, double s) {
@@ -231,6 +232,24 @@ void icon(cairo_t* cr, Icon which, double s) {
         cairo_fill_preserve(cr);
         cairo_set_line_width(cr, s * 0.03);
         setColor(cr, palette::kWhite);
+        cairo_stroke(cr);
+        break;
+    case Icon::Language:  // a globe: its rim, the equator, a meridian and two parallels
+        cairo_set_line_width(cr, s * 0.05);
+        setColor(cr, palette::kWhite);
+        cairo_arc(cr, c, c, s * 0.24, 0, 2 * kPi);
+        cairo_stroke(cr);
+        cairo_save(cr);
+        cairo_translate(cr, c, c);
+        cairo_scale(cr, 0.45, 1);
+        cairo_arc(cr, 0, 0, s * 0.24, 0, 2 * kPi);
+        cairo_restore(cr);
+        cairo_stroke(cr);
+        for (double y : {-0.12, 0.0, 0.12}) {
+            const double half = std::sqrt(0.24 * 0.24 - y * y) * s;
+            cairo_move_to(cr, c - half, c + y * s);
+            cairo_line_to(cr, c + half, c + y * s);
+        }
         cairo_stroke(cr);
         break;
     case Icon::More:  // four little app tiles
@@ -538,13 +557,13 @@ void sunkenField(cairo_t* cr, double x, double y, double w, double h, Color deep
     cairo_stroke(cr);
 }
 
-// The gate's panel; its keypad and labels are placed by the game in "white.png"'s local
+// The gate's panel, its heading left to the game (drawn in the family's language at local y 712,
+// above the question); its keypad and labels are placed by the game in "white.png"'s local
 // coordinates (y up), with the panel's centre at local (512, 384). The labels are centred on
 // their points: operands, operator and equals sign at x 394-570, the answer at x 640, all at
 // y 503, in white at size 60.
 void verifyPanel(cairo_t* cr, const Look&) {
     board(cr, 6, 6, kVerifyW - 12, kVerifyH - 12, palette::kBlue);
-    drawLabel(cr, "Grown-ups only", kVerifyW / 2.0, 56, 36, darker(palette::kBlue, 0.3), palette::kWhite, 6);
     const double rowTop = verifyY(545), rowHeight = verifyY(461) - rowTop;
     sunkenField(cr, verifyX(344), rowTop, verifyX(594) - verifyX(344), rowHeight, {0.13, 0.24, 0.47},
                 lighter(palette::kBlue, 0.45));
@@ -556,15 +575,11 @@ void verifyPanel(cairo_t* cr, const Look&) {
 }
 
 // The grown-ups' panel, centred on design (512, 361); the game lays its buttons over it at
-// panel points (270, 162) how to play, (173, 250) more apps and (270, 250) rate, so each gets a
-// caption and the free right side a little tree.
+// panel points (270, 162) how to play, (173, 250) more apps and (270, 250) rate, and writes the
+// heading and their captions in the family's language (heading at (270, 58), captions at
+// (405, 162), (173, 313) and (271, 313)); the free right side has a little tree.
 void settingPanel(cairo_t* cr, const Look&) {
     board(cr, 6, 6, 528, 428, palette::kGreen);
-    drawLabel(cr, "Grown-ups", 270, 58, 40, darker(palette::kGreen, 0.35), palette::kWhite, 6);
-    const Color caption = darker(palette::kBrown, 0.35);
-    drawLabel(cr, "How to play", 405, 162, 26, caption, palette::kWhite, 4);
-    drawLabel(cr, "More apps", 173, 313, 21, caption, palette::kWhite, 4);
-    drawLabel(cr, "Rate us", 271, 313, 21, caption, palette::kWhite, 4);
     ellipse(cr, 436, 352, 86, 24);
     paint(cr, palette::kLawn, 0.6);
     tree(cr, 446, 322, palette::kLeaf);
@@ -573,7 +588,7 @@ void settingPanel(cairo_t* cr, const Look&) {
 }
 
 // Shown at the window centre; the close button stands over its lower part (design y 339), so
-// the picture and the words keep to the upper part.
+// the picture and the words (the game's, at (270, 196)) keep to the upper part.
 constexpr int kPhotoW = 540, kPhotoH = 440;
 
 void photoSavedPanel(cairo_t* cr, const Look&) {
@@ -609,7 +624,6 @@ void photoSavedPanel(cairo_t* cr, const Look&) {
         star(cr, x, y, 22, 10, 5);
         paint(cr, palette::kYellow, 0.6);
     }
-    drawLabel(cr, "Saved to your photos!", kPhotoW / 2.0, 196, 34, darker(palette::kOrange, 0.3), palette::kWhite, 6);
 }
 
 void sidePanel(cairo_t* cr, const Look&) {
@@ -636,6 +650,14 @@ void sidePanel(cairo_t* cr, const Look&) {
     }
 }
 
+// The list of languages: a plain board for the game to write the names on.
+void languagePanel(cairo_t* cr, const Look&) {
+    board(cr, 6, 6, 608, 548, palette::kTeal);
+    roundedRect(cr, 26, 82, 568, 452, 24);
+    setColor(cr, darker(palette::kTeal, 0.25));
+    cairo_fill(cr);
+}
+
 void shareBottom(cairo_t* cr, const Look&) {
     const int w = 1024, h = 96;
     cairo_move_to(cr, 0, h);
@@ -645,7 +667,6 @@ void shareBottom(cairo_t* cr, const Look&) {
     cairo_close_path(cr);
     fillSoft(cr, palette::kLeaf);
     scatterFlowers(cr, 20, w - 20, 34, 8, 26, 4);
-    drawLabel(cr, "My park in Verdalo", w / 2.0, 64, 34, palette::kWhite, palette::kInk, 5);
 }
 
 void spinner(cairo_t* cr, const Look&) {
@@ -777,6 +798,7 @@ std::vector<NamedArt> screenArts() {
         {"side_pannel.png", {196, 768, sidePanel}},
         {"bg_verify.png", {kVerifyW, kVerifyH, verifyPanel}},
         {"bg_setting.png", {540, 440, settingPanel}},
+        {"bg_language.png", {620, 560, languagePanel}},
         {"photo_save_to_bg.png", {kPhotoW, kPhotoH, photoSavedPanel}},
         {"share_bg_bottom.png", {1024, 96, shareBottom}},
         {"btn_play.png", button(170, kGreen, Icon::Play)},
@@ -796,6 +818,7 @@ std::vector<NamedArt> screenArts() {
         {"btn_how_to_play.png", button(110, kRed, Icon::HowTo)},
         {"btn_rate.png", button(90, kOrange, Icon::Rate)},
         {"btn_more_app.png", button(90, kBlue, Icon::More)},
+        {"btn_language.png", button(90, kGreen, Icon::Language)},
         {"slider_hue.png", {420, 40, hueBar}},
         {"slider_btn.png", {60, 64, sliderKnob}},
     };

@@ -18,11 +18,12 @@ bool runRecipe(const SoundRecipe& recipe, const std::string& workDir) {
 
 }  // namespace
 
-void addSoundTasks(TaskPool& pool, const std::string& resourcesDir, const std::string& workDir) {
+void addSoundTasks(TaskPool& pool, const std::string& resourcesDir, const std::string& workDir,
+                   const std::vector<Language>& languages) {
     std::vector<SoundRecipe> recipes;
     for (const Song& song : songs())
         recipes.push_back({song.fileName, songCommands(song, workDir, resourcesDir + "/" + song.fileName)});
-    for (SoundRecipe& recipe : voiceRecipes(workDir, resourcesDir)) recipes.push_back(std::move(recipe));
+    for (SoundRecipe& recipe : voiceRecipes(workDir, resourcesDir, languages)) recipes.push_back(std::move(recipe));
     for (SoundRecipe& recipe : effectRecipes(workDir, resourcesDir)) recipes.push_back(std::move(recipe));
     for (SoundRecipe& recipe : recipes) {
         const std::string name = recipe.fileName;

@@ -4,8 +4,8 @@
 
 namespace assetgen {
 
-std::vector<std::string> speak(const std::string& text, const std::string& wavFile) {
-    return {"espeak-ng", "-v", "en-us+f3", "-s", "120", "-p", "66", "-a", "160", "-w", wavFile, text};
+std::vector<std::string> speak(const std::string& text, const std::string& wavFile, const std::string& voice) {
+    return {"espeak-ng", "-v", voice + "+f3", "-s", "120", "-p", "66", "-a", "160", "-w", wavFile, text};
 }
 
 std::vector<std::string> polishSpeech(const std::string& rawWav, const std::string& wavFile, double leadIn) {

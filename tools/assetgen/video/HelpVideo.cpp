@@ -1,6 +1,8 @@
 #include "video/HelpVideo.h"
 
 #include <cmath>
+#include <filesystem>
+#include <iostream>
 #include <vector>
 
 #include "jobs/Process.h"
@@ -11,21 +13,32 @@
 namespace assetgen {
 namespace {
 
+bool makeDirectory(const std::string& directory) {
+    std::error_code error;
+    std::filesystem::create_directories(directory, error);
+    if (error) std::cerr << "assetgen: cannot make " << directory << ": " << error.message() << "\n";
+    return !error;
+}
+
 // x264's output depends on its thread count; a fixed count gives the same film on every machine.
 constexpr int kEncoderThreads = 2;
 
-// Speaks every line at its time into one track exactly as long as the film.
-bool recordNarration(const std::string& workDir, const std::string& wavFile) {
+// Speaks every line at its time into one track exactly as long as the film; a language without
+// a voice gets a silent track.
+bool recordNarration(const std::string& workDir, const std::string& wavFile, const Language& language) {
+    const std::string length = samples(secondsToSamples(Storyboard::kSeconds));
+    if (language.voice.empty())
+        return runProgram(sox({"-n", "-r", std::to_string(kSampleRate), "-c", "1", wavFile, "trim", "0", length}),
+                          workDir + "/narration.log");
     std::vector<std::string> mix = {"-m"};
     const auto& lines = Storyboard::narration();
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string stem = workDir + "/narration." + std::to_string(i);
-        if (!runProgram(speak(lines[i].text, stem + ".raw.wav"), stem + ".0.log") ||
+        if (!runProgram(speak(language.text(lines[i].text), stem + ".raw.wav", language.voice), stem + ".0.log") ||
             !runProgram(polishSpeech(stem + ".raw.wav", stem + ".wav", lines[i].start), stem + ".1.log"))
             return false;
         mix.push_back(stem + ".wav");
     }
-    const std::string length = samples(secondsToSamples(Storyboard::kSeconds));
     mix.insert(mix.end(), {wavFile, "pad", "0", length, "trim", "0", length, "norm", "-1"});
     return runProgram(sox(mix), workDir + "/narration.log");
 }
@@ -62,12 +75,15 @@ bool encodeFrames(Storyboard& storyboard, PipedProgram& encoder) {
 
 }  // namespace
 
-bool makeHelpVideo(const std::string& resourcesDir, const std::string& workDir) {
-    const std::string narration = workDir + "/narration.wav";
-    if (!recordNarration(workDir, narration)) return false;
-    Storyboard storyboard(resourcesDir);
+bool makeHelpVideo(const std::string& resourcesDir, const std::string& workDir, const Language& language) {
+    const std::string film = language.fileName("help_video.mp4");
+    const std::string filmWork = workDir + "/" + film + ".work";
+    if (!makeDirectory(filmWork)) return false;
+    const std::string narration = filmWork + "/narration.wav";
+    if (!recordNarration(filmWork, narration, language)) return false;
+    Storyboard storyboard(resourcesDir, language);
     PipedProgram encoder;
-    if (!encoder.start(encoderCommand(narration, resourcesDir + "/help_video.mp4"), workDir + "/help_video.log"))
+    if (!encoder.start(encoderCommand(narration, resourcesDir + "/" + film), filmWork + "/help_video.log"))
         return false;
     const bool fed = encodeFrames(storyboard, encoder);
     return encoder.finish() && fed;

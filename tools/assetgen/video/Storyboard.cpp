@@ -4,6 +4,10 @@
 #include <cmath>
 #include <iterator>
 
+#include <pango/pangocairo.h>
+
+#include "engine/locale/Catalogue.h"
+
 namespace assetgen {
 namespace {
 
@@ -16,10 +20,17 @@ constexpr double kSliderValue = 0.6;  // where the finger leaves the hue slider
 // When each step begins, with its caption.
 struct Step {
     double start;
-    const char* caption;
+    TextKey caption;
 };
-const Step kSteps[] = {
-    {0.0, "Tap an item"}, {4.0, "Pick a new look"}, {8.0, "Slide the colour"}, {12.0, "Save your picture"}};
+// TRANSLATORS: the captions of the how-to-play film, one a step, on a band about 300 pixels wide.
+const Step kSteps[] = {{0.0, {"help film", NC_("help film", "Tap an item")}},
+                       {4.0, {"help film", NC_("help film", "Pick a new look")}},
+                       {8.0, {"help film", NC_("help film", "Slide the colour")}},
+                       {12.0, {"help film", NC_("help film", "Save your picture")}}};
+// TRANSLATORS: shown big in the how-to-play film when the picture has been saved.
+const TextKey kSaved{"help film", NC_("help film", "Saved!")};
+// The captions' widest line, pixels of the film.
+constexpr double kCaptionWidth = 290;
 
 struct Key {
     double time, x, y;
@@ -80,16 +91,29 @@ void roundedRectangle(cairo_t* cr, double x, double y, double width, double heig
     cairo_close_path(cr);
 }
 
-// Text with a dark outline, centred on (x, y) or, with `left`, starting at x.
-void outlinedText(cairo_t* cr, const char* text, double x, double y, double size, double r, double g, double b,
-                  bool left = false) {
-    cairo_select_font_face(cr, "Lato Heavy", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(cr, size);
-    cairo_text_extents_t extents;
-    cairo_text_extents(cr, text, &extents);
-    const double startX = left ? x : x - extents.width / 2 - extents.x_bearing;
-    cairo_move_to(cr, startX, y - extents.height / 2 - extents.y_bearing);
-    cairo_text_path(cr, text);
+// Text with a dark outline, centred on (x, y) or, with `left`, starting at x (ending there in a
+// right-to-left text, which starts from the right end of `maxWidth`). Pango shapes it, lays it out
+// in the Unicode bidirectional order and takes a font fontconfig has for each character (Lato
+// Heavy for Latin, Noto for the other scripts); a text wider than `maxWidth` is drawn smaller.
+void outlinedText(cairo_t* cr, const std::string& text, double x, double y, double size, double r, double g, double b,
+                  bool left = false, double maxWidth = 0) {
+    PangoLayout* layout = pango_cairo_create_layout(cr);
+    pango_layout_set_text(layout, text.c_str(), -1);
+    PangoRectangle ink, logical;
+    for (double fitted = size;; fitted *= 0.92) {
+        PangoFontDescription* font = pango_font_description_from_string("Lato Heavy");
+        pango_font_description_set_absolute_size(font, fitted * PANGO_SCALE);
+        pango_layout_set_font_description(layout, font);
+        pango_font_description_free(font);
+        pango_layout_get_pixel_extents(layout, &ink, &logical);
+        if (maxWidth <= 0 || logical.width <= maxWidth || fitted < size / 3) break;
+    }
+    const bool rightToLeft = pango_layout_get_direction(layout, 0) == PANGO_DIRECTION_RTL;
+    double startX = x - logical.width / 2.0 - logical.x;
+    if (left) startX = rightToLeft && maxWidth > 0 ? x + maxWidth - logical.width : x;
+    cairo_move_to(cr, startX, y - ink.height / 2.0 - ink.y);
+    pango_cairo_layout_path(cr, layout);
+    g_object_unref(layout);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_line_width(cr, size / 6);
     cairo_set_source_rgb(cr, 0.3, 0.15, 0.1);
@@ -269,7 +293,9 @@ void drawConfetti(cairo_t* cr, double seconds) {
     }
 }
 
-void drawCaption(cairo_t* cr, double time) {
+}  // namespace
+
+void Storyboard::drawCaption(cairo_t* cr, double time) {
     size_t step = 0;
     while (step + 1 < std::size(kSteps) && time >= kSteps[step + 1].start) ++step;
     const double drop = lerp(-90, 0, easeOutBack(progress(time, kSteps[step].start, kSteps[step].start + 0.45)));
@@ -291,22 +317,28 @@ void drawCaption(cairo_t* cr, double time) {
     cairo_move_to(cr, 171 - extents.width / 2 - extents.x_bearing, 41 - extents.height / 2 - extents.y_bearing);
     cairo_set_source_rgb(cr, 1.0, 0.45, 0.2);
     cairo_show_text(cr, number);
-    outlinedText(cr, kSteps[step].caption, 204, 41, 30, 1, 1, 1, true);
+    outlinedText(cr, language_.text(kSteps[step].caption), 204, 41, 30, 1, 1, 1, true, kCaptionWidth);
     cairo_restore(cr);
 }
 
-}  // namespace
-
 const std::vector<Storyboard::Line>& Storyboard::narration() {
-    static const std::vector<Line> lines = {{0.3, "Tap an item in the park."},
-                                            {4.2, "Pick a new look."},
-                                            {8.3, "Slide to change the colour."},
-                                            {12.4, "Save your picture!"},
-                                            {14.5, "Have fun!"}};
+    // TRANSLATORS: the spoken words of the how-to-play film, one a step.
+    static const std::vector<Line> lines = {{0.3, {"help film", NC_("help film", "Tap an item in the park.")}},
+                                            {4.2, {"help film", NC_("help film", "Pick a new look.")}},
+                                            {8.3, {"help film", NC_("help film", "Slide to change the colour.")}},
+                                            {12.4, {"help film", NC_("help film", "Save your picture!")}},
+                                            {14.5, {"help film", NC_("help film", "Have fun!")}}};
     return lines;
 }
 
-Storyboard::Storyboard(const std::string& resourcesDir) {
+std::vector<TextKey> Storyboard::textKeys() {
+    std::vector<TextKey> keys = {kSaved};
+    for (const Step& step : kSteps) keys.push_back(step.caption);
+    for (const Line& line : narration()) keys.push_back(line.text);
+    return keys;
+}
+
+Storyboard::Storyboard(const std::string& resourcesDir, const Language& language) : language_(language) {
     const std::string dir = resourcesDir + "/";
     background_ = orStandIn(loadArtwork(dir + "bg.jpg", kWidth, kHeight, Fit::Cover), standInPark(kWidth, kHeight));
     flowers_ = loadArtwork(dir + "flower_1_1.png", 130, 100);
@@ -418,7 +450,7 @@ void Storyboard::drawSavedPhoto(cairo_t* cr, double time) {
         cairo_save(cr);
         cairo_translate(cr, kWidth / 2.0, 440);
         cairo_scale(cr, pop, pop);
-        outlinedText(cr, "Saved!", 0, 0, 56, 1, 0.85, 0.2);
+        outlinedText(cr, language_.text(kSaved), 0, 0, 56, 1, 0.85, 0.2, false, kWidth - 40);
         cairo_restore(cr);
         drawConfetti(cr, time - 14.1);
     }

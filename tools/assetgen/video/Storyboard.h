@@ -3,12 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "language/Languages.h"
 #include "video/Artwork.h"
 
 namespace assetgen {
 
 // The how-to-play film: a finger taps a tree, picks a new look in the picker, slides the
-// colour and saves the picture, with a caption for each step.
+// colour and saves the picture, with a caption for each step, in one language.
 class Storyboard final {
 public:
     static constexpr int kWidth = 640;
@@ -18,14 +19,16 @@ public:
 
     struct Line {
         double start;  // seconds
-        const char* text;
+        TextKey text;
     };
     // The narration, one spoken line per step.
     static const std::vector<Line>& narration();
+    // Every text of the film (captions and narration), to load from the catalogues.
+    static std::vector<TextKey> textKeys();
 
     // Loads the pictures that generatePictures has written into resourcesDir; a picture that is
-    // missing is drawn as a simple stand-in.
-    explicit Storyboard(const std::string& resourcesDir);
+    // missing is drawn as a simple stand-in. The captions are `language`'s.
+    Storyboard(const std::string& resourcesDir, const Language& language);
 
     void draw(cairo_t* cr, double time);
 
@@ -36,6 +39,9 @@ private:
     void drawSlider(cairo_t* cr, double time);
     void drawSaveButton(cairo_t* cr, double time);
     void drawSavedPhoto(cairo_t* cr, double time);
+    void drawCaption(cairo_t* cr, double time);
+
+    const Language& language_;
     cairo_surface_t* tintedTree(double time);
 
     Surface background_, flowers_, lamp_, treeBefore_, treeAfter_, panel_, sliderBar_, sliderKnob_, saveButton_;
