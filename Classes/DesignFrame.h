@@ -13,3 +13,11 @@ float Yfactor();
 float meanFactor();
 // The window point of a design point.
 engine::Vec2 designPoint(float x, float y);
+
+namespace engine {
+class Node;
+}
+// The whole design canvas at the window's middle, as large as the window lets it be without
+// cutting any of it off: the children of `canvas` are placed in design points and sized in design
+// units, and stay inside the window at every shape.
+void fitDesignCanvas(engine::Node* canvas);

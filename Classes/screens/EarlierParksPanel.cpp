@@ -33,7 +33,7 @@ const char* const kAlreadyKeptText = N_("Already kept.");
 const char* const kBaseDesignText = N_("Nothing to keep yet.");
 const char* const kBroughtBackText = N_("The park is back.");
 
-// Design points. The board is drawn at 1x, the cards at 2x; a card's window (through which its
+// Design points of the page's canvas. The board is drawn at 1x, the cards at 2x; a card's window (through which its
 // picture shows) is its pixels 32..432 across and 32..332 down, the band below it holds the time.
 constexpr float kBoardScale = 0.95f;
 const engine::Vec2 kTitlePlace(512, 640), kClosePlace(932, 644), kKeepPlace(136, 640), kStatusPlace(512, 150);
@@ -83,17 +83,19 @@ EarlierParksPanel* EarlierParksPanel::create() { return engine::createAndInit(ne
 
 bool EarlierParksPanel::init() {
     if (!Layer::init()) return false;
+    _canvas = engine::Node::create();
+    addChild(_canvas);
     _board = engine::Sprite::create("bg_grownups_board.png");
-    addChild(_board);
+    _canvas->addChild(_board);
     _title = addText(36, kTitleBox);
     _title->setString(engine::i18n::tr(kTitleText));
     _keep = engine::Sprite::create("btn_keep_park.png");
-    addChild(_keep);
+    _canvas->addChild(_keep);
     _keepCaption = addText(20, kKeepCaptionBox, engine::TextHAlignment::LEFT);
     _keepCaption->setAnchorPoint(engine::Vec2(0, 0.5f));
     _keepCaption->setString(engine::i18n::tr(kKeepText));
     _close = engine::Sprite::create("btn_close.png");
-    addChild(_close);
+    _canvas->addChild(_close);
     _empty = addText(22, kLineBox);
     _empty->setString(engine::i18n::tr(kEmptyText));
     _status = addText(22, kLineBox);
@@ -110,7 +112,7 @@ engine::Label* EarlierParksPanel::addText(float size, const engine::Size& box, e
     engine::Label* label =
         engine::Label::createWithTTF("", kFont, size, box, alignment, engine::TextVAlignment::CENTER);
     label->setColor(kTextColour);
-    addChild(label, 1);
+    _canvas->addChild(label, 1);
     return label;
 }
 
@@ -131,7 +133,7 @@ EarlierParksPanel::Card EarlierParksPanel::makeCard(const EarlierParks::EarlierP
     Card card;
     card.number = park.number;
     card.frame = engine::Sprite::create("snapshot_frame.png");
-    addChild(card.frame);
+    _canvas->addChild(card.frame);
     const engine::Vec2 windowCentre(kCardWindow.getMidX(), kCardWindow.getMidY());
     if (engine::Sprite* picture = parkPicture(park.picture)) {
         picture->setPosition(windowCentre);
@@ -150,7 +152,7 @@ EarlierParksPanel::Card EarlierParksPanel::makeCard(const EarlierParks::EarlierP
     time->setPosition(card.frame->getContentSize().width / 2, kBandY);
     card.frame->addChild(time);
     card.bringBack = engine::Sprite::create("btn_bring_back.png");
-    addChild(card.bringBack);
+    _canvas->addChild(card.bringBack);
     return card;
 }
 
@@ -163,29 +165,28 @@ void EarlierParksPanel::onWindowResized(const engine::Size& windowSize) {
 }
 
 void EarlierParksPanel::placeNodes() {
-    _board->setPosition(designPoint(512, 384));
-    _board->setScale(kBoardScale * Yfactor());
-    _title->setPosition(designPoint(kTitlePlace.x, kTitlePlace.y));
-    _keep->setPosition(designPoint(kKeepPlace.x, kKeepPlace.y));
-    _keep->setScale(kKeepScale * Yfactor());
-    _keepCaption->setPosition(designPoint(kKeepPlace.x + 40, kKeepPlace.y));
-    _close->setPosition(designPoint(kClosePlace.x, kClosePlace.y));
-    _empty->setPosition(designPoint(512, 384));
-    _status->setPosition(designPoint(kStatusPlace.x, kStatusPlace.y));
-    for (engine::Node* text : {_title, _keepCaption, _empty, _status}) text->setScale(Yfactor());
-    _close->setScale(Yfactor());
+    fitDesignCanvas(_canvas);
+    _board->setPosition(512, 384);
+    _board->setScale(kBoardScale);
+    _title->setPosition(kTitlePlace);
+    _keep->setPosition(kKeepPlace);
+    _keep->setScale(kKeepScale);
+    _keepCaption->setPosition(kKeepPlace.x + 40, kKeepPlace.y);
+    _close->setPosition(kClosePlace);
+    _empty->setPosition(512, 384);
+    _status->setPosition(kStatusPlace);
     for (size_t i = 0; i < _cards.size(); ++i) {
         const engine::Vec2 place = cardPlace(i);
-        _cards[i].frame->setPosition(designPoint(place.x, place.y));
-        _cards[i].frame->setScale(kCardScale * Yfactor());
-        _cards[i].bringBack->setPosition(designPoint(place.x, place.y - kBringBackBelow));
-        _cards[i].bringBack->setScale(kBringBackScale * Yfactor());
+        _cards[i].frame->setPosition(place);
+        _cards[i].frame->setScale(kCardScale);
+        _cards[i].bringBack->setPosition(place.x, place.y - kBringBackBelow);
+        _cards[i].bringBack->setScale(kBringBackScale);
     }
 }
 
 bool EarlierParksPanel::onTouchBegan(engine::Touch* touch, engine::Event*) {
     if (_leaving) return true;
-    const engine::Vec2 location = convertTouchToNodeSpace(touch);
+    const engine::Vec2 location = _canvas->convertToNodeSpace(touch->getLocation());
     if (contains(_close, location)) {
         playSoundEffect("btn.mp3");
         _leaving = true;
@@ -206,9 +207,8 @@ bool EarlierParksPanel::onTouchBegan(engine::Touch* touch, engine::Event*) {
 
 void EarlierParksPanel::keepThePark() {
     playSoundEffect("btn.mp3");
-    const float scale = kKeepScale * Yfactor();
-    _keep->runAction(
-        engine::Sequence::create(engine::ScaleTo::create(0.2f, 1.1f * scale), engine::ScaleTo::create(0.2f, scale)));
+    _keep->runAction(engine::Sequence::create(engine::ScaleTo::create(0.2f, 1.1f * kKeepScale),
+                                              engine::ScaleTo::create(0.2f, kKeepScale)));
     switch (EarlierParks::keep(children::currentChild(), ParkPicture::write)) {
     case EarlierParks::Keeping::Kept: _status->setString(engine::i18n::tr(kKeptText)); break;
     case EarlierParks::Keeping::AlreadyKept: _status->setString(engine::i18n::tr(kAlreadyKeptText)); break;

@@ -54,6 +54,7 @@ private:
     void keepThePark();
     void bringBack(int number);
 
+    engine::Node* _canvas = nullptr;  // everything of the page but the touch listener
     engine::Sprite* _board = nullptr;
     engine::Label* _title = nullptr;
     engine::Sprite* _keep = nullptr;

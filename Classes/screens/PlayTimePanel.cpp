@@ -24,7 +24,7 @@ const char* const kOffText = NC_("button", "Off");
 const char* const kChoice = "btn_choice.png";
 const char* const kChosen = "btn_choice_on.png";
 
-// Design points; the board is drawn at 1x.
+// Design points of the page's canvas; the board is drawn at 1x.
 constexpr float kBoardScale = 0.8f;
 const engine::Vec2 kTitlePlace(512, 560), kPerDayPlace(512, 490), kPlayedPlace(512, 300), kClosePlace(860, 580);
 constexpr float kChoiceY = 400, kChoiceStep = 96, kChoiceScale = 0.8f;
@@ -46,22 +46,24 @@ PlayTimePanel* PlayTimePanel::create() { return engine::createAndInit(new PlayTi
 
 bool PlayTimePanel::init() {
     if (!Layer::init()) return false;
+    _canvas = engine::Node::create();
+    addChild(_canvas);
     _board = engine::Sprite::create("bg_grownups_board.png");
-    addChild(_board);
-    _title = addText(engine::i18n::tr(kTitleText), 36, kTitleBox, this);
-    _perDay = addText(engine::i18n::tr(kPerDayText), 24, kLineBox, this);
+    _canvas->addChild(_board);
+    _title = addText(engine::i18n::tr(kTitleText), 36, kTitleBox, _canvas);
+    _perDay = addText(engine::i18n::tr(kPerDayText), 24, kLineBox, _canvas);
     for (int minutes : PlayTime::kLimitChoices) {
         engine::Sprite* choice = engine::Sprite::create(kChoice);
-        addChild(choice);
+        _canvas->addChild(choice);
         const std::string text = minutes ? std::to_string(minutes) : engine::i18n::trc("button", kOffText);
         engine::Label* caption = addText(text, 40, kChoiceBox, choice);
         caption->setColor(engine::Color3B::WHITE);
         caption->setPosition(choice->getContentSize().width / 2, choice->getContentSize().height / 2);
         _choices.push_back(choice);
     }
-    _played = addText("", 24, kLineBox, this);
+    _played = addText("", 24, kLineBox, _canvas);
     _close = engine::Sprite::create("btn_close.png");
-    addChild(_close);
+    _canvas->addChild(_close);
     placeNodes();
     showState();
 
@@ -89,19 +91,17 @@ void PlayTimePanel::onWindowResized(const engine::Size& windowSize) {
 }
 
 void PlayTimePanel::placeNodes() {
-    _board->setPosition(designPoint(512, 384));
-    _board->setScale(kBoardScale * Yfactor());
-    _title->setPosition(designPoint(kTitlePlace.x, kTitlePlace.y));
-    _perDay->setPosition(designPoint(kPerDayPlace.x, kPerDayPlace.y));
-    _played->setPosition(designPoint(kPlayedPlace.x, kPlayedPlace.y));
-    _close->setPosition(designPoint(kClosePlace.x, kClosePlace.y));
-    for (engine::Node* node : {static_cast<engine::Node*>(_title), static_cast<engine::Node*>(_perDay),
-                               static_cast<engine::Node*>(_played), static_cast<engine::Node*>(_close)})
-        node->setScale(Yfactor());
+    fitDesignCanvas(_canvas);
+    _board->setPosition(512, 384);
+    _board->setScale(kBoardScale);
+    _title->setPosition(kTitlePlace);
+    _perDay->setPosition(kPerDayPlace);
+    _played->setPosition(kPlayedPlace);
+    _close->setPosition(kClosePlace);
     const float first = 512 - kChoiceStep * float(_choices.size() - 1) / 2;
     for (size_t i = 0; i < _choices.size(); ++i) {
-        _choices[i]->setPosition(designPoint(first + kChoiceStep * float(i), kChoiceY));
-        _choices[i]->setScale(kChoiceScale * Yfactor());
+        _choices[i]->setPosition(first + kChoiceStep * float(i), kChoiceY);
+        _choices[i]->setScale(kChoiceScale);
     }
 }
 
@@ -115,7 +115,7 @@ void PlayTimePanel::showState() {
 
 bool PlayTimePanel::onTouchBegan(engine::Touch* touch, engine::Event*) {
     if (_leaving) return true;
-    const engine::Vec2 location = convertTouchToNodeSpace(touch);
+    const engine::Vec2 location = _canvas->convertToNodeSpace(touch->getLocation());
     if (_close->getBoundingBox().containsPoint(location)) {
         playSoundEffect("btn.mp3");
         _leaving = true;

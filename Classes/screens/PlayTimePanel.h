@@ -37,6 +37,7 @@ private:
     // The chosen limit marked, today's count said.
     void showState();
 
+    engine::Node* _canvas = nullptr;  // everything of the page but the touch listener
     engine::Sprite* _board = nullptr;
     engine::Label* _title = nullptr;
     engine::Label* _perDay = nullptr;

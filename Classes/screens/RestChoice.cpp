@@ -1,5 +1,7 @@
 #include "screens/RestChoice.h"
 
+#include <algorithm>
+
 #include "DesignFrame.h"
 #include "PlayTime.h"
 #include "effects/EffectHelpers.h"
@@ -21,8 +23,8 @@ const engine::Color3B kTextColour(96, 64, 40);
 const char* const kTitleText = N_("Play time is over for today.");
 const char* const kMoreText = N_("Ten more minutes");
 
-// Design points; the board is drawn at 1x and shown at half its size.
-constexpr float kBoardScale = 0.5f;
+// Design points of the panel's canvas; the board is drawn at 1x and shown at half its size.
+constexpr float kBoardScale = 0.5f, kMoreScale = 0.6f;
 const engine::Vec2 kBoardPlace(512, 384), kTitlePlace(512, 480), kMorePlace(422, 380), kQuitPlace(602, 380),
     kClosePlace(724, 512);
 constexpr float kCaptionBelow = 62;
@@ -36,11 +38,14 @@ RestChoice* RestChoice::create() { return engine::createAndInit(new RestChoice()
 bool RestChoice::init() {
     if (!Layer::init()) return false;
     _overlay = engine::Sprite::create("overlay.png");
+    addChild(_overlay);
+    _canvas = engine::Node::create();
+    addChild(_canvas);
     _board = engine::Sprite::create("bg_grownups_board.png");
     _more = engine::Sprite::create("btn_play.png");
     _quit = engine::Sprite::create("btn_back.png");
     _close = engine::Sprite::create("btn_close.png");
-    for (engine::Sprite* picture : {_overlay, _board, _more, _quit, _close}) addChild(picture);
+    for (engine::Sprite* picture : {_board, _more, _quit, _close}) _canvas->addChild(picture);
     _title = addText(engine::i18n::tr(kTitleText), 30, kTitleBox);
     _moreCaption = addText(engine::i18n::tr(kMoreText), 22, kCaptionBox);
     _quitCaption = addText(engine::i18n::trc("button", SettingScreen::kQuitText), 22, kCaptionBox);
@@ -58,7 +63,7 @@ engine::Label* RestChoice::addText(const std::string& text, float size, const en
     engine::Label* label = engine::Label::createWithTTF(text, kFont, size, box, engine::TextHAlignment::CENTER,
                                                         engine::TextVAlignment::CENTER);
     label->setColor(kTextColour);
-    addChild(label);
+    _canvas->addChild(label);
     return label;
 }
 
@@ -72,25 +77,23 @@ void RestChoice::onWindowResized(const engine::Size& windowSize) {
 void RestChoice::placeNodes() {
     const engine::Size window = engine::Director::getInstance()->getWinSize();
     _overlay->setPosition(window.width / 2, window.height / 2);
-    _overlay->setScale(Xfactor());
-    _board->setPosition(designPoint(kBoardPlace.x, kBoardPlace.y));
-    _board->setScale(kBoardScale * Yfactor());
-    _title->setPosition(designPoint(kTitlePlace.x, kTitlePlace.y));
-    _more->setPosition(designPoint(kMorePlace.x, kMorePlace.y));
-    _more->setScale(0.6f * Yfactor());
-    _quit->setPosition(designPoint(kQuitPlace.x, kQuitPlace.y));
-    _close->setPosition(designPoint(kClosePlace.x, kClosePlace.y));
-    _moreCaption->setPosition(designPoint(kMorePlace.x, kMorePlace.y - kCaptionBelow));
-    _quitCaption->setPosition(designPoint(kQuitPlace.x, kQuitPlace.y - kCaptionBelow));
-    for (engine::Node* node :
-         {static_cast<engine::Node*>(_title), static_cast<engine::Node*>(_quit), static_cast<engine::Node*>(_close),
-          static_cast<engine::Node*>(_moreCaption), static_cast<engine::Node*>(_quitCaption)})
-        node->setScale(Yfactor());
+    _overlay->setScale(
+        std::max(window.width / _overlay->getContentSize().width, window.height / _overlay->getContentSize().height));
+    fitDesignCanvas(_canvas);
+    _board->setPosition(kBoardPlace);
+    _board->setScale(kBoardScale);
+    _title->setPosition(kTitlePlace);
+    _more->setPosition(kMorePlace);
+    _more->setScale(kMoreScale);
+    _quit->setPosition(kQuitPlace);
+    _close->setPosition(kClosePlace);
+    _moreCaption->setPosition(kMorePlace.x, kMorePlace.y - kCaptionBelow);
+    _quitCaption->setPosition(kQuitPlace.x, kQuitPlace.y - kCaptionBelow);
 }
 
 bool RestChoice::onTouchBegan(engine::Touch* touch, engine::Event*) {
     if (_leaving) return true;
-    const engine::Vec2 location = convertTouchToNodeSpace(touch);
+    const engine::Vec2 location = _canvas->convertToNodeSpace(touch->getLocation());
     if (_close->getBoundingBox().containsPoint(location)) {
         playSoundEffect("btn.mp3");
         leave();

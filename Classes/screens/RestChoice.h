@@ -32,6 +32,7 @@ private:
     void leave();
 
     engine::Sprite* _overlay = nullptr;
+    engine::Node* _canvas = nullptr;  // everything but the overlay
     engine::Sprite* _board = nullptr;
     engine::Label* _title = nullptr;
     engine::Sprite* _more = nullptr;
