@@ -1,7 +1,7 @@
 // The park of the real game, measured from outside the game: build/verdalo runs offscreen in a
 // home of its own (the archive unpacked, the help video seen), with a library loaded into it that
 // notes the moment of every frame shown.
-//   game_bench [--rounds N] [--only frames|cpu|memory] [--build DIR]...
+//   game_bench [--rounds N] [--only frames|gestures|cpu|memory] [--build DIR]...
 // --build names a build tree whose verdalo and resources.zip to run instead of this one's; given
 // twice or more (an older build and this one, say), the builds take turns in every round.
 // - Frame time: --fast (frames back to back, each one drawn; those of the splash and the title
@@ -10,6 +10,12 @@
 //   at 1024x768 and 1920x1080, with all cores, with two cores (the game on CPUs 0 and 1, as
 //   taskset -c 0,1) and with one raster thread (LP_NUM_THREADS=0: Mesa draws on the game's
 //   thread).
+// - Gestures: --fast, one session through the park's phases, each marked by a digit key the
+//   script presses (see swap_timer.cpp): the still park, a pinch in and out (the session's first,
+//   as a player's), a drag of the zoomed map back and forth, the hue slider dragged, three
+//   variants picked, a cloud tapped, a boat's trip; the median, the 95th percentile and the
+//   longest time between the frames of each, at both sizes with all cores, two cores and one
+//   raster thread.
 // - The park in real time: frames paced as on a display, 20 s of the park (from 2 s after it is
 //   built); the CPU time the game takes meanwhile, as a share of one core, and the frames shown
 //   per second; with all cores and with two cores.
@@ -26,6 +32,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -39,6 +46,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "ArchiveUnpacker.h"
@@ -74,8 +82,8 @@ bool parseOptions(int argc, char** argv, Options& options) {
         }
     }
     if (options.builds.empty()) options.builds.push_back(VERDALO_BUILD_DIR);
-    return options.rounds > 0 &&
-           (options.only.empty() || options.only == "frames" || options.only == "cpu" || options.only == "memory");
+    return options.rounds > 0 && (options.only.empty() || options.only == "frames" || options.only == "gestures" ||
+                                  options.only == "cpu" || options.only == "memory");
 }
 
 // --- The game's home ------------------------------------------------------------------------
@@ -160,9 +168,15 @@ struct Run {
 // meanwhile, in real time: these frames are held to 60 a second also in back-to-back sessions.
 constexpr double kTitleSeconds = 8;
 
+struct Mark {
+    int digit;
+    size_t frames;  // shown before it
+};
+
 struct Outcome {
     bool ok = false;
     std::vector<long long> swaps;  // CLOCK_MONOTONIC nanoseconds
+    std::vector<Mark> marks;
     long maxResidentKiB = 0;
     std::string log;
     double cpuShare = -1;  // real-time runs: CPU seconds per second over the measured span
@@ -222,9 +236,10 @@ void measureRealTime(pid_t pid, const std::string& logFile, Outcome& outcome) {
 Outcome runGame(const GameHome& home, const Run& run) {
     Outcome outcome;
     const std::string scriptFile = home.file("session.txt"), logFile = home.file("session.log");
-    const std::string timesFile = home.file("swaps.txt");
+    const std::string timesFile = home.file("swaps.txt"), marksFile = home.file("marks.txt");
     std::ofstream(scriptFile) << run.script;
     fs::remove(timesFile);
+    fs::remove(marksFile);
     std::vector<std::string> args{home.game(), "--offscreen",
                                   "--seed",    "7",
                                   "--size",    std::to_string(run.size.width) + "x" + std::to_string(run.size.height),
@@ -233,6 +248,7 @@ Outcome runGame(const GameHome& home, const Run& run) {
     std::vector<std::string> environment = home.environment();
     environment.push_back("LD_PRELOAD=" VERDALO_SWAP_TIMER);
     environment.push_back("VERDALO_SWAP_TIMES=" + timesFile);
+    environment.push_back("VERDALO_SWAP_MARKS=" + marksFile);
     environment.push_back("SDL_AUDIODRIVER=none");
     environment.push_back("VERDALO_PACED_SWAPS=" + std::to_string(int(kTitleSeconds * 60)));
     if (run.cores == Cores::OneRasterThread) environment.push_back("LP_NUM_THREADS=0");
@@ -267,6 +283,8 @@ Outcome runGame(const GameHome& home, const Run& run) {
     outcome.log = readText(logFile);
     std::istringstream times(readText(timesFile));
     for (long long at; times >> at;) outcome.swaps.push_back(at);
+    std::istringstream marks(readText(marksFile));
+    for (Mark mark{}; marks >> mark.digit >> mark.frames;) outcome.marks.push_back(mark);
     outcome.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && outcome.log.find(kParkBuilt) != std::string::npos;
     if (!outcome.ok)
         std::fprintf(stderr, "game_bench: %s (%dx%d, %s) did not reach the park and quit cleanly; its log:\n%s\n",
@@ -294,6 +312,12 @@ struct Figure {
         return buffer;
     }
 };
+
+double percentile(std::vector<double> values, double share) {
+    if (values.empty()) return NAN;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(std::ceil(share * double(values.size()))) - 1)];
+}
 
 // The median interval of the last frames shown, in milliseconds.
 double frameMilliseconds(const std::vector<long long>& swaps) {
@@ -325,14 +349,89 @@ std::string parkScript(const Size& size, const std::string& inPark) {
     return title + ("tap " + playButton(size)) + "\nwait 4\n" + inPark + "quit\n";
 }
 
+const Size kSizes[] = {{1024, 768}, {1920, 1080}};
+const Cores kAllCores[] = {Cores::All, Cores::Two, Cores::OneRasterThread};
+
+// --- Gestures --------------------------------------------------------------------------------
+
+struct Phase {
+    int digit;  // the key that marks its start
+    const char* name;
+};
+const Phase kPhases[] = {{1, "still park"}, {2, "pinch in and out"}, {3, "drag"}, {4, "hue drag"}, {5, "variant pick"},
+                         {6, "cloud"},      {7, "boat trip"}};
+constexpr int kPhaseCount = int(sizeof kPhases / sizeof kPhases[0]);
+
+// Where the script touches, window pixels from the top left, as screenshots of each size show
+// them: the map is fitted to the window's shape, the picker stands at its right edge.
+struct Touches {
+    const char *item, *hueTop, *hueBottom, *hueBack, *thumbnails[3], *close, *cloud, *boat;
+};
+const Touches kTouches[] = {
+    // The tree on the right opens the tree picker.
+    {"810 440", "37 180", "37 560", "37 300", {"970 320", "970 440", "970 555"}, "912 107", "860 140", "965 625"},
+    // The lamp beside the tree on the right opens the lamp picker.
+    {"1404 640",
+     "69 250",
+     "69 790",
+     "69 420",
+     {"1833 448", "1833 613", "1833 778"},
+     "1709 149",
+     "1612 197",
+     "1692 925"},
+};
+
+// Digit 0 marks what is done between phases (zooming for the drag, opening and closing the
+// picker), which no phase counts.
+std::string gestureScript(int sizeIndex) {
+    const Size& size = kSizes[sizeIndex];
+    const Touches& touch = kTouches[sizeIndex];
+    auto point = [&](double x, double y) {
+        return std::to_string(int(std::lround(x * size.width))) + " " +
+               std::to_string(int(std::lround(y * size.height)));
+    };
+    const std::string centre = point(0.5, 0.5);
+    std::string s;
+    s += "key 1\nwait 3\n";
+    s += "key 2\npinch " + centre + " 2.0 1.0\nwait 0.3\npinch " + centre + " 0.5 1.0\nwait 0.5\n";
+    s += "key 0\nwheel " + centre + " 6\nwait 1\n";
+    s += "key 3\n";
+    const double xs[] = {0.3, 0.7}, ys[] = {0.52, 0.55, 0.5, 0.52};
+    for (int i = 0; i < 4; ++i)
+        s += "drag " + point(xs[i % 2], ys[i]) + " " + point(xs[(i + 1) % 2], ys[(i + 1) % 4]) + " 0.75\n";
+    s += "key 0\nwheel " + centre + " -10\nwait 1\ntap " + touch.item + "\nwait 1.5\n";
+    s += std::string("key 4\ndrag ") + touch.hueTop + " " + touch.hueBottom + " 1.0\ndrag " + touch.hueBottom + " " +
+         touch.hueBack + " 1.0\n";
+    s += "key 5\n";
+    for (const char* thumbnail : touch.thumbnails) s += std::string("tap ") + thumbnail + "\nwait 1\n";
+    s += std::string("key 0\ntap ") + touch.close + "\nwait 1.5\n";
+    // With --seed 7 the first white cloud drifts there then.
+    s += std::string("key 6\ntap ") + touch.cloud + "\nwait 2\n";
+    s += std::string("key 7\ntap ") + touch.boat + "\nwait 4\n";
+    s += "key 0\n";
+    return s;
+}
+
+// Milliseconds between the frames shown from each phase's mark to the next mark.
+std::map<int, std::vector<double>> phaseIntervals(const Outcome& outcome) {
+    std::map<int, std::vector<double>> intervals;
+    for (size_t m = 0; m + 1 < outcome.marks.size(); ++m) {
+        const Mark& mark = outcome.marks[m];
+        if (mark.digit == 0) continue;
+        const size_t end = std::min(outcome.marks[m + 1].frames, outcome.swaps.size());
+        for (size_t i = std::max<size_t>(mark.frames, 1); i < end; ++i)
+            intervals[mark.digit].push_back(double(outcome.swaps[i] - outcome.swaps[i - 1]) / 1e6);
+    }
+    return intervals;
+}
+
 // The figures of one build.
 struct Results {
     std::map<std::pair<int, int>, Figure> frames;  // (size, cores)
+    // (size, cores, phase): median, 95th percentile, longest
+    std::map<std::tuple<int, int, int>, std::array<Figure, 3>> gestures;
     Figure cpu[2], fps[2], memory;
 };
-
-const Size kSizes[] = {{1024, 768}, {1920, 1080}};
-const Cores kAllCores[] = {Cores::All, Cores::Two, Cores::OneRasterThread};
 
 bool runRound(const GameHome& home, const Options& options, Results& results) {
     const bool all = options.only.empty();
@@ -344,6 +443,24 @@ bool runRound(const GameHome& home, const Options& options, Results& results) {
             Outcome outcome = runGame(home, {kSizes[s], kAllCores[c], true, parkScript(kSizes[s], wait)});
             ran = ran && outcome.ok;
             if (outcome.ok) results.frames[{s, c}].runs.push_back(frameMilliseconds(outcome.swaps));
+        }
+    for (int s = 0; (all || options.only == "gestures") && s < 2; ++s)
+        for (int c = 0; c < 3; ++c) {
+            Outcome outcome = runGame(home, {kSizes[s], kAllCores[c], true, parkScript(kSizes[s], gestureScript(s))});
+            std::map<int, std::vector<double>> intervals = phaseIntervals(outcome);
+            const bool complete = outcome.ok && int(intervals.size()) == kPhaseCount;
+            if (outcome.ok && !complete)
+                std::fprintf(stderr, "game_bench: %s (%dx%d, %s) marked %zu of %d phases\n", home.game().c_str(),
+                             kSizes[s].width, kSizes[s].height, coresName(kAllCores[c]), intervals.size(), kPhaseCount);
+            ran = ran && complete;
+            if (!complete) continue;
+            for (int p = 0; p < kPhaseCount; ++p) {
+                const std::vector<double>& phase = intervals[kPhases[p].digit];
+                std::array<Figure, 3>& figures = results.gestures[{s, c, p}];
+                figures[0].runs.push_back(median(phase));
+                figures[1].runs.push_back(percentile(phase, 0.95));
+                figures[2].runs.push_back(*std::max_element(phase.begin(), phase.end()));
+            }
         }
     for (int c = 0; (all || options.only == "cpu") && c < 2; ++c) {
         std::snprintf(wait, sizeof wait, "wait %.1f\n", kRealTimeSettle + kRealTimeSpan + 3);
@@ -382,6 +499,33 @@ void report(const GameHome& home, const Options& options, const Results& results
                         targets[c]);
         }
     }
+    if (all || options.only == "gestures") {
+        std::printf(
+            "Gestures, ms between frames shown: --fast, median / p95 / longest of each phase (each the median of "
+            "the runs)\n");
+        for (int s = 0; s < 2; ++s) {
+            std::printf("  %dx%d%-9s %-26s %-26s %s\n", kSizes[s].width, kSizes[s].height, "", "all cores", "two cores",
+                        "one raster thread");
+            for (int p = 0; p < kPhaseCount; ++p) {
+                std::printf("  %-18s", kPhases[p].name);
+                for (int c = 0; c < 3; ++c) {
+                    auto it = results.gestures.find({s, c, p});
+                    std::string cell = "failed";
+                    if (it != results.gestures.end()) {
+                        char text[64];
+                        std::snprintf(text, sizeof text, "%.1f / %.1f / %.1f", median(it->second[0].runs),
+                                      median(it->second[1].runs), median(it->second[2].runs));
+                        cell = text;
+                    }
+                    std::printf(" %-26s", cell.c_str());
+                }
+                std::printf("\n");
+            }
+        }
+        std::printf(
+            "  targets: two cores p95 <= 8 at 1024x768 (one raster thread <= 16.7), p95 <= 16.7 and longest <= 33 "
+            "at 1920x1080\n");
+    }
     if (all || options.only == "cpu") {
         std::printf(
             "The park in real time, 1024x768, %.0f s from %.0f s after it is built (target: at most 80 %% of "
@@ -403,7 +547,7 @@ void report(const GameHome& home, const Options& options, const Results& results
 int main(int argc, char** argv) {
     Options options;
     if (!parseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: game_bench [--rounds N] [--only frames|cpu|memory] [--build DIR]...\n");
+        std::fprintf(stderr, "usage: game_bench [--rounds N] [--only frames|gestures|cpu|memory] [--build DIR]...\n");
         return 2;
     }
     std::signal(SIGPIPE, SIG_IGN);

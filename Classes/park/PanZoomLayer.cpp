@@ -30,6 +30,8 @@ PanZoomLayer* PanZoomLayer::create() { return engine::createAndInit(new PanZoomL
 bool PanZoomLayer::init() {
     if (!initWithColor(engine::Color4B(255, 0, 0, 0))) return false;
     setAnchorPoint(Vec2(0, 0));
+    // The map moves and zooms as one picture: its still scenery is drawn once and moved.
+    setDrawnAsView(true);
     _flingSpeed = 0;
     _holding = false;
     _maxScale = 3.0f;

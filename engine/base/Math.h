@@ -79,6 +79,11 @@ struct Mat4 {
         for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1.f : 0.f;
     }
     static Mat4 identity() { return Mat4(); }
+    bool isIdentity() const {
+        for (int i = 0; i < 16; ++i)
+            if (m[i] != ((i % 5 == 0) ? 1.f : 0.f)) return false;
+        return true;
+    }
     static Mat4 orthographic(float left, float right, float bottom, float top, float nearZ, float farZ);
 
     Mat4 operator*(const Mat4& o) const;

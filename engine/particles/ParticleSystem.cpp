@@ -1,5 +1,8 @@
 #include "engine/particles/ParticleSystem.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/GLProgramCache.h"
@@ -149,12 +152,31 @@ void ParticleSystem::removeWhenFinished() {
     });
 }
 
+// Particles live in the window's space (free ones stay where they were emitted when the emitter
+// moves, also with a map dragged under them): built there and, inside a view, taken back into
+// the view's space.
 void ParticleSystem::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
     size_t count = _emitter.particles().size();
     if (count == 0 || !_texture || _displayedOpacity == 0) return;
     _quads.resize(count);
-    Vec2 origin = _positionType == PositionType::FREE ? transform.transformPoint(Vec2()) : currentOrigin();
-    Rect bounds = _emitter.buildQuads(transform, originToWorld(), origin, _displayedOpacity / 255.f, _quads.data());
+    const Mat4& view = renderer->getViewTransform();
+    const Mat4 toWorld = view * transform;
+    Vec2 origin = _positionType == PositionType::FREE ? toWorld.transformPoint(Vec2()) : currentOrigin();
+    Rect bounds = _emitter.buildQuads(toWorld, originToWorld(), origin, _displayedOpacity / 255.f, _quads.data());
+    if (!view.isIdentity()) {
+        const Mat4 fromWorld = view.inverseAffine();
+        for (Quad& quad : _quads)
+            for (V3F_C4B_T2F* v : {&quad.tl, &quad.bl, &quad.tr, &quad.br}) {
+                const Vec2 p = fromWorld.transformPoint(Vec2(v->x, v->y));
+                v->x = p.x;
+                v->y = p.y;
+            }
+        // A view only moves and zooms: the bounds' corners stay its corners.
+        const Vec2 low = fromWorld.transformPoint(Vec2(bounds.getMinX(), bounds.getMinY()));
+        const Vec2 high = fromWorld.transformPoint(Vec2(bounds.getMaxX(), bounds.getMaxY()));
+        bounds = Rect(std::min(low.x, high.x), std::min(low.y, high.y), std::fabs(high.x - low.x),
+                      std::fabs(high.y - low.y));
+    }
     if (renderer->isCulling() && !renderer->getCullRect().intersectsRect(bounds)) return;
     GLProgramState* state = _programState.get();
     if (!state)

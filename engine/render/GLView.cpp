@@ -1,8 +1,10 @@
 #include "engine/render/GLView.h"
 
-#include <GLES2/gl2.h>
+#include <EGL/egl.h>
+#include <GLES3/gl3.h>
 #include <SDL.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/base/Log.h"
@@ -46,7 +48,35 @@ struct GLView::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     Size surfaceSize;  // the offscreen driver's surface keeps the size its window was made with
+    GLsync previousFrame = nullptr;
 };
+
+namespace {
+
+struct FenceCalls {
+    PFNGLFENCESYNCPROC fence = nullptr;
+    PFNGLCLIENTWAITSYNCPROC wait = nullptr;
+    PFNGLDELETESYNCPROC remove = nullptr;
+};
+
+// Fences where the context is GL ES 3 or later; none on a GL ES 2 context.
+const FenceCalls& fenceCalls() {
+    static FenceCalls calls = [] {
+        FenceCalls found;
+        const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        const char* prefix = "OpenGL ES ";
+        if (!version || std::strncmp(version, prefix, std::strlen(prefix)) != 0) return found;
+        if (std::atoi(version + std::strlen(prefix)) < 3) return found;
+        found.fence = reinterpret_cast<PFNGLFENCESYNCPROC>(eglGetProcAddress("glFenceSync"));
+        found.wait = reinterpret_cast<PFNGLCLIENTWAITSYNCPROC>(eglGetProcAddress("glClientWaitSync"));
+        found.remove = reinterpret_cast<PFNGLDELETESYNCPROC>(eglGetProcAddress("glDeleteSync"));
+        if (!found.fence || !found.wait || !found.remove) found = FenceCalls{};
+        return found;
+    }();
+    return calls;
+}
+
+}  // namespace
 
 void GLView::setGLContextAttrs(const GLContextAttrs& attrs) { contextAttrs = attrs; }
 const GLContextAttrs& GLView::getGLContextAttrs() { return contextAttrs; }
@@ -110,6 +140,7 @@ std::unique_ptr<GLView> GLView::create(const std::string& title, int width, int 
 
 GLView::~GLView() {
     if (!_impl) return;
+    if (_impl->previousFrame) fenceCalls().remove(_impl->previousFrame);
     SDL_GL_DeleteContext(_impl->context);
     SDL_DestroyWindow(_impl->window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -120,9 +151,28 @@ void GLView::makeCurrent() { SDL_GL_MakeCurrent(_impl->window, _impl->context); 
 // A window's swap hands the frame to the driver. The offscreen driver's surface is a pbuffer whose
 // swap does not, and Mesa's rasteriser would keep a growing backlog of frames, with the vertex
 // data and the deleted textures they draw; the flush hands each frame over as a swap would.
+// Nor does that swap wait for anything: the game would run ahead of the rasteriser by dozens of
+// frames and then wait for all of them at once (the first read of the window's pixels, a full
+// queue), a frozen second after a few frames of nothing. As behind a display, a frame is shown
+// once the frame before it has been drawn.
 void GLView::swapBuffers() {
     glFlush();
     SDL_GL_SwapWindow(_impl->window);
+    if (isOffscreen()) waitForPreviousFrame();
+}
+
+// One frame in flight: the rasteriser draws a frame while the game prepares the next.
+void GLView::waitForPreviousFrame() {
+    const FenceCalls& calls = fenceCalls();
+    if (!calls.fence) {
+        glFinish();
+        return;
+    }
+    if (_impl->previousFrame) {
+        calls.wait(_impl->previousFrame, GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
+        calls.remove(_impl->previousFrame);
+    }
+    _impl->previousFrame = calls.fence(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 bool GLView::syncSwapsToDisplay() {

@@ -91,6 +91,7 @@ public:
 private:
     GLView() = default;
     void followWindowSize();
+    void waitForPreviousFrame();
     struct Impl;
     std::unique_ptr<Impl> _impl;
     Size _size;

@@ -25,6 +25,7 @@ struct Renderer::Command {
     size_t order;
     Command(Kind k, float z, size_t o) : kind(k), globalZ(z), order(o) {}
     const void* node = nullptr;  // whose drawing it is
+    size_t view = 0;             // the space of its quads
     // Quads
     Texture2D* texture = nullptr;
     GLProgramState* state = nullptr;
@@ -55,6 +56,7 @@ void appendBytes(std::vector<uint8_t>& out, const T& value) {
 
 // An axis-aligned quad whose rectangle holds the whole `width` x `height` target.
 bool coversTarget(const Quad& q, const Mat4& projection, const Size& pixels) {
+    if (projection.m[1] != 0 || projection.m[4] != 0) return false;
     if (q.tl.x != q.bl.x || q.tr.x != q.br.x || q.tl.y != q.tr.y || q.bl.y != q.br.y) return false;
     Vec2 a = projection.transformPoint(Vec2(q.bl.x, q.bl.y)), b = projection.transformPoint(Vec2(q.tr.x, q.tr.y));
     float x0 = (std::min(a.x, b.x) + 1) * 0.5f * pixels.width, x1 = (std::max(a.x, b.x) + 1) * 0.5f * pixels.width;
@@ -86,12 +88,35 @@ void Renderer::resetStatistics() { _drawCallsTotal = 0; }
 
 void Renderer::setStillCacheEnabled(bool enabled) { _stillCacheEnabled = enabled; }
 
+void Renderer::pushView(const Mat4& transform) {
+    Mat4 view = getViewTransform() * transform;
+    view.m[12] = std::round(view.m[12]);
+    view.m[13] = std::round(view.m[13]);
+    _views.push_back(view);
+    const Mat4 fromWorld = view.inverseAffine();
+    float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    for (const Vec2& corner :
+         {Vec2(_cullRect.getMinX(), _cullRect.getMinY()), Vec2(_cullRect.getMaxX(), _cullRect.getMinY()),
+          Vec2(_cullRect.getMinX(), _cullRect.getMaxY()), Vec2(_cullRect.getMaxX(), _cullRect.getMaxY())}) {
+        const Vec2 p = fromWorld.transformPoint(corner);
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    }
+    _viewCullRects.push_back(Rect(minX, minY, maxX - minX, maxY - minY));
+    _viewStack.push_back(_views.size() - 1);
+}
+
+void Renderer::popView() {
+    if (!_viewStack.empty()) _viewStack.pop_back();
+}
+
 void Renderer::addQuads(float globalZ, Texture2D* texture, GLProgramState* state, const BlendFunc& blend,
                         const Quad* quads, size_t count) {
     if (count == 0 || !state) return;
     Queue& queue = _queues[_groupStack.empty() ? 0 : _groupStack.back()];
     Command command{Command::Kind::Quads, globalZ, queue.commands.size()};
     command.node = _currentNode;
+    command.view = currentView();
     command.texture = texture;
     command.state = state;
     command.blend = blend;
@@ -107,6 +132,7 @@ void Renderer::addCustomCommand(float globalZ, std::function<void()> function, s
     Queue& queue = _queues[_groupStack.empty() ? 0 : _groupStack.back()];
     Command command{Command::Kind::Custom, globalZ, queue.commands.size()};
     command.node = _currentNode;
+    command.view = currentView();
     command.custom = std::move(function);
     command.customKey = std::move(key);
     queue.commands.push_back(std::move(command));
@@ -177,6 +203,9 @@ void Renderer::clearQueues() {
     _queues.clear();
     _queues.resize(1);
     _groupStack.clear();
+    _views.resize(1);
+    _viewCullRects.resize(1);
+    _viewStack.clear();
 }
 
 void Renderer::sortQueue(size_t queueIndex) {
@@ -222,8 +251,9 @@ size_t Renderer::lastCover(size_t prefixEnd, const Size& pixels) const {
     for (size_t i = prefixEnd; i-- > 0;) {
         const Command& command = queue.commands[i];
         if (command.blend != BlendFunc::DISABLE) continue;
+        const Mat4 projection = viewProjection(command.view);
         for (size_t q = 0; q < command.quadCount; ++q)
-            if (coversTarget(queue.quads[command.firstQuad + q], _projection, pixels)) return i;
+            if (coversTarget(queue.quads[command.firstQuad + q], projection, pixels)) return i;
     }
     return prefixEnd;
 }
@@ -237,12 +267,16 @@ bool Renderer::recordFrame(const Size& pixels, const Color4F& clear, size_t firs
     appendBytes(_frameRecord, pixels);
     appendBytes(_frameRecord, clear);
     appendBytes(_frameRecord, _projection.m);
+    appendBytes(_frameRecord, Texture2D::getDetailGeneration());
+    appendBytes(_frameRecord, _views.size());
+    for (const Mat4& view : _views) appendBytes(_frameRecord, view.m);
     bool unknown = false;
     for (size_t i = first; i < queue.commands.size(); ++i) {
         const Command& command = queue.commands[i];
         _recordOffsets.push_back(_frameRecord.size());
         switch (command.kind) {
         case Command::Kind::Quads: {
+            appendBytes(_frameRecord, command.view);
             appendBytes(_frameRecord, command.texture);
             appendBytes(_frameRecord, command.texture ? command.texture->getRevision() : 0);
             command.state->appendRecord(_frameRecord);
@@ -263,10 +297,10 @@ bool Renderer::recordFrame(const Size& pixels, const Color4F& clear, size_t firs
     return unknown || _frameRecord != _lastFrameRecord;
 }
 
-PixelRect Renderer::quadPixels(const Quad& quad, const Size& pixels) const {
+PixelRect Renderer::quadPixels(const Quad& quad, const Mat4& projection, const Size& pixels) const {
     float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
     for (const V3F_C4B_T2F* v : {&quad.tl, &quad.bl, &quad.tr, &quad.br}) {
-        Vec2 p = _projection.transformPoint(Vec2(v->x, v->y));
+        Vec2 p = projection.transformPoint(Vec2(v->x, v->y));
         float x = (p.x + 1) * 0.5f * pixels.width, y = (p.y + 1) * 0.5f * pixels.height;
         minX = std::min(minX, x), maxX = std::max(maxX, x);
         minY = std::min(minY, y), maxY = std::max(maxY, y);
@@ -286,20 +320,22 @@ void Renderer::describeStillItems(size_t first, size_t prefixEnd, const Size& pi
         const Command& command = queue.commands[i];
         StillCache::Item item;
         item.node = command.node;
+        item.view = command.view;
+        const Mat4 projection = viewProjection(command.view);
         item.recordBegin = _recordOffsets[2 * (i - first)];
         item.recordEnd = _recordOffsets[2 * (i - first) + 1];
         item.firstQuad = _quadBounds.size();
         item.quadCount = command.quadCount;
         item.bounds = PixelRect{};
         for (size_t q = 0; q < command.quadCount; ++q) {
-            PixelRect bounds = quadPixels(queue.quads[command.firstQuad + q], pixels);
+            PixelRect bounds = quadPixels(queue.quads[command.firstQuad + q], projection, pixels);
             _quadBounds.push_back(bounds);
             if (!bounds.empty()) item.bounds = item.bounds.empty() ? bounds : item.bounds.united(bounds);
         }
         item.coversTarget = i == first && command.blend == BlendFunc::DISABLE &&
                             std::any_of(queue.quads.begin() + long(command.firstQuad),
                                         queue.quads.begin() + long(command.firstQuad + command.quadCount),
-                                        [&](const Quad& q) { return coversTarget(q, _projection, pixels); });
+                                        [&](const Quad& q) { return coversTarget(q, projection, pixels); });
         _stillItems.push_back(item);
     }
 }
@@ -311,7 +347,9 @@ void Renderer::drawPrefix(size_t first, size_t prefixEnd, const Size& pixels) {
         return;
     }
     describeStillItems(first, prefixEnd, pixels);
-    StillCache::Target target{int(pixels.width), int(pixels.height), _projection};
+    const StillCache::Item& cover = _stillItems.front();
+    StillCache::Target target{int(pixels.width), int(pixels.height), _projection, _views[cover.view],
+                              Texture2D::getDetailGeneration()};
     StillCache::Plan plan = _stillCache.plan(_stillItems, _quadBounds, _frameRecord, target);
     if (!plan.fromCache) {
         drawCommands(first, prefixEnd, nullptr, 0);
@@ -322,19 +360,32 @@ void Renderer::drawPrefix(size_t first, size_t prefixEnd, const Size& pixels) {
     if (plan.rebuild && _stillCache.prepareTarget()) {
         drawCommands(first, prefixEnd, &plan, 1);
         flushBatch();
-        _stillCache.takeFramebuffer();
+        _stillCache.takeFramebuffer(PixelRect{0, 0, target.width, target.height});
     } else if (plan.rebuild) {
         drawCommands(first, prefixEnd, nullptr, 0);
         return;
     } else {
-        drawStillCache(pixels);
+        drawStillCache(pixels, plan);
+        // What the cache does not show as it is (uncovered by a move, or not drawn afresh since
+        // one) is drawn again from the held commands, and taken where the plan says.
+        for (const PixelRect& region : plan.renewed) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(region.x0, region.y0, region.x1 - region.x0, region.y1 - region.y0);
+            drawRegion(first, prefixEnd, region, &plan);
+            flushBatch();
+            glDisable(GL_SCISSOR_TEST);
+        }
+        if (plan.take == StillCache::Plan::Take::Window)
+            _stillCache.takeFramebuffer(PixelRect{0, 0, target.width, target.height});
+        else if (plan.take == StillCache::Plan::Take::Renewed)
+            for (const PixelRect& region : plan.renewed) _stillCache.takeFramebuffer(region);
     }
     drawCommands(first, prefixEnd, &plan, 0);
     flushBatch();
     for (const PixelRect& region : plan.regions) {
         glEnable(GL_SCISSOR_TEST);
         glScissor(region.x0, region.y0, region.x1 - region.x0, region.y1 - region.y0);
-        drawRegion(first, prefixEnd, region);
+        drawRegion(first, prefixEnd, region, nullptr);
         flushBatch();
         glDisable(GL_SCISSOR_TEST);
     }
@@ -350,12 +401,11 @@ void Renderer::drawCommands(size_t first, size_t end, const StillCache::Plan* pl
     }
 }
 
-// Every quad of [first, end) that reaches into the region, in order (the scissor keeps to it).
-void Renderer::drawRegion(size_t first, size_t end, const PixelRect& region) {
+void Renderer::drawRegion(size_t first, size_t end, const PixelRect& region, const StillCache::Plan* heldOf) {
     const Queue& queue = _queues[0];
     for (size_t i = first; i < end; ++i) {
         const StillCache::Item& item = _stillItems[i - first];
-        if (!item.bounds.intersects(region)) continue;
+        if (!item.bounds.intersects(region) || (heldOf && !heldOf->held[i - first])) continue;
         const Command& command = queue.commands[i];
         _scratchQuads.clear();
         for (size_t q = 0; q < command.quadCount; ++q)
@@ -365,21 +415,34 @@ void Renderer::drawRegion(size_t first, size_t end, const PixelRect& region) {
     }
 }
 
-// The cache's pixels onto the window's, one for one: copied where the context can, else drawn as
-// a window-sized quad that samples each texel at its own pixel.
-void Renderer::drawStillCache(const Size& pixels) {
+// The cache's pixels onto the window's: copied where the context can (moved by whole pixels, or
+// scaled), else drawn as a quad. Scaled, each pixel takes its nearest texel: a scaled cache is
+// shown while the fingers move (Mesa fills a window of nearest texels three times as fast as a
+// filtered one), and it is drawn afresh, sharp, once the zoom rests.
+void Renderer::drawStillCache(const Size& pixels, const StillCache::Plan& plan) {
     flushBatch();
-    if (_stillCache.copyToFramebuffer()) return;
+    if (plan.shownAsCopy ? _stillCache.copyToFramebuffer(plan.shiftX, plan.shiftY)
+                         : _stillCache.copyToFramebuffer(plan.shown))
+        return;
     const Color4B white(255, 255, 255, 255);
-    float w = pixels.width, h = pixels.height;
-    Quad quad{{0, h, 0, white, 0, 1}, {0, 0, 0, white, 0, 0}, {w, h, 0, white, 1, 1}, {w, 0, 0, white, 1, 0}};
+    const StillCache::Placement& at = plan.shown;
+    const float w = float(_stillCache.getWidth()), h = float(_stillCache.getHeight());
+    const float x0 = at.offsetX, x1 = at.offsetX + at.scaleX * w;
+    const float y0 = at.offsetY, y1 = at.offsetY + at.scaleY * h;
+    // Taken by copies, the cache holds the window's rows top row first.
+    const float vBottom = _stillCache.holdsTopRowFirst() ? 1 : 0, vTop = 1 - vBottom;
+    Quad quad{{x0, y1, 0, white, 0, vTop},
+              {x0, y0, 0, white, 0, vBottom},
+              {x1, y1, 0, white, 1, vTop},
+              {x1, y0, 0, white, 1, vBottom}};
     Mat4 frameProjection = _projection;
-    _projection = Mat4::orthographic(0, w, 0, h, -1024, 1024);
+    _projection = Mat4::orthographic(0, pixels.width, 0, pixels.height, -1024, 1024);
     _batchOpen = true;
     _batchTextureName = _stillCache.getTextureName();
     _batchState = GLProgramState::getOrCreateWithGLProgram(
         GLProgramCache::getInstance()->getGLProgram(GLProgramCache::SHADER_POSITION_TEXTURE_COLOR));
     _batchBlend = BlendFunc::DISABLE;
+    _batchView = 0;
     for (const V3F_C4B_T2F& v : {quad.tl, quad.bl, quad.tr, quad.br}) _vertices.push_back(v);
     flushBatch();
     _projection = frameProjection;
@@ -393,12 +456,14 @@ void Renderer::drawQuadCommand(const Command& command, const Quad* quads, size_t
         _batchOpen && (command.state == _batchState ||
                        (command.state->getBatchKey() && command.state->getBatchKey() == _batchState->getBatchKey() &&
                         command.state->getGLProgram() == _batchState->getGLProgram()));
-    if (!_batchOpen || textureName != _batchTextureName || !sameState || command.blend != _batchBlend) {
+    if (!_batchOpen || textureName != _batchTextureName || !sameState || command.blend != _batchBlend ||
+        command.view != _batchView) {
         flushBatch();
         _batchOpen = true;
         _batchTextureName = textureName;
         _batchState = command.state;
         _batchBlend = command.blend;
+        _batchView = command.view;
     }
     for (size_t q = 0; q < count; ++q) {
         const Quad& quad = quads[q];
@@ -444,7 +509,7 @@ void Renderer::flushBatch() {
     GLProgram* program = state->getGLProgram();
     glUseProgram(program->getProgram());
     int projection = program->getUniformLocation("u_PMatrix");
-    if (projection >= 0) glUniformMatrix4fv(projection, 1, GL_FALSE, _projection.m);
+    if (projection >= 0) glUniformMatrix4fv(projection, 1, GL_FALSE, viewProjection(_batchView).m);
     int sampler = program->getUniformLocation("u_texture");
     if (sampler >= 0) glUniform1i(sampler, 0);
     state->applyUniforms();

@@ -7,6 +7,11 @@
 // The window's frame goes through renderFrame(), which also knows what it drew last: a frame that
 // would come out the same is not drawn at all, everything under an opaque quad covering the
 // window is skipped, and the still part of the frame is served from the still cache.
+//
+// A view (pushView) holds the commands of a part of the scene that moves and zooms as one
+// picture, such as a map: they are queued in the view's own space and the view takes them to the
+// window when they are drawn, so that moving the view changes none of them and the still cache
+// shows what it holds of them moved or scaled.
 
 #include <cstdint>
 #include <functional>
@@ -42,11 +47,19 @@ public:
     // The node whose drawing is queued next (Node::visit sets it); the still cache judges the
     // drawing of each node on its own.
     void setCurrentNode(const void* node) { _currentNode = node; }
+    // Commands queued until popView() are in the space that `transform` (from the current view's
+    // space) takes to the window. The view's translation is kept to whole window pixels (window
+    // points are pixels), so that a view moved by any amount shows each pixel as it was.
+    void pushView(const Mat4& transform);
+    void popView();
+    // The current view's transform to the window; the identity outside any view.
+    const Mat4& getViewTransform() const { return _views[currentView()]; }
 
     // Nodes skip queueing what lies outside the window; inside a render texture's group nothing is
     // culled (the target may see any part of the scene).
     bool isCulling() const { return _groupStack.empty() && _cullRect.size.width > 0; }
-    const Rect& getCullRect() const { return _cullRect; }
+    // The window's rectangle in the current view's space.
+    const Rect& getCullRect() const { return _viewStack.empty() ? _cullRect : _viewCullRects[_viewStack.back()]; }
     void setCullRect(const Rect& rect) { _cullRect = rect; }
 
     // Executes every queued command now and empties the queues.
@@ -96,12 +109,19 @@ private:
     void describeStillItems(size_t first, size_t prefixEnd, const Size& pixels);
     void drawPrefix(size_t first, size_t prefixEnd, const Size& pixels);
     void drawCommands(size_t first, size_t end, const StillCache::Plan* plan, char held);
-    void drawRegion(size_t first, size_t end, const PixelRect& region);
-    void drawStillCache(const Size& pixels);
-    PixelRect quadPixels(const Quad& quad, const Size& pixels) const;
+    // Every quad of [first, end) that reaches into the region, in order (the scissor keeps to it);
+    // with a plan, only the held ones.
+    void drawRegion(size_t first, size_t end, const PixelRect& region, const StillCache::Plan* heldOf);
+    void drawStillCache(const Size& pixels, const StillCache::Plan& plan);
+    Mat4 viewProjection(size_t view) const { return view ? _projection * _views[view] : _projection; }
+    PixelRect quadPixels(const Quad& quad, const Mat4& viewProjection, const Size& pixels) const;
+    size_t currentView() const { return _viewStack.empty() ? 0 : _viewStack.back(); }
 
     std::vector<Queue> _queues;
     std::vector<size_t> _groupStack;
+    std::vector<Mat4> _views{Mat4()};  // this frame's; the first is no view
+    std::vector<Rect> _viewCullRects{Rect()};
+    std::vector<size_t> _viewStack;
     Mat4 _projection;
     Rect _cullRect;
     const void* _currentNode = nullptr;
@@ -111,6 +131,7 @@ private:
     uint32_t _batchTextureName = 0;
     GLProgramState* _batchState = nullptr;
     BlendFunc _batchBlend{};
+    size_t _batchView = 0;
     bool _batchOpen = false;
 
     // What the last drawn window frame was made of, and this frame's.

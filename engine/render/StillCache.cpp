@@ -6,6 +6,7 @@
 #include <GLES2/gl2ext.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -18,6 +19,40 @@ namespace {
 // Regions redrawn in full over more than this share of the window cost more than drawing the
 // frame as usual.
 constexpr double kMostRegionShare = 0.5;
+// A zoomed cache is taken again once what it no longer covers exceeds this share of the window
+// (each taking blurs it a little more, each frame without one draws the uncovered part again).
+constexpr double kRetakeShare = 0.25;
+
+// Window pixels of the points that a clip-space transform takes there, per axis; false for a
+// transform that turns or skews.
+bool pixelPlacement(const Mat4& clip, int width, int height, StillCache::Placement& out) {
+    if (clip.m[1] != 0 || clip.m[4] != 0 || clip.m[0] == 0 || clip.m[5] == 0) return false;
+    out.scaleX = clip.m[0] * float(width) / 2;
+    out.scaleY = clip.m[5] * float(height) / 2;
+    out.offsetX = (clip.m[12] + 1) * float(width) / 2;
+    out.offsetY = (clip.m[13] + 1) * float(height) / 2;
+    return true;
+}
+
+// The window minus `inner` (within it), as up to four rectangles.
+std::vector<PixelRect> around(const PixelRect& window, PixelRect inner) {
+    inner = inner.intersection(window);
+    if (inner.empty()) return {window};
+    std::vector<PixelRect> parts{{window.x0, window.y0, window.x1, inner.y0},
+                                 {window.x0, inner.y1, window.x1, window.y1},
+                                 {window.x0, inner.y0, inner.x0, inner.y1},
+                                 {inner.x1, inner.y0, window.x1, inner.y1}};
+    parts.erase(std::remove_if(parts.begin(), parts.end(), [](const PixelRect& r) { return r.empty(); }), parts.end());
+    return parts;
+}
+
+long long areaOf(const std::vector<PixelRect>& rects) {
+    long long area = 0;
+    for (const PixelRect& rect : rects) area += rect.area();
+    return area;
+}
+
+bool nearWhole(float value) { return std::fabs(value - std::round(value)) < 1e-3f; }
 
 // glBlitFramebuffer where the context is GL ES 3 or later; nullptr on a GL ES 2 context.
 PFNGLBLITFRAMEBUFFERPROC framebufferBlit() {
@@ -82,36 +117,124 @@ StillCache::Plan StillCache::plan(const std::vector<Item>& items, const std::vec
                                   const std::vector<uint8_t>& record, const Target& target) {
     Plan plan;
     trackSegments(items, record);
-    _lastFromCache = false;
+    _lastFromCache = _lastMoved = _lastScaled = false;
     _lastRegions = 0;
     if (items.empty() || !items.front().coversTarget) {
         drop();
         return plan;
     }
-    // While the background itself moves (the map is dragged or zoomed) everything is drawn.
-    if (_segments[items.front().node].stableFrames < kSettleFrames) return plan;
+    const Item& background = items.front();
+    // While the background itself changes everything is drawn.
+    if (!isSettled(_segments[background.node], background)) return plan;
 
     bool newlySettled = false;
     for (const auto& [node, segment] : _segments)
-        if (segment.stableFrames >= kSettleFrames && !_held.count(node)) newlySettled = true;
+        if (isSettled(segment, background) && !_held.count(node)) newlySettled = true;
+    std::vector<PixelRect> changed;
     if (newlySettled || !heldStillMatch(items, record, target)) {
-        holdSettled(items, record, target);
-        plan.rebuild = true;
+        ++_heldChanges;
+        if (!changeHeldInRegions(items, record, target, changed)) {
+            holdSettled(items, record, target);
+            plan.rebuild = true;
+        }
     }
     plan.held.resize(items.size());
     for (size_t i = 0; i < items.size(); ++i) plan.held[i] = _held.count(items[i].node) ? 1 : 0;
     plan.regions = overlapRegions(items, quadBounds, plan.held);
-    long long regionArea = 0;
-    for (const PixelRect& region : plan.regions) regionArea += region.area();
-    if (double(regionArea) > kMostRegionShare * double(target.width) * double(target.height)) {
+    const double window = double(target.width) * double(target.height);
+    if (double(areaOf(plan.regions)) > kMostRegionShare * window) {
         plan.rebuild = false;
         plan.regions.clear();
         return plan;
     }
+    // A cache that cannot follow the view, or only by drawing most of the window again, is made
+    // again where the view is now.
+    if (!plan.rebuild && !planMotion(target, plan)) plan.rebuild = true;
+    if (!plan.rebuild && !changed.empty()) {
+        for (const PixelRect& region : changed) addMerged(plan.renewed, region);
+        if (double(areaOf(plan.renewed)) > kMostRegionShare * window) {
+            plan.rebuild = true;
+        } else {
+            if (plan.take == Plan::Take::Nothing && !plan.shownAsCopy) {
+                // Taken as the zoom shows it now, to be drawn afresh once it rests.
+                _takenView = target.view;
+                _stale = PixelRect{0, 0, target.width, target.height};
+            }
+            plan.take = Plan::Take::Window;
+        }
+    }
+    if (plan.rebuild) {
+        plan.renewed.clear();
+        plan.take = Plan::Take::Nothing;
+        _built = false;
+        _takenView = target.view;
+        _stale = PixelRect{};
+    }
+    _lastView = target.view;
+    noteHeldBounds(items);
     plan.fromCache = true;
     _lastFromCache = true;
     _lastRegions = plan.regions.size();
     return plan;
+}
+
+bool StillCache::planMotion(const Target& target, Plan& plan) {
+    Placement now, taken;
+    if (!pixelPlacement(target.projection * target.view, target.width, target.height, now) ||
+        !pixelPlacement(target.projection * _takenView, target.width, target.height, taken))
+        return false;
+    // Cache pixels to window pixels.
+    Placement shown;
+    shown.scaleX = now.scaleX / taken.scaleX;
+    shown.scaleY = now.scaleY / taken.scaleY;
+    shown.offsetX = now.offsetX - shown.scaleX * taken.offsetX;
+    shown.offsetY = now.offsetY - shown.scaleY * taken.offsetY;
+    const PixelRect window{0, 0, target.width, target.height};
+    const bool resting = sameProjection(target.view, _lastView);
+    // A picture now holds more of its pixels: drawn afresh as after a move.
+    if (target.detail != _detail) {
+        _detail = target.detail;
+        _stale = window;
+    }
+    const bool unscaled = std::fabs(shown.scaleX - 1) < 1e-5f && std::fabs(shown.scaleY - 1) < 1e-5f;
+    if (unscaled && nearWhole(shown.offsetX) && nearWhole(shown.offsetY)) {
+        plan.shiftX = int(std::lround(shown.offsetX));
+        plan.shiftY = int(std::lround(shown.offsetY));
+        plan.shown = Placement{1, 1, float(plan.shiftX), float(plan.shiftY)};
+        if (plan.shiftX == 0 && plan.shiftY == 0) {
+            if (_stale.empty() || !resting) return true;
+            // A band drawn afresh; the next frame's band lies over it.
+            const int rows = std::max(1, (target.height + kRenewedBands - 1) / kRenewedBands);
+            PixelRect band = _stale;
+            band.y1 = std::min(_stale.y1, _stale.y0 + rows);
+            _stale.y0 = band.y1;
+            if (_stale.empty()) _stale = PixelRect{};
+            plan.renewed = {band};
+            plan.take = Plan::Take::Renewed;
+            return true;
+        }
+        const PixelRect moved{plan.shiftX, plan.shiftY, plan.shiftX + target.width, plan.shiftY + target.height};
+        plan.renewed = around(window, moved);
+        if (double(areaOf(plan.renewed)) > kMostRegionShare * double(window.area())) return false;
+        plan.take = Plan::Take::Window;
+        _lastMoved = true;
+    } else {
+        plan.shownAsCopy = false;
+        plan.shown = shown;
+        const float x0 = shown.offsetX, x1 = shown.offsetX + shown.scaleX * float(target.width);
+        const float y0 = shown.offsetY, y1 = shown.offsetY + shown.scaleY * float(target.height);
+        const PixelRect covered{int(std::ceil(std::min(x0, x1))), int(std::ceil(std::min(y0, y1))),
+                                int(std::floor(std::max(x0, x1))), int(std::floor(std::max(y0, y1)))};
+        plan.renewed = around(window, covered);
+        const double uncovered = double(areaOf(plan.renewed));
+        if (uncovered > kMostRegionShare * double(window.area())) return false;
+        _lastScaled = true;
+        if (uncovered <= kRetakeShare * double(window.area()) && !resting) return true;
+        plan.take = Plan::Take::Window;
+    }
+    _takenView = target.view;
+    _stale = window;
+    return true;
 }
 
 void StillCache::trackSegments(const std::vector<Item>& items, const std::vector<uint8_t>& record) {
@@ -122,6 +245,7 @@ void StillCache::trackSegments(const std::vector<Item>& items, const std::vector
     for (const Item& item : items) {
         Segment& segment = _segments[item.node];
         segment.seen = true;
+        segment.view = item.view;
         segment.current.insert(segment.current.end(), record.begin() + long(item.recordBegin),
                                record.begin() + long(item.recordEnd));
     }
@@ -141,8 +265,13 @@ void StillCache::trackSegments(const std::vector<Item>& items, const std::vector
     }
 }
 
+// Only what is drawn in the background's view can be held.
+bool StillCache::isSettled(const Segment& segment, const Item& background) const {
+    return segment.view == background.view && segment.stableFrames >= kSettleFrames;
+}
+
 // The cache shows this frame's held commands only if they are the very bytes it was drawn from,
-// in the same order, on a target of the same size and projection.
+// in the same order, on a target of the same size and projection (their view may have moved).
 bool StillCache::heldStillMatch(const std::vector<Item>& items, const std::vector<uint8_t>& record,
                                 const Target& target) const {
     if (!_built || _builtWidth != target.width || _builtHeight != target.height) return false;
@@ -162,16 +291,80 @@ bool StillCache::heldStillMatch(const std::vector<Item>& items, const std::vecto
 void StillCache::holdSettled(const std::vector<Item>& items, const std::vector<uint8_t>& record, const Target& target) {
     _held.clear();
     for (const auto& [node, segment] : _segments)
-        if (segment.stableFrames >= kSettleFrames) _held.insert(node);
+        if (isSettled(segment, items.front())) _held.insert(node);
     _heldRecord.clear();
+    _heldSpans.clear();
     for (const Item& item : items)
-        if (_held.count(item.node))
+        if (_held.count(item.node)) {
+            const size_t begin = _heldRecord.size();
             _heldRecord.insert(_heldRecord.end(), record.begin() + long(item.recordBegin),
                                record.begin() + long(item.recordEnd));
+            _heldSpans.push_back({item.node, begin, _heldRecord.size()});
+        }
     _built = false;
     _builtWidth = target.width;
     _builtHeight = target.height;
     _builtProjection = target.projection;
+}
+
+bool StillCache::changeHeldInRegions(const std::vector<Item>& items, const std::vector<uint8_t>& record,
+                                     const Target& target, std::vector<PixelRect>& regions) {
+    if (!_built || _builtWidth != target.width || _builtHeight != target.height ||
+        !sameProjection(_builtProjection, target.projection))
+        return false;
+    std::unordered_set<const void*> settled;
+    for (const auto& [node, segment] : _segments)
+        if (isSettled(segment, items.front())) settled.insert(node);
+    if (!settled.count(items.front().node)) return false;
+    // What stays held must be the very bytes it was, in the same order.
+    std::vector<uint8_t> keptBefore, keptNow;
+    for (const HeldSpan& span : _heldSpans)
+        if (settled.count(span.node))
+            keptBefore.insert(keptBefore.end(), _heldRecord.begin() + long(span.begin),
+                              _heldRecord.begin() + long(span.end));
+    for (const Item& item : items)
+        if (settled.count(item.node) && _held.count(item.node))
+            keptNow.insert(keptNow.end(), record.begin() + long(item.recordBegin),
+                           record.begin() + long(item.recordEnd));
+    if (keptBefore != keptNow) return false;
+    // Where the nodes that leave lay in the last frame, carried by the view's move since, and
+    // where the nodes that join lie now.
+    Placement now, last;
+    if (!pixelPlacement(target.projection * target.view, target.width, target.height, now) ||
+        !pixelPlacement(target.projection * _lastView, target.width, target.height, last))
+        return false;
+    const float sx = now.scaleX / last.scaleX, sy = now.scaleY / last.scaleY;
+    const PixelRect window{0, 0, target.width, target.height};
+    for (const void* node : _held) {
+        if (settled.count(node)) continue;
+        auto bounds = _heldBounds.find(node);
+        if (bounds == _heldBounds.end() || bounds->second.empty()) continue;
+        const PixelRect& b = bounds->second;
+        const float x0 = float(b.x0) * sx + now.offsetX - sx * last.offsetX;
+        const float x1 = float(b.x1) * sx + now.offsetX - sx * last.offsetX;
+        const float y0 = float(b.y0) * sy + now.offsetY - sy * last.offsetY;
+        const float y1 = float(b.y1) * sy + now.offsetY - sy * last.offsetY;
+        const PixelRect moved =
+            PixelRect{int(std::floor(x0)) - 1, int(std::floor(y0)) - 1, int(std::ceil(x1)) + 1, int(std::ceil(y1)) + 1}
+                .intersection(window);
+        if (!moved.empty()) addMerged(regions, moved);
+    }
+    for (const Item& item : items)
+        if (settled.count(item.node) && !_held.count(item.node) && !item.bounds.empty())
+            addMerged(regions, item.bounds);
+    if (double(areaOf(regions)) > kMostRegionShare * double(window.area())) return false;
+    holdSettled(items, record, target);
+    _built = true;
+    return true;
+}
+
+void StillCache::noteHeldBounds(const std::vector<Item>& items) {
+    _heldBounds.clear();
+    for (const Item& item : items) {
+        if (!_held.count(item.node) || item.bounds.empty()) continue;
+        PixelRect& bounds = _heldBounds[item.node];
+        bounds = bounds.empty() ? item.bounds : bounds.united(item.bounds);
+    }
 }
 
 // Where a moving command lies under a held one, the cache cannot show the pixels: those overlaps
@@ -205,7 +398,7 @@ bool StillCache::ensureTarget(int width, int height) {
     _height = height;
     glGenTextures(1, &_texture);
     glBindTexture(GL_TEXTURE_2D, _texture);
-    // Drawn 1:1 onto the window: each pixel takes exactly its own texel.
+    // Drawn 1:1 onto the window each pixel takes exactly its own texel, scaled its nearest one.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -231,31 +424,53 @@ bool StillCache::prepareTarget() { return ensureTarget(_builtWidth, _builtHeight
 
 // Copied between framebuffers, the cache holds the window's rows top row first, as Mesa keeps a
 // window's pixels: both copies are then copies of memory, a hundredth of a drawn quad's cost.
-void StillCache::takeFramebuffer() {
+void StillCache::takeFramebuffer(const PixelRect& rect) {
+    if (rect.empty()) return;
     if (_copied) {
         GLint window = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &window);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(window));
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _framebuffer);
-        copier()(0, 0, _width, _height, 0, _height, _width, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        copier()(rect.x0, rect.y0, rect.x1, rect.y1, rect.x0, _height - rect.y0, rect.x1, _height - rect.y1,
+                 GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, GLuint(window));
     } else {
         glBindTexture(GL_TEXTURE_2D, _texture);
-        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, _width, _height);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, rect.x0, rect.y0, rect.x0, rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0);
     }
+    if (!_built) ++_rebuilds;
     _built = true;
-    ++_rebuilds;
 }
 
-bool StillCache::copyToFramebuffer() {
+bool StillCache::copyToFramebuffer(int shiftX, int shiftY) {
     if (!_copied) return false;
+    const PixelRect window{0, 0, _width, _height};
+    const PixelRect to = window.intersection(PixelRect{shiftX, shiftY, shiftX + _width, shiftY + _height});
+    if (to.empty()) return true;
+    const PixelRect from{to.x0 - shiftX, to.y0 - shiftY, to.x1 - shiftX, to.y1 - shiftY};
+    blitToFramebuffer(from, to);
+    return true;
+}
+
+// Scaled, the copy takes each pixel's nearest texel, its corners rounded to whole pixels (it is
+// shown while the fingers move): Mesa copies so faster than it draws a textured quad.
+bool StillCache::copyToFramebuffer(const Placement& at) {
+    if (!_copied) return false;
+    const PixelRect to{int(std::lround(at.offsetX)), int(std::lround(at.offsetY)),
+                       int(std::lround(at.offsetX + at.scaleX * float(_width))),
+                       int(std::lround(at.offsetY + at.scaleY * float(_height)))};
+    blitToFramebuffer(PixelRect{0, 0, _width, _height}, to);
+    return true;
+}
+
+void StillCache::blitToFramebuffer(const PixelRect& from, const PixelRect& to) {
     GLint target = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, _framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(target));
-    copier()(0, _height, _width, 0, 0, 0, _width, _height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    copier()(from.x0, _height - from.y0, from.x1, _height - from.y1, to.x0, to.y0, to.x1, to.y1, GL_COLOR_BUFFER_BIT,
+             GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
-    return true;
 }
 
 StillCache::Copier StillCache::copier() const { return _copyAllowed ? framebufferBlit() : nullptr; }
@@ -267,7 +482,10 @@ void StillCache::drop() {
     _width = _height = 0;
     _held.clear();
     _heldRecord.clear();
+    _heldSpans.clear();
+    _heldBounds.clear();
     _built = false;
+    _stale = PixelRect{};
 }
 
 }  // namespace engine

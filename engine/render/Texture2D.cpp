@@ -1,10 +1,13 @@
 #include "engine/render/Texture2D.h"
 
 #include <GLES2/gl2.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -17,11 +20,17 @@ namespace {
 
 // Straight pixels are premultiplied this many bytes at a time on their way up.
 constexpr size_t kUploadChunkBytes = 256 * 1024;
+// A picture decoded whole on its thread goes up this many bytes each time it is drawn.
+constexpr size_t kWholeUploadBytesPerDraw = 4 * 1024 * 1024;
+// The decoding thread's niceness (on Linux it is the thread's own).
+constexpr int kDecoderNice = 10;
 
 uint64_t nextRevision() {
     static uint64_t revisions = 0;
     return ++revisions;
 }
+
+uint64_t detailGeneration = 0;
 
 struct PixelFacts {
     bool opaque = true;
@@ -77,7 +86,44 @@ bool isOneColour(const Image& image) {
 // libjpeg's scaled decoding rounds each side up.
 int heldSide(int side, int eighths) { return (side * eighths + 7) / 8; }
 
+// A decoded picture made ready for its upload, in place: premultiplied, or made RGB when opaque;
+// a picture of one colour (a dimming layer, a blank frame) becomes one texel of it, which a
+// linear, edge-clamped sampler returns at every point of the picture.
+struct Prepared {
+    GLenum format = GL_RGBA;
+    bool opaque = true;
+    Rect bounds;  // in the pixels held
+};
+
+Prepared prepareForUpload(Image& image) {
+    if (isOneColour(image)) {
+        image.width = image.height = 1;
+        image.rgba.resize(size_t(image.channels));
+    }
+    const size_t pixels = size_t(image.width) * size_t(image.height);
+    PixelFacts facts{true, 0, 0, image.width - 1, image.height - 1};
+    if (image.channels == 4) {
+        facts = examine(image.rgba.data(), image.width, image.height);
+        if (facts.opaque)
+            dropAlpha(image.rgba.data(), pixels);
+        else
+            premultiply(image.rgba.data(), pixels);
+    }
+    return Prepared{facts.opaque ? GLenum(GL_RGB) : GLenum(GL_RGBA), facts.opaque, facts.bounds()};
+}
+
+size_t bytesPerPixel(GLenum format) { return format == GL_RGB ? 3 : 4; }
+
 }  // namespace
+
+struct Texture2D::WholeLoad {
+    std::thread decoder;
+    std::atomic<bool> decoded{false};
+    Image image;
+    Prepared prepared;
+    uint32_t name = 0;
+    int rowsUp = 0;
+};
 
 Texture2D* Texture2D::createWithImage(const Image& image, const std::string& name) {
     if (image.empty()) return nullptr;
@@ -127,8 +173,73 @@ void Texture2D::showAtScale(float scale) {
         return;
     }
     // One decode at the whole size, however far the picture is zoomed in afterwards.
-    if (needed > _heldEighths) loadFile(8);
+    if (_wholeLoad)
+        continueWholeLoad();
+    else if (needed > _heldEighths)
+        startWholeLoad();
 }
+
+void Texture2D::startWholeLoad() {
+    _wholeLoad = std::make_unique<WholeLoad>();
+    WholeLoad* load = _wholeLoad.get();
+    load->decoder = std::thread([load, path = _path] {
+        // Behind the frames: where cores are few, the rasteriser's threads go first.
+        setpriority(PRIO_PROCESS, 0, kDecoderNice);
+        load->image = loadImageFile(path, DecodeOptions{true, 8});
+        if (!load->image.empty()) load->prepared = prepareForUpload(load->image);
+        load->decoded = true;
+    });
+}
+
+void Texture2D::waitForWholeDecoding() {
+    if (_wholeLoad && _wholeLoad->decoder.joinable()) _wholeLoad->decoder.join();
+}
+
+// Rows go up into a texture of their own, which takes the place of the smaller one once full.
+void Texture2D::continueWholeLoad() {
+    WholeLoad& load = *_wholeLoad;
+    if (!load.decoded) return;
+    if (load.decoder.joinable()) load.decoder.join();
+    Image& image = load.image;
+    const bool oneTexel = image.width == 1 && image.height == 1;
+    if (image.empty() || (!oneTexel && (image.width != _width || image.height != _height))) {
+        // Unreadable now, or changed: the file's own checks and repair, on this frame.
+        if (load.name) glDeleteTextures(1, &load.name);
+        _wholeLoad.reset();
+        loadFile(8);
+        return;
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const GLenum format = load.prepared.format;
+    if (!load.name) {
+        glGenTextures(1, &load.name);
+        glBindTexture(GL_TEXTURE_2D, load.name);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), image.width, image.height, 0, format, GL_UNSIGNED_BYTE, nullptr);
+        return;  // the rows from the next drawing on
+    }
+    const size_t rowBytes = size_t(image.width) * bytesPerPixel(format);
+    const int rows =
+        std::min(image.height - load.rowsUp, int(std::max<size_t>(1, kWholeUploadBytesPerDraw / rowBytes)));
+    glBindTexture(GL_TEXTURE_2D, load.name);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, load.rowsUp, image.width, rows, format, GL_UNSIGNED_BYTE,
+                    image.rgba.data() + size_t(load.rowsUp) * rowBytes);
+    load.rowsUp += rows;
+    if (load.rowsUp < image.height) return;
+    if (_name) glDeleteTextures(1, &_name);
+    _name = load.name;
+    _heldWidth = image.width;
+    _heldHeight = image.height;
+    _heldEighths = 8;
+    ++detailGeneration;
+    setPictureFacts(load.prepared.opaque, load.prepared.bounds);
+    _wholeLoad.reset();
+}
+
+uint64_t Texture2D::getDetailGeneration() { return detailGeneration; }
 
 Texture2D* Texture2D::createWithRGBA(const uint8_t* rgba, int width, int height, const std::string& name) {
     auto* texture = new Texture2D();
@@ -172,28 +283,13 @@ bool Texture2D::uploadRgb(const Image& image) {
     return glGetError() == GL_NO_ERROR;
 }
 
-// The decoded picture is changed in place on its way up: premultiplied, or made RGB when opaque.
-// A picture of one colour (a dimming layer, a blank frame) is held as one texel of it, which a
-// linear, edge-clamped sampler returns at every point of the picture.
+// The decoded picture is changed in place on its way up (see prepareForUpload).
 bool Texture2D::uploadImage(Image& image) {
-    if (isOneColour(image)) {
-        image.width = image.height = 1;
-        image.rgba.resize(size_t(image.channels));
-    }
+    const Prepared prepared = prepareForUpload(image);
     if (!beginUpload(image.width, image.height)) return false;
-    const size_t pixels = size_t(image.width) * size_t(image.height);
-    PixelFacts facts{true, 0, 0, image.width - 1, image.height - 1};
-    if (image.channels == 4) {
-        facts = examine(image.rgba.data(), image.width, image.height);
-        if (facts.opaque)
-            dropAlpha(image.rgba.data(), pixels);
-        else
-            premultiply(image.rgba.data(), pixels);
-    }
-    GLenum format = facts.opaque ? GL_RGB : GL_RGBA;
-    glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), image.width, image.height, 0, format, GL_UNSIGNED_BYTE,
-                 image.rgba.data());
-    setPictureFacts(facts.opaque, facts.bounds());
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(prepared.format), image.width, image.height, 0, prepared.format,
+                 GL_UNSIGNED_BYTE, image.rgba.data());
+    setPictureFacts(prepared.opaque, prepared.bounds);
     return glGetError() == GL_NO_ERROR;
 }
 
@@ -245,6 +341,10 @@ void Texture2D::setLinearFilter(bool linear) {
 }
 
 Texture2D::~Texture2D() {
+    if (_wholeLoad) {
+        waitForWholeDecoding();
+        if (_wholeLoad->name) glDeleteTextures(1, &_wholeLoad->name);
+    }
     if (_name) glDeleteTextures(1, &_name);
 }
 

@@ -6,6 +6,7 @@
 // texel, drawn through the same coordinates.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/base/Math.h"
@@ -54,13 +55,23 @@ public:
     // Told by whatever draws the texture, before it draws: window pixels per picture pixel. A
     // JPEG file is decoded at the eighth of its size that its first drawing needs (the park's
     // background, drawn at about a third of its size, holds a ninth of its pixels); drawn larger
-    // afterwards, it is decoded again whole, once.
+    // afterwards, it is decoded again whole, once, on a thread of its own, and uploaded a few
+    // rows each time it is drawn (about a frame's worth of copying), the smaller pixels drawn
+    // until the whole ones are in: no frame waits for the decoding or the upload. The whole
+    // picture is the same picture (its revision stays); what was drawn of it before shows fewer
+    // of its pixels, and getDetailGeneration() tells that it should be drawn afresh.
     void showAtScale(float scale);
+    // Counts the pictures that came to hold more of their pixels.
+    static uint64_t getDetailGeneration();
     // The picture's eighths the pixels held amount to (8: all of them).
     int getHeldEighths() const { return _heldEighths; }
+    // The whole picture is being decoded or uploaded.
+    bool isLoadingWhole() const { return _wholeLoad != nullptr; }
+    // Waits until the whole picture under way is decoded; its upload goes on as it is drawn.
+    void waitForWholeDecoding();
 
-    // Another value whenever the pixels change, and unlike any other texture's: two draws of a
-    // texture at one revision show the same pixels.
+    // Another value whenever the picture changes, and unlike any other texture's: two draws of a
+    // texture at one revision show the same picture (held at one size, the same pixels).
     uint64_t getRevision() const { return _revision; }
     // The pixels were changed by drawing into the texture (a render target).
     void markContentChanged();
@@ -77,6 +88,9 @@ private:
     }
     void loadDeferred();
     bool loadFile(int eighths);
+    struct WholeLoad;
+    void startWholeLoad();
+    void continueWholeLoad();
     bool beginUpload(int width, int height);
     bool uploadEmpty(int width, int height);
     bool uploadRgb(const Image& image);
@@ -95,6 +109,7 @@ private:
     Rect _opaqueBounds;
     std::string _path;
     uint64_t _revision = 0;
+    std::unique_ptr<WholeLoad> _wholeLoad;
 };
 
 }  // namespace engine

@@ -418,6 +418,10 @@ Rect Node::getBoundingBox() const { return getNodeToParentTransform().transformB
 void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
     if (!_visible) return;
     Mat4 transform = parentTransform * getNodeToParentTransform();
+    if (_drawnAsView) {
+        renderer->pushView(transform);
+        transform = Mat4::identity();
+    }
     sortAllChildren();
     size_t i = 0;
     for (; i < _children.size() && _children[i]->_localZOrder < 0; ++i)
@@ -425,6 +429,7 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
     renderer->setCurrentNode(this);
     draw(renderer, transform, parentFlags);
     for (; i < _children.size(); ++i) _children[i]->visit(renderer, transform, parentFlags);
+    if (_drawnAsView) renderer->popView();
 }
 
 void Node::draw(Renderer*, const Mat4&, uint32_t) {}

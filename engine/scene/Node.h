@@ -163,6 +163,11 @@ public:
     // The content rectangle in the parent's space (axis-aligned bounds of the transformed box).
     Rect getBoundingBox() const;
 
+    // The node and its children are drawn in a view of their own (Renderer::pushView): moving or
+    // zooming the node moves their drawing as one picture, which the still cache can follow.
+    void setDrawnAsView(bool view) { _drawnAsView = view; }
+    bool isDrawnAsView() const { return _drawnAsView; }
+
     // Drawing: visit queues the node and its children; draw queues this node's own commands.
     virtual void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
     virtual void draw(Renderer* renderer, const Mat4& transform, uint32_t flags);
@@ -206,6 +211,7 @@ protected:
     bool _cascadeOpacityEnabled = false;
     Color3B _realColor, _displayedColor;
     bool _cascadeColorEnabled = false;
+    bool _drawnAsView = false;
 
     std::vector<Node*> _children;
     Node* _parent = nullptr;

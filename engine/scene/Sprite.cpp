@@ -120,7 +120,7 @@ static float drawnScale(const Mat4& transform) {
 void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
     if (!_texture || (_displayedOpacity == 0 && !_programState)) return;
     if (!coversAnything(renderer, transform, _contentSize)) return;
-    _texture->showAtScale(drawnScale(transform));
+    _texture->showAtScale(drawnScale(renderer->getViewTransform() * transform));
     Quad quad;
     if (!buildQuad(transform, quad) || _texture->getName() == 0) return;
     GLProgramState* state = _programState.get();

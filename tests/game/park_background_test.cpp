@@ -1,6 +1,8 @@
 // The park's background is held at about the size it is shown: at the default view a smaller
 // decoding of "bg.jpg" draws the same picture as the whole one within the rounding of the
-// filtering; zoomed in, the whole picture is back.
+// filtering; zoomed in, the whole picture is back, decoded on a thread and uploaded over a few
+// frames that go on drawing the smaller one meanwhile.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include "park_touching.h"
 
 using namespace park_touching;
+using testing_support::holdWhole;
 
 namespace {
 
@@ -71,6 +74,7 @@ TEST_F(ParkBackground, IsHeldAtTheSizeItIsShownAndDrawsTheSamePicture) {
     const engine::Image held = frameNow();
 
     texture->showAtScale(1);  // the whole picture, as before it was held smaller
+    holdWhole(texture);
     ASSERT_EQ(texture->getHeldEighths(), 8);
     const engine::Image whole = frameNow();
     const Difference d = compare(held, whole);
@@ -86,9 +90,16 @@ TEST_F(ParkBackground, ZoomedInIsHeldWholeAgain) {
     harness.step(2);
     engine::Texture2D* texture = background(park)->getTexture();
     ASSERT_EQ(texture->getHeldEighths(), 3);
+    const uint64_t revision = texture->getRevision(), detail = engine::Texture2D::getDetailGeneration();
     park->getPanZoomLayer()->setScale(1.2f);
     harness.step();
+    // The frame did not wait for the decoding: the smaller picture is drawn meanwhile.
+    EXPECT_EQ(texture->getHeldEighths(), 3);
+    EXPECT_TRUE(texture->isLoadingWhole());
+    holdWhole(texture);
     EXPECT_EQ(texture->getHeldEighths(), 8);
+    EXPECT_EQ(texture->getRevision(), revision) << "the same picture, with more of its pixels";
+    EXPECT_EQ(engine::Texture2D::getDetailGeneration(), detail + 1);
     park->getPanZoomLayer()->setScale(1);
     harness.step();
     EXPECT_EQ(texture->getHeldEighths(), 8);

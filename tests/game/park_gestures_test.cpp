@@ -2,6 +2,7 @@
 // every item of the park, over empty ground and over the picker's close button; fingers that
 // shared the screen (a pinch on an item, lifted together or one by one) never tap, and a finger
 // alone still does; a script's drag, pinch or wheel far beyond the window leaves the park showing.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 

@@ -38,22 +38,12 @@ using testing_support::screenIfRunning;
 using testing_support::onScreen;
 using testing_support::windowBox;
 using testing_support::Harness;
+using testing_support::resizeWindow;
 
 const engine::Size kSizes[] = {{1200, 700}, {1270, 990}, {768, 1024}};
 
 std::string sizeName(const engine::Size& size) {
     return std::to_string(int(size.width)) + "x" + std::to_string(int(size.height));
-}
-
-// What the desktop host does with the window's news.
-void resizeWindow(Harness& harness, const engine::Size& size) {
-    engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
-    view->setWindowSize(int(size.width), int(size.height));
-    engine::ViewEvent event;
-    while (view->pollEvent(event))
-        if (event.type == engine::ViewEvent::Type::Resized) engine::Director::getInstance()->windowResized();
-    ASSERT_EQ(engine::Director::getInstance()->getWinSize(), size);
-    harness.step();
 }
 
 // Where a node stands in the window and how large it is drawn; parents are never turned.

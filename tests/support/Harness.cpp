@@ -17,6 +17,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/GLView.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/VideoDecoder.h"
@@ -168,5 +169,22 @@ std::string Harness::saveForInspection(const engine::Image& image, const std::st
 std::string Harness::writablePath() const { return engine::FileUtils::getInstance()->getWritablePath(); }
 
 void Harness::reopenStore() { engine::UserDefault::destroyInstance(); }
+
+void resizeWindow(Harness& harness, const engine::Size& size) {
+    engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+    view->setWindowSize(int(size.width), int(size.height));
+    engine::ViewEvent event;
+    while (view->pollEvent(event))
+        if (event.type == engine::ViewEvent::Type::Resized) engine::Director::getInstance()->windowResized();
+    ASSERT_EQ(engine::Director::getInstance()->getWinSize(), size);
+    harness.step();
+}
+
+void holdWhole(engine::Texture2D* texture) {
+    texture->waitForWholeDecoding();
+    // A few megabytes a frame: a picture of 4096 x 4096 RGBA goes up in twenty.
+    for (int frame = 0; frame < 24 && texture->isLoadingWhole(); ++frame) engine::Director::getInstance()->mainLoop(0);
+    ASSERT_FALSE(texture->isLoadingWhole());
+}
 
 }  // namespace testing_support

@@ -17,6 +17,7 @@
 
 namespace engine {
 class Scene;
+class Texture2D;
 class TouchInput;
 }  // namespace engine
 
@@ -80,5 +81,12 @@ private:
     int _drawOneIn = 1;
     int _framesUndrawn = 0;
 };
+
+// The window asks for a new size and the game hears of it as the desktop host passes it on; then
+// one frame.
+void resizeWindow(Harness& harness, const engine::Size& size);
+// A picture that is being decoded whole on its thread (see Texture2D::showAtScale) held whole:
+// waits for the decoding, then draws the frames its upload takes, in which no time passes.
+void holdWhole(engine::Texture2D* texture);
 
 }  // namespace testing_support

@@ -47,22 +47,24 @@ int blackEdgePixels(const engine::Image& shot) {
 }
 
 void expectSamePixels(const Harness& harness, const engine::Image& a, const engine::Image& b, const std::string& name,
-                      const std::string& aWay, const std::string& bWay) {
+                      const std::string& aWay, const std::string& bWay, int tolerance) {
     ASSERT_EQ(a.width, b.width);
     ASSERT_EQ(a.height, b.height);
     ASSERT_EQ(a.rgba.size(), b.rgba.size());
     size_t differing = 0, first = 0;
     for (size_t i = 0; i < a.rgba.size(); i += 4) {
-        if (a.rgba[i] == b.rgba[i] && a.rgba[i + 1] == b.rgba[i + 1] && a.rgba[i + 2] == b.rgba[i + 2]) continue;
+        if (std::abs(a.rgba[i] - b.rgba[i]) <= tolerance && std::abs(a.rgba[i + 1] - b.rgba[i + 1]) <= tolerance &&
+            std::abs(a.rgba[i + 2] - b.rgba[i + 2]) <= tolerance)
+            continue;
         if (differing++ == 0) first = i / 4;
     }
     if (differing == 0) return;
     const size_t x = first % size_t(a.width), y = first / size_t(a.width);
     const uint8_t* p = &a.rgba[first * 4];
     const uint8_t* q = &b.rgba[first * 4];
-    ADD_FAILURE() << name << ": " << differing << " pixels differ; the first at (" << x << ", " << y
-                  << ") from the top left: " << aWay << " (" << int(p[0]) << ", " << int(p[1]) << ", " << int(p[2])
-                  << "), " << bWay << " (" << int(q[0]) << ", " << int(q[1]) << ", " << int(q[2])
+    ADD_FAILURE() << name << ": " << differing << " pixels differ by more than " << tolerance << "; the first at (" << x
+                  << ", " << y << ") from the top left: " << aWay << " (" << int(p[0]) << ", " << int(p[1]) << ", "
+                  << int(p[2]) << "), " << bWay << " (" << int(q[0]) << ", " << int(q[1]) << ", " << int(q[2])
                   << "); pictures: " << harness.saveForInspection(a, name + "_" + aWay) << ", "
                   << harness.saveForInspection(b, name + "_" + bWay);
 }

@@ -17,11 +17,11 @@ engine::Color4B hueTurned(const engine::Color4B& colour, float degrees);
 // Pixels of a screenshot's outermost rows and columns in the clear colour (black): a border the
 // screen does not cover.
 int blackEdgePixels(const engine::Image& shot);
-// Expects one picture drawn two ways (`aWay`, `bWay`) to be the same in the colour of every pixel;
-// when it is not, both are saved for a person to look at (NAME_AWAY.png, NAME_BWAY.png) and the
-// first differing pixel is reported.
+// Expects one picture drawn two ways (`aWay`, `bWay`) to be the same in the colour of every pixel,
+// or within `tolerance` levels of each channel; when it is not, both are saved for a person to look
+// at (NAME_AWAY.png, NAME_BWAY.png) and the first differing pixel is reported.
 void expectSamePixels(const Harness& harness, const engine::Image& a, const engine::Image& b, const std::string& name,
-                      const std::string& aWay, const std::string& bWay);
+                      const std::string& aWay, const std::string& bWay, int tolerance = 0);
 
 // Expects a screenshot to look like the reference picture `reference` (a PNG of the source tree,
 // looked at once by a person): no more than `share` of its pixels may differ from the reference's

@@ -31,8 +31,8 @@ FrameBothWays drawFrameBothWays() {
     return frame;
 }
 
-void expectSamePicture(const Harness& harness, const FrameBothWays& frame, const std::string& name) {
-    expectSamePixels(harness, frame.cached, frame.full, name, "cached", "full");
+void expectSamePicture(const Harness& harness, const FrameBothWays& frame, const std::string& name, int tolerance) {
+    expectSamePixels(harness, frame.cached, frame.full, name, "cached", "full", tolerance);
 }
 
 }  // namespace testing_support

@@ -17,8 +17,9 @@ struct FrameBothWays {
 
 FrameBothWays drawFrameBothWays();
 
-// Expects the two pictures to be the same in every pixel; when they are not, both are saved for a
-// person to look at (NAME_cached.png, NAME_full.png) and the first differing pixel is reported.
-void expectSamePicture(const Harness& harness, const FrameBothWays& frame, const std::string& name);
+// Expects the two pictures to be the same in every pixel (within `tolerance` levels); when they are
+// not, both are saved for a person to look at (NAME_cached.png, NAME_full.png) and the first
+// differing pixel is reported.
+void expectSamePicture(const Harness& harness, const FrameBothWays& frame, const std::string& name, int tolerance = 0);
 
 }  // namespace testing_support

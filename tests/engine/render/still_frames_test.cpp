@@ -27,6 +27,8 @@ using testing_support::Harness;
 namespace {
 
 constexpr unsigned kSettle = engine::StillCache::kSettleFrames;
+// How far a pixel of a cache copied moved may be from the same pixel drawn in full.
+constexpr int kMovedCopyLevels = 2;
 
 // Pictures with soft edges, translucent parts and fine detail, so that any pixel drawn otherwise
 // shows.
@@ -227,28 +229,34 @@ INSTANTIATE_TEST_SUITE_P(CopiedOrDrawn, StillCacheShown, ::testing::Bool(),
                              return info.param ? "CopiedBetweenFramebuffers" : "DrawnAsAQuad";
                          });
 
+// A still sprite that changes leaves the cache at once: where it lay and lies is drawn again from
+// what stays held (the cache is made again in full only when the others' order changed).
 TEST_F(StillCacheScene, AChangeOfAStillSpriteIsDrawnAgainAtOnce) {
     harness.step(int(kSettle) + 2);
-    const unsigned rebuilds = director->getRenderer()->getStillCache().getRebuilds();
+    const engine::StillCache& cache = director->getRenderer()->getStillCache();
     struct Change {
         const char* what;
         std::function<void()> apply;
+        bool madeAgain;
     } changes[] = {
-        {"picture", [&] { still[1]->setTexture(pattern(80, 70, 111, false)); }},
-        {"place", [&] { still[2]->setPosition(still[2]->getPosition() + Vec2(3, -2)); }},
-        {"drawing order", [&] { still[0]->setLocalZOrder(10); }},
-        {"gone", [&] { still[4]->removeFromParent(); }},
+        {"picture", [&] { still[1]->setTexture(pattern(80, 70, 111, false)); }, false},
+        {"place", [&] { still[2]->setPosition(still[2]->getPosition() + Vec2(3, -2)); }, false},
+        {"drawing order", [&] { still[0]->setLocalZOrder(10); }, true},
+        {"gone", [&] { still[4]->removeFromParent(); }, false},
     };
-    unsigned expected = rebuilds;
     for (const Change& change : changes) {
         SCOPED_TRACE(change.what);
+        const unsigned changes = cache.getHeldChanges(), rebuilds = cache.getRebuilds();
         change.apply();
         testing_support::FrameBothWays frame = testing_support::drawFrameBothWays();
         EXPECT_TRUE(frame.fromCache);
-        EXPECT_EQ(director->getRenderer()->getStillCache().getRebuilds(), ++expected);
+        EXPECT_EQ(cache.getHeldChanges(), changes + 1);
+        EXPECT_EQ(cache.getRebuilds(), rebuilds + (change.madeAgain ? 1 : 0));
         testing_support::expectSamePicture(harness, frame, std::string("still_cache_") + change.what);
         harness.step(int(kSettle) + 2);  // settled again: held once more
-        expected = director->getRenderer()->getStillCache().getRebuilds();
+        testing_support::FrameBothWays settled = testing_support::drawFrameBothWays();
+        EXPECT_TRUE(settled.fromCache);
+        testing_support::expectSamePicture(harness, settled, std::string("still_cache_settled_") + change.what);
     }
 }
 
@@ -297,5 +305,100 @@ TEST_F(StillFrames, ACacheOfAnotherTargetSizeIsMadeAgain) {
     EXPECT_EQ(renderer->getStillCache().getRebuilds(), rebuilds + 2);
     EXPECT_EQ(renderer->getStillCache().getWidth(), int(window.width));
 }
+
+// A map in a view of its own: a background larger than the window, still sprites on it, one that
+// drives under them, and a sprite outside the view over it all (a button over a map); the cache
+// copied between framebuffers or drawn as a quad.
+class StillCacheView : public StillFrames, public ::testing::WithParamInterface<bool> {
+protected:
+    engine::Node* map = nullptr;
+    engine::Sprite* under = nullptr;
+    engine::StillCache& cache() { return director->getRenderer()->getStillCache(); }
+
+    void SetUp() override {
+        StillFrames::SetUp();
+        cache().setFramebufferCopyAllowed(GetParam());
+        const engine::Size window = harness.windowSize();
+        map = engine::Node::create();
+        map->setDrawnAsView(true);
+        scene->addChild(map);
+        engine::Sprite* background = addSprite(map, pattern(int(window.width) + 300, int(window.height) + 300, 5, true),
+                                               Vec2(window.width / 2, window.height / 2), -10);
+        background->setScale(1.01f);
+        under = addSprite(map, pattern(90, 60, 40, false), Vec2(100, 380), -5);
+        under->runAction(engine::RepeatForever::create(engine::Sequence::create(
+            engine::MoveBy::create(2, Vec2(800, 13)), engine::MoveBy::create(2, Vec2(-800, -13)))));
+        for (int i = 0; i < 8; ++i) {
+            engine::Sprite* still = addSprite(map, pattern(80, 70, uint8_t(i * 30), false),
+                                              Vec2(120.f + 110 * i, 300.f + 40 * float(i % 3)), i);
+            still->setScale(0.8f + 0.1f * float(i % 4));
+            still->setRotation(float(i * 7));
+        }
+        addSprite(scene, pattern(50, 50, 200, false), Vec2(60, 700), 20);
+        harness.step(int(kSettle) + 2);
+    }
+    // Steps frames of a resting view until the cache is drawn afresh, band by band.
+    void rest() {
+        // A zoomed view is taken again in its first frame at rest, then drawn afresh.
+        for (int frame = 0; frame < engine::StillCache::kRenewedBands + 2 && !cache().isSharp(); ++frame)
+            harness.step();
+        ASSERT_TRUE(cache().isSharp());
+    }
+};
+
+TEST_P(StillCacheView, AMovedViewIsCopiedMovedAndDrawsTheSamePixels) {
+    ASSERT_TRUE(cache().wasLastFrameFromCache());
+    const unsigned rebuilds = cache().getRebuilds();
+    // Moves of whole pixels and of parts of them (the view keeps to whole pixels), also while the
+    // driving sprite passes under the still ones. The rasteriser's sampling is not quite the same
+    // at every place in the window: a moved copy may be a level off here and there until the
+    // view rests and the cache is drawn afresh.
+    const Vec2 moves[] = {{7, -3}, {-12.4f, 5.6f}, {30, 0}, {0, -41.5f}, {-25, 25}};
+    for (const Vec2& move : moves) {
+        SCOPED_TRACE(std::to_string(move.x) + ", " + std::to_string(move.y));
+        map->setPosition(map->getPosition() + move);
+        testing_support::FrameBothWays frame = testing_support::drawFrameBothWays();
+        EXPECT_TRUE(frame.fromCache);
+        testing_support::expectSamePicture(harness, frame, "still_view_moved", kMovedCopyLevels);
+        harness.step(5);
+    }
+    map->setPosition(map->getPosition() + Vec2(9, 4));
+    harness.step();
+    EXPECT_TRUE(cache().wasLastFrameMoved());
+    // Only the uncovered strips and what moves were drawn, not the still sprites.
+    const unsigned moved = director->getRenderer()->getDrawnQuads();
+    director->getRenderer()->setStillCacheEnabled(false);
+    director->performAfterFrame([] {});  // drawn although nothing changed
+    director->mainLoop(0);
+    director->getRenderer()->setStillCacheEnabled(true);
+    EXPECT_LT(moved, director->getRenderer()->getDrawnQuads());
+    rest();
+    testing_support::FrameBothWays settled = testing_support::drawFrameBothWays();
+    EXPECT_TRUE(settled.fromCache);
+    testing_support::expectSamePicture(harness, settled, "still_view_settled");
+    EXPECT_EQ(cache().getRebuilds(), rebuilds) << "followed the view without being made again";
+}
+
+TEST_P(StillCacheView, AZoomedViewIsDrawnScaledThenAfreshToTheSamePixels) {
+    const unsigned rebuilds = cache().getRebuilds();
+    for (float scale : {1.1f, 1.25f, 1.4f, 1.2f}) {
+        SCOPED_TRACE(scale);
+        map->setScale(scale);
+        map->setPosition(Vec2(-40 * (scale - 1) * 10, -30 * (scale - 1) * 10));
+        harness.step();
+        EXPECT_TRUE(cache().wasLastFrameScaled());
+        EXPECT_FALSE(cache().isSharp());
+        rest();
+        testing_support::FrameBothWays frame = testing_support::drawFrameBothWays();
+        EXPECT_TRUE(frame.fromCache);
+        testing_support::expectSamePicture(harness, frame, "still_view_zoomed");
+    }
+    EXPECT_EQ(cache().getRebuilds(), rebuilds) << "followed the zoom without being made again";
+}
+
+INSTANTIATE_TEST_SUITE_P(CopiedOrDrawn, StillCacheView, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "CopiedBetweenFramebuffers" : "DrawnAsAQuad";
+                         });
 
 }  // namespace

@@ -1,6 +1,8 @@
-// What a texture holds of its picture: a JPEG as many of its pixels as its drawing needs, a picture
-// file of one colour as one texel, opaque pictures as RGB, translucent ones premultiplied a few
+// What a texture holds of its picture: a JPEG as many of its pixels as its drawing needs (drawn
+// larger, decoded whole on a thread while the smaller pixels are drawn), a picture file of one
+// colour as one texel, opaque pictures as RGB, translucent ones premultiplied a few
 // rows at a time; drawn through the real renderer on the offscreen driver.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,7 @@ using engine::Vec2;
 using testing_support::colourDistance;
 using testing_support::expectSamePixels;
 using testing_support::Harness;
+using testing_support::holdWhole;
 
 namespace {
 
@@ -92,11 +95,15 @@ TEST_F(TexturePixels, AJpegDrawnSmallHoldsTheEighthsItNeedsAndIsDecodedWholeWhen
     expectNear(Harness::pixelAt(small, Vec2(230, 370)), 220, 30, 40, 8, "red, top left");
     expectNear(Harness::pixelAt(small, Vec2(370, 230)), 240, 240, 230, 8, "white, bottom right");
 
-    const uint64_t revision = texture->getRevision();
+    const uint64_t revision = texture->getRevision(), detail = engine::Texture2D::getDetailGeneration();
     sprite->setScale(0.5f);
+    harness.step();
+    EXPECT_EQ(texture->getHeldEighths(), 3) << "drawn from the smaller pixels while the whole are decoded";
+    holdWhole(texture);
     engine::Image larger = harness.screenshot();
     EXPECT_EQ(texture->getHeldEighths(), 8);
-    EXPECT_NE(texture->getRevision(), revision);
+    EXPECT_EQ(texture->getRevision(), revision) << "the same picture";
+    EXPECT_EQ(engine::Texture2D::getDetailGeneration(), detail + 1) << "with more of its pixels";
     expectNear(Harness::pixelAt(larger, Vec2(200, 400)), 220, 30, 40, 8, "red, top left");
     expectNear(Harness::pixelAt(larger, Vec2(400, 200)), 240, 240, 230, 8, "white, bottom right");
     // Drawn small again it stays whole: one decode per picture and zoom.
@@ -111,6 +118,7 @@ TEST_F(TexturePixels, APictureSharedBySpritesIsHeldAsTheLargestNeedsIt) {
     EXPECT_EQ(smaller->getTexture()->getHeldEighths(), 2);
     engine::Sprite* larger = show(jpeg, 0.6f, Vec2(700, 300));
     harness.step();
+    holdWhole(larger->getTexture());
     EXPECT_EQ(larger->getTexture(), smaller->getTexture());
     EXPECT_EQ(larger->getTexture()->getHeldEighths(), 8);
 }
@@ -248,6 +256,8 @@ TEST_F(TexturePixels, AJpegOfOneColourIsOneTexelAtEveryEighths) {
     // Drawn larger, it is decoded whole, quietly, and is still one texel.
     harness.logs().clear();
     sprite->setScale(0.5f);
+    harness.step();
+    holdWhole(texture);
     shot = harness.screenshot();
     EXPECT_EQ(texture->getHeldEighths(), 8);
     EXPECT_EQ(texture->getMemoryBytes(), 4u);
