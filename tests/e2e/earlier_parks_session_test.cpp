@@ -2,6 +2,7 @@
 // the gate, whose question the session's seed decides) brings it back from the earlier parks.
 // Button places come from the screens themselves, built in this process on a window of the same
 // size; the gate's answer from the same draws of the shared random generator.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 

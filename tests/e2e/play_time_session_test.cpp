@@ -2,6 +2,7 @@
 // awake at nine and rests at dusk once ten minutes are played; the game started again the same
 // day rests at once. The family's day is the zone the game runs in: the sessions run in a zone
 // where it is about noon, so that no session crosses a midnight.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 

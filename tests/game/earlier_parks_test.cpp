@@ -3,6 +3,7 @@
 // (keeping the park it replaces); the eleventh park kept drops the oldest with its picture; a
 // park in its base design or kept already is not kept again; a missing or damaged picture shows
 // a plain card; pictures that no earlier park names are swept.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 

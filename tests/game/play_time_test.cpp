@@ -3,6 +3,7 @@
 // in the middle of a drag (the drag ends, then the park rests); the resting park, which answers a
 // tap only with a soft sound; the gate, which leaves it for ten more minutes or quits; the child
 // lock, which keeps it; and the rest coming from the title at a start with the time used up.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 
