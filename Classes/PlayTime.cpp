@@ -241,6 +241,7 @@ void tick(float dt) {
 namespace PlayTime {
 
 void start() {
+    forget();
     watch = Watch();
     auto* director = engine::Director::getInstance();
     director->getScheduler()->schedule(tick, &watch, 0, engine::Scheduler::REPEAT_FOREVER, 0, false, kTickKey);

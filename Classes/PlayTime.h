@@ -64,7 +64,8 @@ void save();
 void forget();
 
 // The count and the rest, driven by the director's frames from now on (the application, at its
-// start): the current child's time counts, and once it is over the park rests as above.
+// start, with the counts read afresh from the store): the current child's time counts, and once
+// it is over the park rests as above.
 void start();
 void stop();
 enum class Phase {
