@@ -97,7 +97,9 @@ Count& countOf(const children::Animal& child) {
     return count;
 }
 
+// Only a child with a limit has the count kept: without one nothing of it is written.
 void saveCount(const children::Animal& child, Count& count) {
+    if (PlayTime::limitMinutes(child) == 0) return;
     engine::UserDefault::Changes changes;
     changes.setInteger(keyOf(child, kPlayedKey).c_str(), static_cast<int>(count.seconds));
     changes.setInteger(keyOf(child, kDayKey).c_str(), count.day);

@@ -23,8 +23,9 @@
 //   PlayDay           integer: the local day of the count, YYYYMMDD
 //   PlayExtraMinutes  integer: minutes a grown-up gave on PlayDay beyond the limit
 //   PlaySeenAt        integer: the latest wall time seen, minutes since 1970 (UTC)
-// The count reaches the store every kSaveEverySeconds of play, at the rest, when the game is
-// minimised and when it ends; the last four keys change together, in one save.
+// While the child has a limit, the count reaches the store every kSaveEverySeconds of play, at the
+// rest, when the game is minimised and when it ends; the last four keys change together, in one
+// save. Without a limit the count is only held while the game runs, and nothing is written.
 
 #include <array>
 #include <functional>

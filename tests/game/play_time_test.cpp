@@ -114,6 +114,7 @@ TEST_F(PlayTimeTest, TheDaysCountKeepsThroughRestartsAndStartsAgainOnlyOnALaterD
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         store().save(engine::UserDefault::Changes()
+                         .setInteger("PlayLimit", 60)
                          .setInteger("PlayedSeconds", 0)
                          .setInteger("PlayDay", 0)
                          .setInteger("PlaySeenAt", 0)
@@ -129,6 +130,18 @@ TEST_F(PlayTimeTest, TheDaysCountKeepsThroughRestartsAndStartsAgainOnlyOnALaterD
         restart();
         EXPECT_EQ(PlayTime::playedSeconds(child()), c.steps.back().expected) << "after the last restart";
     }
+}
+
+TEST_F(PlayTimeTest, WithoutALimitTheCountIsOnlyHeldWhileTheGameRuns) {
+    PlayTime::count(child(), 3 * PlayTime::kSaveEverySeconds);
+    EXPECT_EQ(PlayTime::playedSeconds(child()), int(3 * PlayTime::kSaveEverySeconds));
+    restart();
+    EXPECT_EQ(store().getIntegerForKey("PlayedSeconds", -1), -1) << "nothing written";
+    EXPECT_EQ(PlayTime::playedSeconds(child()), 0);
+    PlayTime::count(child(), 30);
+    ASSERT_TRUE(PlayTime::setLimitMinutes(child(), 20));
+    restart();
+    EXPECT_EQ(PlayTime::playedSeconds(child()), 30) << "the day's count from the time the limit was set";
 }
 
 TEST_F(PlayTimeTest, ExtraMinutesAreTodaysAndTheLimitReadsAsAChoice) {
