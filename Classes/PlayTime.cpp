@@ -49,6 +49,7 @@ int localDayOf(long long seconds) {
 
 // A child's count as the day rule reads it, with the seconds played since the last save.
 struct Count {
+    int limit = 0;  // minutes a day, 0 for none
     int day = 0;
     int extraMinutes = 0;
     double seconds = 0;
@@ -62,8 +63,21 @@ std::map<std::string, Count>& counts() {
     return held;
 }
 
+// The limit in minutes; a stored value that is no choice reads as the nearest choice above it.
+int readLimit(const children::Animal& child) {
+    const std::string key = keyOf(child, kLimitKey);
+    const int stored = store().getIntegerForKey(key.c_str(), 0);
+    if (stored <= 0) return 0;
+    const auto& choices = PlayTime::kLimitChoices;
+    auto above = std::lower_bound(choices.begin(), choices.end(), stored);
+    const int limit = above == choices.end() ? choices.back() : *above;
+    if (limit != stored) engine::log("%s holds %d, which is no limit: %d minutes a day", key.c_str(), stored, limit);
+    return limit;
+}
+
 Count readCount(const children::Animal& child) {
     Count count;
+    count.limit = readLimit(child);
     count.day = store().getIntegerForKey(keyOf(child, kDayKey).c_str(), 0);
     count.extraMinutes = std::max(0, store().getIntegerForKey(keyOf(child, kExtraKey).c_str(), 0));
     count.seconds = std::max(0, store().getIntegerForKey(keyOf(child, kPlayedKey).c_str(), 0));
@@ -99,7 +113,7 @@ Count& countOf(const children::Animal& child) {
 
 // Only a child with a limit has the count kept: without one nothing of it is written.
 void saveCount(const children::Animal& child, Count& count) {
-    if (PlayTime::limitMinutes(child) == 0) return;
+    if (count.limit == 0) return;
     engine::UserDefault::Changes changes;
     changes.setInteger(keyOf(child, kPlayedKey).c_str(), static_cast<int>(count.seconds));
     changes.setInteger(keyOf(child, kDayKey).c_str(), count.day);
@@ -118,20 +132,13 @@ namespace PlayTime {
 
 void setWallClock(std::function<long long()> secondsSince1970) { wallClock() = std::move(secondsSince1970); }
 
-int limitMinutes(const children::Animal& child) {
-    const std::string key = keyOf(child, kLimitKey);
-    const int stored = store().getIntegerForKey(key.c_str(), 0);
-    if (stored <= 0) return 0;
-    auto above = std::lower_bound(kLimitChoices.begin(), kLimitChoices.end(), stored);
-    const int limit = above == kLimitChoices.end() ? kLimitChoices.back() : *above;
-    if (limit != stored) engine::log("%s holds %d, which is no limit: %d minutes a day", key.c_str(), stored, limit);
-    return limit;
-}
+int limitMinutes(const children::Animal& child) { return countOf(child).limit; }
 
 bool setLimitMinutes(const children::Animal& child, int minutes) {
     if (std::find(kLimitChoices.begin(), kLimitChoices.end(), minutes) == kLimitChoices.end()) return false;
     store().setIntegerForKey(keyOf(child, kLimitKey).c_str(), minutes);
     store().flush();
+    countOf(child).limit = minutes;
     engine::log("Play time: the %s's limit is %d minutes a day", child.name, minutes);
     return true;
 }
@@ -141,10 +148,8 @@ int playedSeconds(const children::Animal& child) { return static_cast<int>(count
 int extraMinutes(const children::Animal& child) { return countOf(child).extraMinutes; }
 
 bool isOver(const children::Animal& child) {
-    const int limit = limitMinutes(child);
-    if (limit == 0) return false;
     const Count& count = countOf(child);
-    return count.seconds >= double(limit + count.extraMinutes) * 60;
+    return count.limit > 0 && count.seconds >= double(count.limit + count.extraMinutes) * 60;
 }
 
 void count(const children::Animal& child, float seconds) {

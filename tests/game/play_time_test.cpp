@@ -159,7 +159,9 @@ TEST_F(PlayTimeTest, ExtraMinutesAreTodaysAndTheLimitReadsAsAChoice) {
     };
     for (const Stored& stored : {Stored{-5, 0}, {0, 0}, {10, 10}, {11, 15}, {46, 60}, {60, 60}, {1000, 60}}) {
         store().setIntegerForKey("PlayLimit", stored.value);
+        PlayTime::forget();
         EXPECT_EQ(PlayTime::limitMinutes(child()), stored.reads) << stored.value;
+        EXPECT_EQ(PlayTime::limitMinutes(child()), stored.reads) << "read once: " << stored.value;
     }
     EXPECT_FALSE(PlayTime::setLimitMinutes(child(), 12));
     EXPECT_EQ(store().getIntegerForKey("PlayLimit", 0), 1000) << "a limit that is no choice is not kept";
