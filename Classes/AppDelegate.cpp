@@ -1,6 +1,7 @@
 #include "AppDelegate.h"
 
 #include "ChildLock.h"
+#include "GateRest.h"
 #include "PlayTime.h"
 #include "SceneFlow.h"
 #include "SoundLevels.h"
@@ -60,6 +61,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60);
     SoundLevels::applyAll();
+    GateRest::resumeFromStore();
     EarlierParks::sweepPictures();
     SceneFlow::goTo(SceneChange::Start);
     PlayTime::start();

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "GameConstants.h"
+#include "GateRest.h"
 #include "effects/EffectHelpers.h"
 #include "engine/base/Log.h"
 #include "engine/platform/UserDefault.h"
@@ -52,7 +53,7 @@ engine::Layer* screenUp() {
 PopUpScene* openGateOverScreen() {
     engine::Layer* screen = screenUp();
     if (!screen || showsGrownUpsPopup(screen)) return nullptr;
-    if (PopUpScene::isResting()) {
+    if (GateRest::isResting()) {
         engine::log("Parental gate: resting after wrong answers");
         return nullptr;
     }

@@ -13,7 +13,7 @@ engine_module(audio USES base)
 # Touches and listeners; delivering them along the scene graph is scene's EventDispatcher.
 engine_module(input USES base)
 # The window and its GL context, programs, textures and the renderer.
-engine_module(render USES image platform input)
+engine_module(render USES image platform input LIBRARIES PkgConfig::X11)
 # The node tree and what drives it each frame: the director, scheduler, actions' base and manager,
 # touch dispatch, render textures.
 engine_module(scene USES render text locale input)

@@ -37,7 +37,6 @@ bool PlayArea::init() {
     if (!Layer::init()) return false;
     toolbarOpen = false;
     computeScreenFit();
-    computeToolbarSlots();
     if (!builtAtDusk) playBackgroundMusic();
     listenToOneFinger(this);
     createHueManagers();
@@ -63,10 +62,10 @@ bool PlayArea::init() {
 
     createPickerPanel();
     createHueSlider();
-    placePicker();
     createToolbar();
     arrangeToolbarByAgeGroup();
     createResetButton();
+    layOutControls();
     createHelpVideo();
     ShowScroll(catalogue::categories().front().number);  // the closed picker holds the first category's column
 
@@ -86,10 +85,19 @@ void PlayArea::onWindowResized(const engine::Size& windowSize) {
     fitMapToWindow();
     panZoomLayer->setScale(zoom * panZoomLayer->GetMinScale());
     lookAt(shownAtCentre);
-    placePicker();
-    placeToolbar();
+    layOutControls();
     placeHelpVideo();
     Layer::onWindowResized(windowSize);
+}
+
+// One scale for the toolbar, the picker and the slider: as large as the window has room for up to
+// their designed size, and larger in a larger window.
+void PlayArea::layOutControls() {
+    std::vector<DesignBox> boxes = toolbarBoxes();
+    for (const DesignBox& box : pickerBoxes()) boxes.push_back(box);
+    controlScale = DesignFrame::ofWindow().controlScale(boxes);
+    placePicker();
+    placeToolbar();
 }
 
 void PlayArea::computeScreenFit() {
@@ -136,8 +144,9 @@ void PlayArea::createHelpVideo() {
 // The black backdrop fills the window; the video, as large as the window, stands at its centre.
 void PlayArea::placeHelpVideo() {
     if (videoBackdrop) {
-        videoBackdrop->setPosition(designPoint(512, 384));
-        videoBackdrop->setScale(Xfactor(), Xfactor());
+        const DesignFrame frame = DesignFrame::ofWindow();
+        videoBackdrop->setPosition(frame.centre());
+        videoBackdrop->setScale(frame.cover(videoBackdrop->getContentSize()));
     }
     if (!videoPlayer) return;
     engine::Director* director = engine::Director::getInstance();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "DesignFrame.h"
 #include "engine/scene/Layer.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/VideoPlayer.h"
@@ -139,6 +140,8 @@ private:
 
     // Assembly steps (PlayArea.cpp).
     void computeScreenFit();
+    // The control scale for the window's size, and every control at its place.
+    void layOutControls();
     void playBackgroundMusic();
     void createHueManagers();
     void createHelpVideo();
@@ -187,6 +190,11 @@ private:
     // and the slider stand where the picker's state puts them.
     void placePicker();
     void placeThumbButtons();
+    // Where the picker's controls stand at 1024 x 768: the close button, the thumbnails' column and
+    // the slider.
+    std::vector<DesignBox> pickerBoxes() const;
+    engine::Vec2 panelPosition(bool open) const;
+    engine::Vec2 sliderPosition(bool open) const;
     // The close button's check, on touch-down at `location` (play-area coordinates).
     void closePickerIfCloseButtonTouched(const engine::Vec2& location);
     bool isPanelOpenAndResting() const;
@@ -195,6 +203,8 @@ private:
 
     // The toolbar (PlayAreaToolbar.cpp).
     void computeToolbarSlots();
+    engine::Vec2 resetHome() const;
+    std::vector<DesignBox> toolbarBoxes() const;
     void createToolbar();
     void arrangeToolbarByAgeGroup();
     void createResetButton();
@@ -240,6 +250,8 @@ private:
     engine::SkeletonAnimation* butterfly = nullptr;
     std::vector<engine::Vec2> carPathA, carPathB;
     std::bitset<catalogue::kCategoryCount + 1> variantReported, hueReported;
+    // The toolbar's, the picker's and the slider's, for the window's size.
+    float controlScale = 1;
 
     int selectedCategory = 0;
     bool pickerOpen = false;

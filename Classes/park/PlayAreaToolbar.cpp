@@ -41,11 +41,13 @@ namespace {
 constexpr int kMenuZ = 110;
 // The words along the saved picture's bottom strip, over its lawn.
 constexpr PictureText kSavedCaption{512, 64, 900, 44, 34};
+// The toolbar holds on to the window's top-left corner, at the park's control scale: a row of
+// slots a button's width apart, the reset button under the first.
 constexpr float kSlotY = 720;
 constexpr float kParkedSlotX = 50000;  // design x of a slot the layout does not use
-constexpr float kOlderSlotX[4] = {45.5f, 126.5f, 207.5f, 288.5f};
+constexpr float kOlderSlotX[4] = {45.5f, 129.5f, 213.5f, 297.5f};
 constexpr float kYoungerSlotX[4] = {kParkedSlotX, 45.5f, kParkedSlotX, kParkedSlotX};
-const engine::Vec2 kResetHome(45.5f, 640);  // design point
+const engine::Vec2 kResetHome(45.5f, 636);  // design point
 
 constexpr float kToggleTurnSeconds = 0.5f;  // one of the toggle's two turns
 constexpr unsigned kToggleTurns = 2;
@@ -68,8 +70,6 @@ bool isOlderLayout() { return AgeGroup == 5; }
 engine::MenuItemImage* toolbarItem(const char* file, engine::MenuItem::Callback callback) {
     return engine::MenuItemImage::create(file, file, std::move(callback));
 }
-
-engine::Vec2 resetHome() { return designPoint(kResetHome.x, kResetHome.y); }
 
 void playClick() { playSoundEffect("btn.mp3"); }
 
@@ -141,11 +141,23 @@ engine::Vec2 PlayArea::toolbarSlot(int slot) const {
 }
 
 void PlayArea::computeToolbarSlots() {
+    const DesignFrame frame = DesignFrame::ofWindow();
     const float* xs = isOlderLayout() ? kOlderSlotX : kYoungerSlotX;
-    toolbarSlot1 = designPoint(xs[0], kSlotY);
-    toolbarSlot2 = designPoint(xs[1], kSlotY);
-    toolbarSlot3 = designPoint(xs[2], kSlotY);
-    toolbarSlot4 = designPoint(xs[3], kSlotY);
+    engine::Vec2* slots[] = {&toolbarSlot1, &toolbarSlot2, &toolbarSlot3, &toolbarSlot4};
+    for (int i = 0; i < 4; ++i) *slots[i] = frame.place(Anchor::TopLeft, engine::Vec2(xs[i], kSlotY), controlScale);
+}
+
+engine::Vec2 PlayArea::resetHome() const {
+    return DesignFrame::ofWindow().place(Anchor::TopLeft, kResetHome, controlScale);
+}
+
+// Every place the toolbar's buttons may take, unfolded at either age.
+std::vector<DesignBox> PlayArea::toolbarBoxes() const {
+    const engine::Size button = settingsItem->getContentSize();
+    std::vector<DesignBox> boxes = lineOfBoxes(Anchor::TopLeft, engine::Vec2(kOlderSlotX[0], kSlotY),
+                                               engine::Vec2(kOlderSlotX[1] - kOlderSlotX[0], 0), 4, button);
+    boxes.push_back({Anchor::TopLeft, kResetHome, resetButton->getContentSize()});
+    return boxes;
 }
 
 void PlayArea::createToolbar() {
@@ -177,10 +189,7 @@ void PlayArea::arrangeToolbarByAgeGroup() {
     backItem->setEnabled(true);
 }
 
-void PlayArea::createResetButton() {
-    resetButton = createSprite(this, "btn_reset.png", resetHome(), 0, 0);
-    placeToolbar();
-}
+void PlayArea::createResetButton() { resetButton = createSprite(this, "btn_reset.png", resetHome(), 0, 0); }
 
 // Folded, everything waits under the toggle at slot 1 (the younger children's back button at
 // slot 2 and reset at its home). An unfolding or folding under way ends where it was going; the
@@ -205,7 +214,7 @@ void PlayArea::placeToolbar() {
             if (older) place.item->setOpacity(toolbarOpen ? 255 : 0);  // its fade's end
         }
         place.item->setPosition(toolbarOpen ? place.unfolded : place.folded);
-        place.item->setScale(Yfactor());
+        place.item->setScale(controlScale);
     }
 }
 
@@ -317,8 +326,8 @@ void PlayArea::closePickerAtOnce() {
     pickerOpen = false;
     panelLayer->stopAllActions();
     hueSlider->stopAllActions();
-    panelLayer->runAction(engine::MoveTo::create(0, engine::Vec2(400 * Xfactor(), 0)));
-    hueSlider->runAction(engine::MoveTo::create(0, designPoint(-137, 381)));
+    panelLayer->runAction(engine::MoveTo::create(0, panelPosition(false)));
+    hueSlider->runAction(engine::MoveTo::create(0, sliderPosition(false)));
 }
 
 // The toggle has already switched its index when this runs, also for a tap the guard drops.
@@ -336,8 +345,8 @@ bool PlayArea::resetCheck(const engine::Vec2& location) {
         return false;
     engine::Director::getInstance()->getEventDispatcher()->setEnabled(false);
     playClick();
-    resetButton->runAction(engine::Sequence::create(engine::ScaleTo::create(kResetPulseSeconds, 1.1f * Yfactor()),
-                                                    engine::ScaleTo::create(kResetPulseSeconds, Yfactor())));
+    resetButton->runAction(engine::Sequence::create(engine::ScaleTo::create(kResetPulseSeconds, 1.1f * controlScale),
+                                                    engine::ScaleTo::create(kResetPulseSeconds, controlScale)));
     ResetGarden();
     return true;
 }

@@ -17,9 +17,9 @@ namespace {
 
 // The moon's centre among the stars, in the stars' picture (design units from its top left).
 const engine::Vec2 kMoonAmongStars(860, 118);
-const engine::Vec2 kParentsPlace(119.96f, 719.86f);  // where the title screen has it
-constexpr float kArtScale = 0.5f;                    // the moon, the sun and the button are drawn at 2x
-constexpr float kStarsDim = 0.65f;                   // the stars' faintest, of their full opacity
+const AnchoredPoint kParentsPlace{Anchor::TopLeft, {119.96f, 712}};  // where the title screen has it
+constexpr float kArtScale = 0.5f;                                    // the moon, the sun and the button are drawn at 2x
+constexpr float kStarsDim = 0.65f;                                   // the stars' faintest, of their full opacity
 constexpr float kBreathSeconds = 3;
 constexpr float kBobSeconds = 4;
 constexpr float kBobHeight = 10;  // design units
@@ -66,22 +66,26 @@ void DuskLayer::onWindowResized(const engine::Size& windowSize) {
     Layer::onWindowResized(windowSize);
 }
 
-// The veil covers the window; the stars hang from its top edge at the design's scale across,
-// the moon where the stars leave room for it.
+// The veil covers the window; the stars hang from its top edge across its width, the moon where
+// the stars leave room for it; the sun sleeps in the middle at the canvas's scale; the lock stands
+// where the title has it.
 void DuskLayer::placeNodes() {
-    const engine::Size window = engine::Director::getInstance()->getWinSize();
-    _veil->setPosition(window.width / 2, window.height / 2);
+    const DesignFrame frame = DesignFrame::ofWindow();
+    const engine::Size window = frame.window();
+    _veil->setPosition(frame.centre());
     _veil->setScale(window.width / _veil->getContentSize().width, window.height / _veil->getContentSize().height);
-    _stars->setPosition(0, window.height);
-    _stars->setScale(Xfactor());
     const engine::Size stars = _stars->getContentSize();
+    const float starsScale = window.width / stars.width;
+    _stars->setPosition(0, window.height);
+    _stars->setScale(starsScale);
     _moon->setPosition(_stars->getNodeToParentTransform().transformPoint(
         engine::Vec2(kMoonAmongStars.x, stars.height - kMoonAmongStars.y)));
-    _moon->setScale(kArtScale * Xfactor());
-    _sun->setPosition(window.width / 2, window.height / 2);
-    _sun->setScale(kArtScale * meanFactor());
-    _parents->setPosition(designPoint(kParentsPlace.x, kParentsPlace.y));
-    _parents->setScale(meanFactor());
+    _moon->setScale(kArtScale * starsScale);
+    _sun->setPosition(frame.centre());
+    _sun->setScale(kArtScale * frame.fit());
+    _buttonScale = frame.controlScale({boxAt(kParentsPlace, _parents->getContentSize())});
+    _parents->setPosition(frame.place(kParentsPlace, _buttonScale));
+    _parents->setScale(_buttonScale);
 }
 
 // The stars breathe and the moon bobs once the fade-in is over; a new window size starts them
@@ -96,7 +100,7 @@ void DuskLayer::startAnimations() {
                                                                engine::FadeTo::create(kBreathSeconds, 255))));
     breathe->setTag(kIdleTag);
     _stars->runAction(breathe);
-    const engine::Vec2 bob(0, kBobHeight * Yfactor());
+    const engine::Vec2 bob(0, kBobHeight * _moon->getScale() / kArtScale);
     engine::Action* bobbing = engine::RepeatForever::create(
         engine::Sequence::create(engine::EaseInOut::create(engine::MoveBy::create(kBobSeconds / 2, bob), 2),
                                  engine::EaseInOut::create(engine::MoveBy::create(kBobSeconds / 2, -bob), 2)));
@@ -138,8 +142,7 @@ bool DuskLayer::onTouchBegan(engine::Touch* touch, engine::Event*) {
 void DuskLayer::openGate() {
     if (_parents->getNumberOfRunningActions() > 0) return;
     playSoundEffect("btn.mp3");
-    const float scale = meanFactor();
-    _parents->runAction(
-        engine::Sequence::create(engine::ScaleTo::create(0.3f, 0.9f * scale), engine::ScaleTo::create(0.3f, scale)));
+    _parents->runAction(engine::Sequence::create(engine::ScaleTo::create(0.3f, 0.9f * _buttonScale),
+                                                 engine::ScaleTo::create(0.3f, _buttonScale)));
     ChildLock::openGateOverScreen();
 }

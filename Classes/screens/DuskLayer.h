@@ -46,6 +46,7 @@ private:
     engine::Sprite* _moon = nullptr;
     engine::Sprite* _sun = nullptr;
     engine::Sprite* _parents = nullptr;
+    float _buttonScale = 1;
     float _clock = 0;
     float _lastSound = -kQuietSeconds;
 };

@@ -165,7 +165,7 @@ void EarlierParksPanel::onWindowResized(const engine::Size& windowSize) {
 }
 
 void EarlierParksPanel::placeNodes() {
-    fitDesignCanvas(_canvas);
+    DesignFrame::ofWindow().fitCanvas(_canvas);
     _board->setPosition(512, 384);
     _board->setScale(kBoardScale);
     _title->setPosition(kTitlePlace);

@@ -73,17 +73,20 @@ void LanguageList::onWindowResized(const engine::Size& windowSize) {
     Layer::onWindowResized(windowSize);
 }
 
-// In the window's middle, as large as the design frame allows in both directions, so that the
-// whole list shows in a portrait window too.
+// In the window's middle with the close button over its corner, as large as fits up to its
+// designed size (so that the whole list shows in a portrait window too), and larger in a larger
+// window.
 void LanguageList::placeNodes() {
-    const engine::Size window = engine::Director::getInstance()->getWinSize();
-    const engine::Vec2 centre(window.width / 2, window.height / 2);
-    const float scale = std::min(Xfactor(), Yfactor());
-    _overlay->setPosition(centre);
-    _overlay->setScale(Xfactor());
-    _panel->setPosition(centre);
+    const DesignFrame frame = DesignFrame::ofWindow();
+    const engine::Vec2 centre(kDesignSize.width / 2, kDesignSize.height / 2);
+    const float scale =
+        frame.controlScale({boxAround({{Anchor::Centre, centre, _panel->getContentSize()},
+                                       {Anchor::Centre, centre + kCloseOffset, _close->getContentSize()}})});
+    _overlay->setPosition(frame.centre());
+    _overlay->setScale(frame.cover(_overlay->getContentSize()));
+    _panel->setPosition(frame.place(Anchor::Centre, centre, scale));
     _panel->setScale(scale);
-    _close->setPosition(centre + engine::Vec2(kCloseOffset.x * scale, kCloseOffset.y * scale));
+    _close->setPosition(frame.place(Anchor::Centre, centre + kCloseOffset, scale));
     _close->setScale(scale);
 }
 

@@ -11,6 +11,11 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
+namespace {
+const engine::Vec2 kTitlePlace(512, 571), kSpinnerPlace(512, 260), kLabelPlace(512, 150);
+const engine::Size kLabelBox(600, 70);  // design units, where the text wraps or shrinks
+}  // namespace
+
 engine::Scene* LoadingScreen::createScene() {
     engine::Scene* scene = engine::Scene::create();
     if (LoadingScreen* layer = create()) scene->addChild(layer);
@@ -28,7 +33,7 @@ bool LoadingScreen::init() {
     _spinner = engine::Sprite::create("loading.png");
     addChild(_spinner, 1);
     _spinner->runAction(engine::RepeatForever::create(engine::RotateBy::create(20, 360)));
-    _label = engine::Label::createWithTTF(engine::i18n::tr("Loading..."), "FRAHV.TTF", 50, engine::Size(480, 70),
+    _label = engine::Label::createWithTTF(engine::i18n::tr("Loading..."), "FRAHV.TTF", 50, kLabelBox,
                                           engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
     _label->setColor(engine::Color3B(255, 39, 69));
     addChild(_label);
@@ -55,16 +60,22 @@ void LoadingScreen::onWindowResized(const engine::Size& windowSize) {
     Layer::onWindowResized(windowSize);
 }
 
+// The title, the spinner and the label stand together in the middle of the window, as large as
+// fits up to their designed size, and larger in a larger window.
 void LoadingScreen::placeNodes() {
-    const engine::Size size = engine::Director::getInstance()->getWinSize();
-    _background->setPosition(size.width / 2, size.height / 2);
-    _background->setScale(Xfactor());
-    _title->setPosition(designPoint(512, 571));
-    _title->setScale(meanFactor());
-    _spinner->setPosition(designPoint(512, 260));
-    _spinner->setScale(meanFactor());
-    _label->setPosition(designPoint(512, 150));
-    _label->setScale(meanFactor());
+    const DesignFrame frame = DesignFrame::ofWindow();
+    const DesignBox title{Anchor::Centre, kTitlePlace, _title->getContentSize()};
+    const DesignBox spinner{Anchor::Centre, kSpinnerPlace, _spinner->getContentSize()};
+    const DesignBox label{Anchor::Centre, kLabelPlace, kLabelBox};
+    const float scale = frame.controlScale({title, spinner, label});
+    _background->setPosition(frame.centre());
+    _background->setScale(frame.cover(_background->getContentSize()));
+    _title->setPosition(frame.place(Anchor::Centre, kTitlePlace, scale));
+    _title->setScale(scale);
+    _spinner->setPosition(frame.place(Anchor::Centre, kSpinnerPlace, scale));
+    _spinner->setScale(scale);
+    _label->setPosition(frame.place(Anchor::Centre, kLabelPlace, scale));
+    _label->setScale(scale);
 }
 
 // A grown-up answering the gate or in the panel keeps the loading screen up until they are done.

@@ -7,6 +7,7 @@
 
 #include "DesignFrame.h"
 #include "GameConstants.h"
+#include "GateRest.h"
 #include "Globals.h"
 #include "SceneFlow.h"
 #include "SoundLevels.h"
@@ -18,6 +19,7 @@
 #include "engine/input/Touch.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "platform/NativeInterface.h"
@@ -37,9 +39,14 @@ float attentionPause() {
     return std::min(float(3.0 + 2.0 * u), std::nextafter(5.0f, 0.0f));
 }
 
-engine::FiniteTimeAction* elasticDrop(float delay, const engine::Vec2& target) {
-    return engine::Sequence::create(engine::DelayTime::create(delay),
-                                    engine::EaseElasticOut::create(engine::MoveTo::create(1.0f, target), 0.5f));
+// The drop-ins are the pictures' way in, not something a tap waits for.
+constexpr int kDropInTag = 1;
+
+void dropIn(engine::Node* node, float delay, const engine::Vec2& target) {
+    engine::Action* drop = engine::Sequence::create(
+        engine::DelayTime::create(delay), engine::EaseElasticOut::create(engine::MoveTo::create(1.0f, target), 0.5f));
+    drop->setTag(kDropInTag);
+    node->runAction(drop);
 }
 
 engine::RepeatForever* attentionWiggle(float scale) {
@@ -49,18 +56,45 @@ engine::RepeatForever* attentionWiggle(float scale) {
                                  engine::ScaleTo::create(0.1f, 1.15f * scale), engine::ScaleTo::create(0.1f, scale)));
 }
 
-// Design points (on the screen's own factors) where the pictures come to rest; the title and the
-// music and sound toggles drop in from above the window.
-const engine::Vec2 kTitleStart(512, 1000), kTitleRest(512, 571);
-const engine::Vec2 kMusicStart(816.5f, 1318), kMusicRest(978.5f, 721);
-const engine::Vec2 kSoundStart(897, 1318), kSoundRest(897.5f, 721);
-const engine::Vec2 kPlayPlace(671, 229), kParentsPlace(119.96f, 719.86f), kAgePlace(82.07f, 624.5f);
-const engine::Vec2 kWindPlace(1024, 384);
+// Where the pictures come to rest, as design points and the anchors they hold on to; the title and
+// the music and sound toggles drop in from above the window. The title and the play button stay
+// by the middle of the window, the toggles in its top corners.
+using Place = AnchoredPoint;
+const Place kTitleStart{Anchor::Top, {512, 1000}}, kTitleRest{Anchor::Centre, {512, 571}};
+const Place kMusicStart{Anchor::TopRight, {816.5f, 1318}}, kMusicRest{Anchor::TopRight, {978.5f, 721}};
+const Place kSoundStart{Anchor::TopRight, {889, 1318}}, kSoundRest{Anchor::TopRight, {889.5f, 721}};
+const Place kPlayPlace{Anchor::Centre, {671, 229}};
+const Place kParentsPlace{Anchor::TopLeft, {119.96f, 712}}, kAgePlace{Anchor::TopLeft, {82.07f, 606}};
+const Place kWindPlace{Anchor::Right, {kDesignSize.width, kDesignSize.height / 2}};
+constexpr float kPlayBob = 10;
+constexpr float kTitleRockDegrees = 2;
+// The title never shrinks below a quarter of the size the canvas would give it.
+constexpr float kSmallestTitleShare = 0.25f;
 constexpr float kWobbleDegrees = 12;
 constexpr float kWobbleStepSeconds = 0.08f;
+// The resting gate's sign: the lock dimmed as asleep, with a sleeping clock over its top-right
+// quarter (inside the lock's box) that shows the seconds left.
+const engine::Color3B kAsleep(150, 150, 175);
+const engine::Vec2 kRestClockOnLock(68, 68);  // in the lock's picture, from its bottom left
+const engine::Vec2 kRestClockFace(30, 28);    // in the clock's picture, from its bottom left
+const engine::Size kRestClockFaceBox(30, 24);
+constexpr float kRestSecondsSize = 24;
+const engine::Color3B kRestSecondsColour(70, 50, 90);
 
+DesignBox boxOf(const engine::Node* node, const Place& place) { return boxAt(place, node->getContentSize()); }
+
+// The title's box as it rocks: its picture turned by the rocking's largest angle.
+DesignBox rockingBox(const engine::Node* title, const Place& place) {
+    const engine::Size size = title->getContentSize();
+    const float angle = kTitleRockDegrees * float(M_PI) / 180, c = std::cos(angle), s = std::sin(angle);
+    return boxAt(place, engine::Size(size.width * c + size.height * s, size.height * c + size.width * s));
+}
+
+// The running-action count the debounce looks at: the idle animation and a pulse from the last
+// tap, not the drop-in.
 bool hits(const engine::Node* node, const engine::Vec2& location, size_t runningActions) {
-    return node->getBoundingBox().containsPoint(location) && node->getNumberOfRunningActions() == runningActions;
+    const size_t running = node->getNumberOfRunningActions() - (node->getActionByTag(kDropInTag) ? 1 : 0);
+    return node->getBoundingBox().containsPoint(location) && running == runningActions;
 }
 
 }  // namespace
@@ -77,83 +111,112 @@ bool MainScreen::init() {
     if (!Layer::init()) return false;
     NativeInterface::GASetScreen(kScreenName);
 
-    takeWindowSize();
-
     auto* audio = engine::AudioEngine::getInstance();
     audio->playBackgroundMusic("title_bg.mp3", true);
     playSoundEffect("verdalo_title.mp3");
 
     listenToOneFinger(this);
     buildPictures();
+    buildRestSign();
     startAnimations();
     showToggleStates();
     return true;
 }
 
-void MainScreen::takeWindowSize() {
-    _winSize = engine::Director::getInstance()->getWinSize();
-    _sx = _winSize.width / kDesignSize.width;
-    _sy = _winSize.height / kDesignSize.height;
+void MainScreen::layOut() {
+    _frame = DesignFrame::ofWindow();
+    std::vector<DesignBox> boxes;
+    for (const auto& [node, place] : controlPlaces()) boxes.push_back(boxOf(node, place));
+    _controlScale = _frame.controlScale(boxes);
+    std::vector<engine::Rect> controls;
+    for (const DesignBox& box : boxes) controls.push_back(_frame.box(box, _controlScale));
+    _titleScale = _frame.largestFittingScale({rockingBox(_title, kTitleRest)}, kSmallestTitleShare * _frame.fit(),
+                                             _controlScale, controls);
 }
 
-engine::Vec2 MainScreen::screenPoint(float x, float y) const { return engine::Vec2(x * _sx, y * _sy); }
+std::vector<std::pair<engine::Node*, AnchoredPoint>> MainScreen::controlPlaces() const {
+    return {
+        {_play, kPlayPlace}, {_music, kMusicRest}, {_sound, kSoundRest}, {_parents, kParentsPlace}, {_age, kAgePlace}};
+}
 
 void MainScreen::buildPictures() {
-    auto at = [this](const engine::Vec2& design) { return screenPoint(design.x, design.y); };
-    _background = createSprite(this, "title_bg.jpg", engine::Vec2(_winSize.width / 2, _winSize.height / 2), 0, 0);
-    _wind = AddParticle(this, "WindBg.plist", at(kWindPlace), false, false, 0);
-    _title = createSprite(this, "title.png", at(kTitleStart), 0, 0);
-    _play = createSprite(this, "btn_play.png", at(kPlayPlace), 0, 5);
-    _music = createSprite(this, "btn_music_on.png", at(kMusicStart), 0, 2);
-    _sound = createSprite(this, "btn_sound_on.png", at(kSoundStart), 0, 2);
-    _parents = createSprite(this, "btn_for_parent.png", at(kParentsPlace), 100, 3);
-    _age = createSprite(this, "btn_2plus.png", at(kAgePlace), 0, 2);
-    scalePictures();
+    _background = createSprite(this, "title_bg.jpg", engine::Vec2(), 0, 0);
+    _wind = AddParticle(this, "WindBg.plist", engine::Vec2(), false, false, 0);
+    _title = createSprite(this, "title.png", engine::Vec2(), 0, 0);
+    _play = createSprite(this, "btn_play.png", engine::Vec2(), 0, 5);
+    _music = createSprite(this, "btn_music_on.png", engine::Vec2(), 0, 2);
+    _sound = createSprite(this, "btn_sound_on.png", engine::Vec2(), 0, 2);
+    _parents = createSprite(this, "btn_for_parent.png", engine::Vec2(), 100, 3);
+    _age = createSprite(this, "btn_2plus.png", engine::Vec2(), 0, 2);
+    layOut();
+    placePictures();
+    _title->setPosition(_frame.place(kTitleStart, _titleScale));
+    _music->setPosition(_frame.place(kMusicStart, _controlScale));
+    _sound->setPosition(_frame.place(kSoundStart, _controlScale));
 }
 
-void MainScreen::scalePictures() {
-    _background->setScale(_sx);
-    _wind->setScale(_sx);
-    for (engine::Sprite* sprite : {_title, _play, _music, _sound, _parents, _age}) sprite->setScale(meanFactor());
+void MainScreen::placePictures() {
+    _background->setPosition(_frame.centre());
+    _background->setScale(_frame.cover(_background->getContentSize()));
+    _wind->setPosition(_frame.place(kWindPlace, 1));
+    _wind->setScale(_frame.cover(kDesignSize));
+    _title->setPosition(_frame.place(kTitleRest, _titleScale));
+    _title->setScale(_titleScale);
+    for (const auto& [node, place] : controlPlaces()) {
+        node->setPosition(_frame.place(place, _controlScale));
+        node->setScale(_controlScale);
+    }
 }
 
 void MainScreen::startAnimations() {
-    _title->runAction(elasticDrop(0, screenPoint(kTitleRest.x, kTitleRest.y)));
-    _music->runAction(elasticDrop(0.7f, screenPoint(kMusicRest.x, kMusicRest.y)));
-    _sound->runAction(elasticDrop(0.5f, screenPoint(kSoundRest.x, kSoundRest.y)));
+    dropIn(_title, 0, _frame.place(kTitleRest, _titleScale));
+    dropIn(_music, 0.7f, _frame.place(kMusicRest, _controlScale));
+    dropIn(_sound, 0.5f, _frame.place(kSoundRest, _controlScale));
     startIdleAnimations();
 }
 
 void MainScreen::startIdleAnimations() {
-    _title->runAction(engine::RepeatForever::create(
-        engine::Sequence::create(engine::RotateTo::create(2.0f, 2), engine::RotateTo::create(2.0f, -2))));
+    _title->runAction(engine::RepeatForever::create(engine::Sequence::create(
+        engine::RotateTo::create(2.0f, kTitleRockDegrees), engine::RotateTo::create(2.0f, -kTitleRockDegrees))));
 
-    const engine::Vec2 bob(0, 10 * _sy);
+    const engine::Vec2 bob(0, kPlayBob * _controlScale);
     _play->runAction(engine::RepeatForever::create(
         engine::Sequence::create(engine::EaseOut::create(engine::MoveBy::create(1.0f, bob), 0.5f),
                                  engine::EaseOut::create(engine::MoveBy::create(1.0f, -bob), 0.5f))));
 
-    for (engine::Sprite* toggle : {_music, _sound, _age}) toggle->runAction(attentionWiggle(meanFactor()));
+    for (engine::Sprite* toggle : {_music, _sound, _age}) toggle->runAction(attentionWiggle(_controlScale));
 }
 
 void MainScreen::onWindowResized(const engine::Size& windowSize) {
     setContentSize(windowSize);
-    takeWindowSize();
     for (engine::Sprite* sprite : {_title, _play, _music, _sound, _parents, _age}) {
         sprite->stopAllActions();
         sprite->setRotation(0);
         sprite->setSkewX(0);
         sprite->setSkewY(0);
     }
-    _background->setPosition(_winSize.width / 2, _winSize.height / 2);
-    const std::pair<engine::Node*, engine::Vec2> rests[] = {
-        {_wind, kWindPlace},  {_title, kTitleRest},      {_play, kPlayPlace}, {_music, kMusicRest},
-        {_sound, kSoundRest}, {_parents, kParentsPlace}, {_age, kAgePlace},
-    };
-    for (const auto& [node, design] : rests) node->setPosition(screenPoint(design.x, design.y));
-    scalePictures();
+    layOut();
+    placePictures();
     startIdleAnimations();
     Layer::onWindowResized(windowSize);
+}
+
+void MainScreen::buildRestSign() {
+    _restClock = createSprite(_parents, "lock_rest.png", kRestClockOnLock, 0, 1);
+    _restSeconds = engine::Label::createWithTTF("", "FRAHV.TTF", kRestSecondsSize, kRestClockFaceBox,
+                                                engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
+    _restSeconds->setColor(kRestSecondsColour);
+    _restSeconds->setPosition(kRestClockFace);
+    _restClock->addChild(_restSeconds);
+    showRest();
+    schedule([this](float) { showRest(); }, 0, "restSign");
+}
+
+void MainScreen::showRest() {
+    const bool resting = GateRest::isResting();
+    _parents->setColor(resting ? kAsleep : engine::Color3B::WHITE);
+    _restClock->setVisible(resting);
+    _restSeconds->setString(resting ? engine::stringFormat("%d", GateRest::secondsLeft()) : "");
 }
 
 void MainScreen::showToggleStates() {
@@ -169,18 +232,19 @@ void MainScreen::animateButton(engine::Node* node, float scale) {
 }
 
 void MainScreen::runPressPulse(engine::Node* node) {
-    const float m = meanFactor();
+    const float m = _controlScale;
     node->runAction(
         engine::Sequence::create(engine::ScaleTo::create(0.3f, 0.9f * m), engine::ScaleTo::create(0.3f, m)));
 }
 
-// The running-action counts are the debounce: a toggle still dropping in (drop and wiggle) or
-// still pulsing from the last tap runs two actions and ignores the tap.
+// The running-action counts are the debounce: a toggle still pulsing from the last tap runs two
+// actions (pulse and wiggle) and ignores the tap. A toggle answers from the first frame the screen
+// shows, while it still drops in too.
 bool MainScreen::onTouchesBegan(engine::Touch* touch, engine::Event*) {
     _lastTouch = convertTouchToNodeSpace(touch);
     if (getChildByTag(kPopupTag)) return true;
 
-    if (hits(_title, _lastTouch, 1)) animateButton(_title, meanFactor());
+    if (hits(_title, _lastTouch, 1)) animateButton(_title, _titleScale);
 
     if (hits(_play, _lastTouch, 1))
         startGame();
@@ -219,7 +283,7 @@ void MainScreen::switchAgeGroup() {
 
 void MainScreen::openParentalGate() {
     playSoundEffect("btn.mp3");
-    if (PopUpScene::isResting()) {
+    if (GateRest::isResting()) {
         wobbleParentsButton();
         return;
     }

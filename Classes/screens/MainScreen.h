@@ -1,13 +1,19 @@
 #pragma once
 // The title screen: the rocking title over the park with drifting wind, the bobbing play button,
 // the music, sound and age-group toggles and the button for parents that opens the parental gate.
+// While the gate rests, that button sleeps: dimmed, with a sleeping clock showing the seconds left.
 // While the gate or the settings screen behind it is open (a child tagged kPopupTag) the
 // screen ignores every touch.
 
+#include <utility>
+#include <vector>
+
+#include "DesignFrame.h"
 #include "engine/scene/Layer.h"
 
 namespace engine {
 class Event;
+class Label;
 class Node;
 class Scene;
 class Sprite;
@@ -35,17 +41,26 @@ public:
     engine::Sprite* soundButton() const { return _sound; }
     engine::Sprite* parentsButton() const { return _parents; }
     engine::Sprite* ageButton() const { return _age; }
+    // The sleeping clock on the button for parents, shown while the gate rests, and its seconds.
+    engine::Sprite* restClock() const { return _restClock; }
+    engine::Label* restSeconds() const { return _restSeconds; }
 
 private:
     MainScreen() = default;
-    void takeWindowSize();
+    // The scales for the window now: one for the buttons, as large as fits up to their designed
+    // size (and beyond it in a larger window), and one for the title, as large as fits beside them.
+    void layOut();
+    // The buttons with their places of rest.
+    std::vector<std::pair<engine::Node*, AnchoredPoint>> controlPlaces() const;
     void buildPictures();
-    void scalePictures();
+    // Every picture at its place of rest and its scale.
+    void placePictures();
     void startAnimations();
     void startIdleAnimations();
     void showToggleStates();
-    // A design point on this screen's own factors (W / design width, H / design height).
-    engine::Vec2 screenPoint(float x, float y) const;
+    void buildRestSign();
+    // The rest sign as the gate's rest stands now.
+    void showRest();
     void runPressPulse(engine::Node* node);
     // The lock's answer while the parental gate rests: a wobble and the click, no gate.
     void wobbleParentsButton();
@@ -56,8 +71,8 @@ private:
     void switchMusic();
     void switchSound();
 
-    engine::Size _winSize;
-    float _sx = 1, _sy = 1;
+    DesignFrame _frame{kDesignSize};
+    float _controlScale = 1, _titleScale = 1;
     engine::Vec2 _lastTouch;
     engine::Sprite* _background = nullptr;
     engine::Node* _wind = nullptr;
@@ -67,4 +82,6 @@ private:
     engine::Sprite* _sound = nullptr;
     engine::Sprite* _parents = nullptr;
     engine::Sprite* _age = nullptr;
+    engine::Sprite* _restClock = nullptr;
+    engine::Label* _restSeconds = nullptr;
 };

@@ -91,7 +91,7 @@ void PlayTimePanel::onWindowResized(const engine::Size& windowSize) {
 }
 
 void PlayTimePanel::placeNodes() {
-    fitDesignCanvas(_canvas);
+    DesignFrame::ofWindow().fitCanvas(_canvas);
     _board->setPosition(512, 384);
     _board->setScale(kBoardScale);
     _title->setPosition(kTitlePlace);

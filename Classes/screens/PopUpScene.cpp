@@ -4,6 +4,7 @@
 
 #include "DesignFrame.h"
 #include "GameConstants.h"
+#include "GateRest.h"
 #include "effects/CustomActions.h"
 #include "effects/EffectHelpers.h"
 #include "engine/action/Actions.h"
@@ -15,7 +16,6 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Label.h"
-#include "engine/scene/Scheduler.h"
 #include "engine/scene/Sprite.h"
 #include "screens/PictureText.h"
 #include "screens/SettingScreen.h"
@@ -24,8 +24,8 @@ namespace {
 
 constexpr int kCloseZOrder = 200;
 constexpr float kFontSize = 60;
-// The heading on the panel's picture, above the question's fields.
-constexpr PictureText kHeadingText{290, 56, 440, 56, 36};
+// The heading on the panel's picture, above the question's fields and clear of the close button.
+constexpr PictureText kHeadingText{290, 56, 400, 56, 36};
 const engine::Color3B kHeadingColour(36, 82, 150);
 const char* const kFont = "FRAHV.TTF";
 
@@ -33,6 +33,7 @@ const char* const kFont = "FRAHV.TTF";
 // the 0 key, clear and submit in a column on the right.
 constexpr float kGridLeft = 373, kGridBottom = 211, kGridStep = 91;
 const engine::Vec2 kZeroKey(650, 302), kClearKey(650, 393), kSubmitKey(650, 210.09f);
+const engine::Vec2 kPanelCentre(512, 384), kCloseKey(758.5f, 614);
 constexpr int kZeroButton = 10;
 
 engine::Vec2 keyPosition(int i) {
@@ -42,31 +43,23 @@ engine::Vec2 keyPosition(int i) {
     return i == PopUpScene::kClearTag ? kClearKey : kSubmitKey;
 }
 
-// The count of wrong answers in a row and the rest they lead to outlive every gate.
-struct Attempts {
-    int wrongInARow = 0;
-    bool resting = false;
-};
-Attempts attempts;
+// The count of wrong answers in a row outlives every gate.
+int wrongInARow = 0;
 
 void startRest() {
-    attempts.wrongInARow = 0;
-    attempts.resting = true;
+    wrongInARow = 0;
     engine::log("Parental gate: %d wrong answers in a row, resting for %.0f s", PopUpScene::kWrongAnswersBeforeRest,
-                double(PopUpScene::kRestSeconds));
-    engine::Director::getInstance()->getScheduler()->scheduleOnce([](float) { attempts.resting = false; }, &attempts,
-                                                                  PopUpScene::kRestSeconds, false, "gateRest");
+                double(GateRest::kSeconds));
+    GateRest::start();
 }
 
 }  // namespace
 
 PopUpScene* PopUpScene::create() { return engine::createAndInit(new PopUpScene()); }
 
-bool PopUpScene::isResting() { return attempts.resting; }
-
 void PopUpScene::forgetWrongAnswers() {
-    engine::Director::getInstance()->getScheduler()->unschedule("gateRest", &attempts);
-    attempts = Attempts();
+    wrongInARow = 0;
+    GateRest::forget();
 }
 
 bool PopUpScene::init() {
@@ -76,14 +69,14 @@ bool PopUpScene::init() {
     addChild(_overlay, 0);
 
     // Only a frame of reference for the quiz layout; it is never drawn.
-    _reference = createSprite(this, "white.png", designPoint(512, 384), 0, -100);
-    _reference->setScale(Yfactor(), Yfactor());
+    _reference = createSprite(this, "white.png", engine::Vec2(), 0, -100);
     _reference->setVisible(false);
 
     _panel = engine::Sprite::create("bg_verify.png");
     addChild(_panel, 0);
     _heading = addPictureText(_panel, kHeadingText, kHeadingColour);
     _heading->setString(engine::i18n::tr("Grown-ups only"));
+    layOut();
 
     askQuestion();
     buildKeypad();
@@ -105,6 +98,7 @@ bool PopUpScene::init() {
 void PopUpScene::onWindowResized(const engine::Size& windowSize) {
     setContentSize(windowSize);
     for (engine::Sprite* button : _keypad) button->stopAllActions();  // a pulse would end at the old scale
+    layOut();
     placeNodes();
     Layer::onWindowResized(windowSize);
 }
@@ -115,25 +109,31 @@ void PopUpScene::onLanguageChanged() {
     Layer::onLanguageChanged();
 }
 
+// The gate stands in the middle of the window, its panel (the close button on its corner) as large
+// as fits up to its designed size, and larger in a larger window.
+void PopUpScene::layOut() {
+    const DesignFrame frame = DesignFrame::ofWindow();
+    _scale = frame.controlScale({{Anchor::Centre, kPanelCentre, _panel->getContentSize()}});
+}
+
 void PopUpScene::placeNodes() {
-    const float xf = Xfactor(), yf = Yfactor();
-    const engine::Size size = engine::Director::getInstance()->getWinSize();
-    _overlay->setPosition(size.width / 2, size.height / 2);
-    _overlay->setScale(xf, xf);
-    _reference->setPosition(designPoint(512, 384));
-    _reference->setScale(yf, yf);
-    _panel->setPosition(localPoint(512, 384));
-    _panel->setScale(yf, yf);
+    const DesignFrame frame = DesignFrame::ofWindow();
+    _overlay->setPosition(frame.centre());
+    _overlay->setScale(frame.cover(_overlay->getContentSize()));
+    _reference->setPosition(frame.centre());
+    _reference->setScale(_scale);
+    _panel->setPosition(localPoint(kPanelCentre.x, kPanelCentre.y));
+    _panel->setScale(_scale);
     for (int i = 0; i < _labelCount; ++i) {
         _labelPlaces[i].label->setPosition(localPoint(_labelPlaces[i].local.x, _labelPlaces[i].local.y));
-        _labelPlaces[i].label->setScale(yf);
+        _labelPlaces[i].label->setScale(_scale);
     }
     for (int i = 1; i <= kKeyCount; ++i) {
         _keypad[i - 1]->setPosition(localPoint(keyPosition(i).x, keyPosition(i).y));
-        _keypad[i - 1]->setScale(yf);
+        _keypad[i - 1]->setScale(_scale);
     }
-    _close->setPosition(localPoint(758.5f, 614));
-    _close->setScale(xf);
+    _close->setPosition(localPoint(kCloseKey.x, kCloseKey.y));
+    _close->setScale(_scale);
 }
 
 engine::Vec2 PopUpScene::localPoint(float x, float y) const {
@@ -145,7 +145,7 @@ engine::Label* PopUpScene::addLabel(const std::string& text, float x, float y) {
                                                         engine::TextHAlignment::LEFT, engine::TextVAlignment::TOP);
     label->setPosition(localPoint(x, y));
     addChild(label, 0);
-    label->setScale(Yfactor());
+    label->setScale(_scale);
     _labelPlaces[_labelCount++] = {label, engine::Vec2(x, y)};
     return label;
 }
@@ -180,9 +180,8 @@ void PopUpScene::registerTouchListener() {
 }
 
 void PopUpScene::runKeyPulse(engine::Node* button) {
-    const float yf = Yfactor();
     button->runAction(
-        engine::Sequence::create(engine::ScaleTo::create(0.2f, 0.97f * yf), engine::ScaleTo::create(0.2f, yf)));
+        engine::Sequence::create(engine::ScaleTo::create(0.2f, 0.97f * _scale), engine::ScaleTo::create(0.2f, _scale)));
 }
 
 bool PopUpScene::onTouchBegan(engine::Touch* touch, engine::Event*) {
@@ -243,7 +242,7 @@ void PopUpScene::submit() {
         return;
     }
     engine::log("Ans IS Right");
-    attempts.wrongInARow = 0;
+    wrongInARow = 0;
     _leaving = true;
     engine::Layer* panel = _rightAnswerPanel ? _rightAnswerPanel() : SettingScreen::create();
     if (panel) getParent()->addChild(panel, getLocalZOrder(), getTag());
@@ -256,7 +255,7 @@ void PopUpScene::answeredWrong() {
     clearEntry();
     engine::log("Wrong Ans");
     engine::log("Wrong Ans");
-    if (++attempts.wrongInARow < kWrongAnswersBeforeRest) {
+    if (++wrongInARow < kWrongAnswersBeforeRest) {
         runAction(FShake::actionWithDuration(1.0f, 10.0f));
         return;
     }

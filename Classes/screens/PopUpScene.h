@@ -3,8 +3,8 @@
 // on-screen keypad of at most two digits, or with the keyboard's digits, Backspace and Enter. A
 // right answer puts the grown-ups' panel in the gate's place; a wrong one shakes the gate and
 // clears the entry; the close button dismisses it. The third wrong answer in a row closes the
-// gate, and no gate opens for the next minute: a child trying numbers gets three tries a minute.
-// (At the end of play time the right answer asks instead whether to play on or quit.)
+// gate, and the gate rests (GateRest): no gate opens for the next minute. (At the end of play
+// time the right answer asks instead whether to play on or quit.)
 
 #include <functional>
 #include <string>
@@ -27,7 +27,6 @@ public:
     static constexpr int kClearTag = 11;
     static constexpr int kSubmitTag = 12;
     static constexpr int kWrongAnswersBeforeRest = 3;
-    static constexpr float kRestSeconds = 60;
 
     static PopUpScene* create();
     bool init() override;
@@ -43,10 +42,8 @@ public:
     // What takes the gate's place after a right answer; the grown-ups' panel unless set.
     void setRightAnswerPanel(std::function<engine::Layer*()> make) { _rightAnswerPanel = std::move(make); }
 
-    // While true no gate opens: the third wrong answer in a row rests the gate for kRestSeconds of
-    // game time. A right answer starts the count again.
-    static bool isResting();
-    // A new count and no rest, as at the start of the game.
+    // A new count of wrong answers and no rest in this run, as before the game started. A right
+    // answer starts the count again too.
     static void forgetWrongAnswers();
 
     engine::Label* firstOperandLabel() const { return _firstOperand; }
@@ -67,6 +64,8 @@ private:
     engine::Label* addLabel(const std::string& text, float x, float y);
     void askQuestion();
     void buildKeypad();
+    // The gate's scale for the window's size.
+    void layOut();
     // Every picture, label and key at its place and scale for the window's size.
     void placeNodes();
     void registerTouchListener();
@@ -98,6 +97,7 @@ private:
     };
     LabelPlace _labelPlaces[5] = {};
     int _labelCount = 0;
+    float _scale = 1;
     int _correctAnswer = 0;
     int _digitCount = 0;
     int _digits[2] = {};

@@ -79,7 +79,7 @@ void RestChoice::placeNodes() {
     _overlay->setPosition(window.width / 2, window.height / 2);
     _overlay->setScale(
         std::max(window.width / _overlay->getContentSize().width, window.height / _overlay->getContentSize().height));
-    fitDesignCanvas(_canvas);
+    DesignFrame::ofWindow().fitCanvas(_canvas);
     _board->setPosition(kBoardPlace);
     _board->setScale(kBoardScale);
     _title->setPosition(kTitlePlace);

@@ -20,22 +20,13 @@ constexpr int kPanelZOrder = 1;
 constexpr int kMenuZOrder = 3;
 constexpr int kConfettiTrack = 0;
 const char* const kCloseButton = "btn_close.png";
-// Under the framed photo drawn on the panel's picture, above the close button.
-constexpr PictureText kMessageText{270, 196, 480, 76, 34};
+// Under the framed photo drawn on the panel's picture, above the close button's box.
+constexpr PictureText kMessageText{270, 190, 480, 56, 34};
 const engine::Color3B kMessageColour(150, 70, 20);
 
-void centre(engine::Node* node, float scale) {
-    const engine::Size window = engine::Director::getInstance()->getWinSize();
-    node->setPosition(window.width / 2, window.height / 2);
-    node->setScale(scale);
-}
-
-engine::Sprite* addCentredPicture(engine::Node* parent, const char* file, float scale, int zOrder) {
-    auto* sprite = engine::Sprite::create(file);
-    centre(sprite, scale);
-    parent->addChild(sprite, zOrder);
-    return sprite;
-}
+// The panel stands in the middle of the window with its close button on it, as large as fits up to
+// its designed size, and larger in a larger window; the confetti falls across the window's width.
+const engine::Vec2 kPanelCentre(512, 384), kClosePlace(512, 339), kConfettiPlace(512, 768);
 
 }  // namespace
 
@@ -49,23 +40,24 @@ SavePopup* SavePopup::create() { return engine::createAndInit(new SavePopup()); 
 
 bool SavePopup::init() {
     if (!Layer::init()) return false;
-    _overlay = addCentredPicture(this, "overlay.png", Xfactor(), kOverlayZOrder);
-    _panel = addCentredPicture(this, "photo_save_to_bg.png", meanFactor(), kPanelZOrder);
+    _overlay = engine::Sprite::create("overlay.png");
+    addChild(_overlay, kOverlayZOrder);
+    _panel = engine::Sprite::create("photo_save_to_bg.png");
+    addChild(_panel, kPanelZOrder);
     _message = addPictureText(_panel, kMessageText, kMessageColour);
     _message->setString(engine::i18n::tr("Saved to your photos!"));
     addCloseMenu();
     registerTouchListener();
     engine::Director::getInstance()->getEventDispatcher()->setEnabled(true);
     startConfetti();
+    placeNodes();
     playSoundEffect("word complite win sound.mp3");
     return true;
 }
 
 void SavePopup::addCloseMenu() {
     _closeItem = engine::MenuItemImage::create(kCloseButton, kCloseButton, [this](engine::Ref*) { closePopup(); });
-    _closeItem->setScale(meanFactor());
     _closeItem->setTag(kCloseTag);
-    _closeItem->setPosition(designPoint(512, 339));
     auto* menu = engine::Menu::createWithArray({_closeItem});
     menu->setPosition(0, 0);
     addChild(menu, kMenuZOrder);
@@ -82,8 +74,6 @@ void SavePopup::registerTouchListener() {
 // The confetti's skeleton is laid out around the top centre of the design canvas.
 void SavePopup::startConfetti() {
     _confetti = engine::SkeletonAnimation::createWithJsonFile("confeti.json", "confeti.atlas", 1);
-    _confetti->setPosition(designPoint(512, 768));
-    _confetti->setScale(Yfactor());
     _confetti->setVisible(true);
     addChild(_confetti, kConfettiZOrder);
     _confetti->setAnimation(kConfettiTrack, "bum", false);
@@ -96,13 +86,18 @@ void SavePopup::onWindowResized(const engine::Size& windowSize) {
 }
 
 void SavePopup::placeNodes() {
-    centre(_overlay, Xfactor());
-    centre(_panel, meanFactor());
+    const DesignFrame frame = DesignFrame::ofWindow();
+    const float scale = frame.controlScale({{Anchor::Centre, kPanelCentre, _panel->getContentSize()}});
+    _overlay->setPosition(frame.centre());
+    _overlay->setScale(frame.cover(_overlay->getContentSize()));
+    _panel->setPosition(frame.place(Anchor::Centre, kPanelCentre, scale));
+    _panel->setScale(scale);
     _closeItem->stopAllActions();
-    _closeItem->setScale(meanFactor());
-    _closeItem->setPosition(designPoint(512, 339));
-    _confetti->setPosition(designPoint(512, 768));
-    _confetti->setScale(Yfactor());
+    _closeItem->setScale(scale);
+    _closeItem->setPosition(frame.place(Anchor::Centre, kClosePlace, scale));
+    const float acrossTheWidth = frame.window().width / kDesignSize.width;
+    _confetti->setPosition(frame.place(Anchor::Top, kConfettiPlace, acrossTheWidth));
+    _confetti->setScale(acrossTheWidth);
 }
 
 void SavePopup::closePopup() {

@@ -1,5 +1,7 @@
 #include "screens/SettingScreen.h"
 
+#include <tuple>
+
 #include "ChildLock.h"
 #include "DesignFrame.h"
 #include "GameConstants.h"
@@ -28,24 +30,35 @@ namespace {
 constexpr int kVideoZOrder = kVideoLayerZOrder + 1;
 const char* const kHowToPlayVideo = "help_video.mp4";
 
-// Design points of the buttons; the lock and quit buttons stand in the panel's left column, a
-// little smaller than the others, with their captions under them.
+// Design points of the panel and its buttons; the panel stands in the middle of the window, as
+// large as fits up to its designed size (the close button over its corner), and larger in a larger
+// window. The lock and quit buttons stand in the panel's left column, the language button in its
+// right one under the how-to-play caption, each a little smaller than the others with its caption
+// right under it. The buttons of the grown-ups' own pages (earlier parks, play time) stand in a row
+// along the panel's foot, below the more-apps and rate captions, each caption beside its button.
 struct ButtonPlace {
-    float x, y, scale;  // scale: times Yfactor
+    float x, y, scale;  // scale: times the panel's
 };
-constexpr ButtonPlace kHowToPlayPlace{512, 418.5f, 1}, kRatePlace{512.5f, 331.5f, 1}, kMoreAppsPlace{415.5f, 331.5f, 1},
-    kClosePlace{732.5f, 553, 1}, kLockPlace{318, 431, 0.8f}, kQuitPlace{318, 318, 0.8f},
-    kLanguagePlace{464, 224, 0.65f}, kEarlierParksPlace{360, 224, 0.65f}, kPlayTimePlace{568, 224, 0.65f};
+const engine::Vec2 kPanelCentre(512, 361);
+constexpr ButtonPlace kHowToPlayPlace{512, 418.5f, 1}, kRatePlace{512.5f, 317.5f, 1}, kMoreAppsPlace{415.5f, 317.5f, 1},
+    kClosePlace{732.5f, 553, 1}, kLockPlace{318, 431, 0.8f}, kQuitPlace{318, 318, 0.8f}, kLanguagePlace{706, 318, 0.8f},
+    kEarlierParksPlace{300, 190, 0.55f}, kPlayTimePlace{470, 190, 0.55f};
 constexpr int kPageZOrder = kVideoLayerZOrder - 2;  // under the list of languages and the video
-constexpr float kCaptionBelow = 50;                 // design units from a button's centre to its caption's
+constexpr float kCaptionGap = 1;                    // design units between a button's box and its caption's
 constexpr float kCaptionSize = 24;
-// A caption's box, design units at the button's scale: as wide as the space between two buttons.
-const engine::Size kCaptionBox(92, 40);
+// A caption's box, design units at the panel's scale: as wide as the space between two buttons,
+// as tall as the space between the lock and the quit button.
+const engine::Size kCaptionBox(92, 38);
 const engine::Color3B kCaptionColour(96, 64, 40);
+// The line about saving, between the heading and the how-to-play button, within the panel's
+// rounded edge.
+constexpr float kSaveProblemBelowTop = 89;
+const engine::Size kSaveProblemBox(460, 35);  // the panel picture's units
 
-// The words on the panel's picture, where its drawing leaves room for them.
-constexpr PictureText kHeadingText{270, 58, 400, 54, 40}, kHowToPlayText{410, 162, 190, 60, 26},
-    kMoreAppsText{173, 313, 96, 44, 21}, kRateText{271, 313, 96, 44, 21};
+// The words on the panel's picture, where its drawing leaves room for them: the heading clear of
+// the close button, the captions clear of their buttons.
+constexpr PictureText kHeadingText{270, 47, 360, 48, 40}, kHowToPlayText{421, 162, 184, 60, 26},
+    kMoreAppsText{173, 332, 96, 44, 21}, kRateText{271, 332, 96, 44, 21};
 const engine::Color3B kHeadingColour(30, 84, 40);
 
 // Changes the store cannot take wait until it can; the grown-up learns why they are not saved
@@ -71,22 +84,20 @@ std::string saveProblemText() {
     return store->changesLostAtLastClose() ? engine::i18n::tr(kLostAtLastCloseText) : "";
 }
 
-// Design x of a point of the panel, mirrored about the window's middle for a language written
-// from right to left.
-float panelX(float x) { return engine::i18n::isRightToLeft() ? kDesignSize.width - x : x; }
+// A design point of the panel, held by the window's centre with the panel, mirrored for a language
+// written from right to left.
+AnchoredPoint panelPoint(float x, float y) {
+    const AnchoredPoint point{Anchor::Centre, engine::Vec2(x, y)};
+    return engine::i18n::isRightToLeft() ? mirrored(point) : point;
+}
 
 bool contains(const engine::Node* button, const engine::Vec2& location) {
     return button->getBoundingBox().containsPoint(location);
 }
 
-void place(engine::Node* button, const ButtonPlace& at) {
-    button->setPosition(designPoint(panelX(at.x), at.y));
-    button->setScale(at.scale * Yfactor());
-}
-
-void placeCaption(engine::Node* caption, const ButtonPlace& under) {
-    caption->setPosition(designPoint(panelX(under.x), under.y - kCaptionBelow));
-    caption->setScale(Yfactor());
+DesignBox boxOf(const engine::Node* button, const ButtonPlace& at) {
+    const engine::Size size = button->getContentSize();
+    return boxAt(panelPoint(at.x, at.y), engine::Size(size.width * at.scale, size.height * at.scale));
 }
 
 }  // namespace
@@ -97,19 +108,18 @@ bool SettingScreen::init() {
     if (!Layer::init()) return false;
     registerTouchListener();
 
-    _overlay = createSprite(this, "overlay.png", designPoint(512, 384), engine::Node::INVALID_TAG, 0);
-    _panel = createSprite(this, "bg_setting.png", designPoint(512, 361), engine::Node::INVALID_TAG, 0);
+    _overlay = createSprite(this, "overlay.png", engine::Vec2(), engine::Node::INVALID_TAG, 0);
+    _panel = createSprite(this, "bg_setting.png", engine::Vec2(), engine::Node::INVALID_TAG, 0);
 
-    _howToPlay = createSprite(this, "btn_how_to_play.png", designPoint(kHowToPlayPlace.x, kHowToPlayPlace.y), 0, 0);
-    _rate = createSprite(this, "btn_rate.png", designPoint(kRatePlace.x, kRatePlace.y), 0, 0);
-    _moreApps = createSprite(this, "btn_more_app.png", designPoint(kMoreAppsPlace.x, kMoreAppsPlace.y), 0, 0);
-    _close = createSprite(this, "btn_close.png", designPoint(kClosePlace.x, kClosePlace.y), 0, 0);
-    _lock = createSprite(this, "btn_for_parent.png", designPoint(kLockPlace.x, kLockPlace.y), 0, 0);
-    _quit = createSprite(this, "btn_back.png", designPoint(kQuitPlace.x, kQuitPlace.y), 0, 0);
-    _language = createSprite(this, "btn_language.png", designPoint(kLanguagePlace.x, kLanguagePlace.y), 0, 0);
-    _earlierParks =
-        createSprite(this, "btn_bring_back.png", designPoint(kEarlierParksPlace.x, kEarlierParksPlace.y), 0, 0);
-    _playTime = createSprite(this, "btn_play_time.png", designPoint(kPlayTimePlace.x, kPlayTimePlace.y), 0, 0);
+    _howToPlay = createSprite(this, "btn_how_to_play.png", engine::Vec2(), 0, 0);
+    _rate = createSprite(this, "btn_rate.png", engine::Vec2(), 0, 0);
+    _moreApps = createSprite(this, "btn_more_app.png", engine::Vec2(), 0, 0);
+    _close = createSprite(this, "btn_close.png", engine::Vec2(), 0, 0);
+    _lock = createSprite(this, "btn_for_parent.png", engine::Vec2(), 0, 0);
+    _quit = createSprite(this, "btn_back.png", engine::Vec2(), 0, 0);
+    _language = createSprite(this, "btn_language.png", engine::Vec2(), 0, 0);
+    _earlierParks = createSprite(this, "btn_bring_back.png", engine::Vec2(), 0, 0);
+    _playTime = createSprite(this, "btn_play_time.png", engine::Vec2(), 0, 0);
     _lockCaption = addCaption();
     _quitCaption = addCaption();
     _languageCaption = addCaption();
@@ -167,32 +177,45 @@ void SettingScreen::onWindowResized(const engine::Size& windowSize) {
 }
 
 void SettingScreen::placeNodes() {
-    _overlay->setPosition(designPoint(512, 384));
-    _overlay->setScale(Xfactor());
-    _panel->setPosition(designPoint(512, 361));
-    _panel->setScale(Xfactor());
+    const DesignFrame frame = DesignFrame::ofWindow();
+    const DesignBox panel{Anchor::Centre, kPanelCentre, _panel->getContentSize()};
+    _scale = frame.controlScale({boxAround({panel, boxOf(_close, kClosePlace)})});
+    _overlay->setPosition(frame.centre());
+    _overlay->setScale(frame.cover(_overlay->getContentSize()));
+    _panel->setPosition(frame.place(Anchor::Centre, kPanelCentre, _scale));
+    _panel->setScale(_scale);
     _panel->setFlippedX(engine::i18n::isRightToLeft());
     for (auto [label, place] : {std::pair{_heading, kHeadingText},
                                 {_howToPlayCaption, kHowToPlayText},
                                 {_moreAppsCaption, kMoreAppsText},
                                 {_rateCaption, kRateText}})
         placePictureText(label, place);
-    place(_howToPlay, kHowToPlayPlace);
-    place(_rate, kRatePlace);
-    place(_moreApps, kMoreAppsPlace);
-    place(_close, kClosePlace);
-    place(_lock, kLockPlace);
-    place(_quit, kQuitPlace);
-    placeCaption(_lockCaption, kLockPlace);
-    placeCaption(_quitCaption, kQuitPlace);
-    place(_language, kLanguagePlace);
-    placeCaption(_languageCaption, kLanguagePlace);
-    place(_earlierParks, kEarlierParksPlace);
-    placeCaption(_earlierParksCaption, kEarlierParksPlace);
-    place(_playTime, kPlayTimePlace);
-    placeCaption(_playTimeCaption, kPlayTimePlace);
-    _videoBlack->setPosition(designPoint(512, 384));
-    _videoBlack->setScale(Xfactor(), Xfactor());
+    const std::pair<engine::Node*, ButtonPlace> buttons[] = {
+        {_howToPlay, kHowToPlayPlace}, {_rate, kRatePlace},
+        {_moreApps, kMoreAppsPlace},   {_close, kClosePlace},
+        {_lock, kLockPlace},           {_quit, kQuitPlace},
+        {_language, kLanguagePlace},   {_earlierParks, kEarlierParksPlace},
+        {_playTime, kPlayTimePlace},
+    };
+    for (const auto& [button, at] : buttons) {
+        button->setPosition(frame.place(panelPoint(at.x, at.y), _scale));
+        button->setScale(at.scale * _scale);
+    }
+    for (const auto& [caption, button, under] : {std::tuple{_lockCaption, _lock, kLockPlace},
+                                                 {_quitCaption, _quit, kQuitPlace},
+                                                 {_languageCaption, _language, kLanguagePlace}}) {
+        const float below = button->getContentSize().height * under.scale / 2 + kCaptionGap + kCaptionBox.height / 2;
+        caption->setPosition(frame.place(panelPoint(under.x, under.y - below), _scale));
+        caption->setScale(_scale);
+    }
+    for (const auto& [caption, button, beside] : {std::tuple{_earlierParksCaption, _earlierParks, kEarlierParksPlace},
+                                                  {_playTimeCaption, _playTime, kPlayTimePlace}}) {
+        const float right = button->getContentSize().width * beside.scale / 2 + kCaptionGap + kCaptionBox.width / 2;
+        caption->setPosition(frame.place(panelPoint(beside.x + right, beside.y), _scale));
+        caption->setScale(_scale);
+    }
+    _videoBlack->setPosition(frame.centre());
+    _videoBlack->setScale(frame.cover(_videoBlack->getContentSize()));
 }
 
 void SettingScreen::registerTouchListener() {
@@ -206,9 +229,9 @@ void SettingScreen::registerTouchListener() {
 // up to date while the panel is open.
 void SettingScreen::addSaveProblemLine(engine::Sprite* background) {
     const engine::Size picture = background->getContentSize();
-    _saveProblemLine = engine::Label::createWithTTF(saveProblemText(), "FRAHV.TTF", 17, engine::Size(460, 44),
+    _saveProblemLine = engine::Label::createWithTTF(saveProblemText(), "FRAHV.TTF", 17, kSaveProblemBox,
                                                     engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
-    _saveProblemLine->setPosition(engine::Vec2(picture.width / 2, picture.height - 94));
+    _saveProblemLine->setPosition(engine::Vec2(picture.width / 2, picture.height - kSaveProblemBelowTop));
     _saveProblemLine->setColor(engine::Color3B(170, 30, 30));
     background->addChild(_saveProblemLine);
     schedule([this](float) { _saveProblemLine->setString(saveProblemText()); }, 0, "saveProblemLine");
@@ -224,7 +247,7 @@ void SettingScreen::buildVideoBackdrop() {
 }
 
 void SettingScreen::runPressPulse(engine::Node* button, float placeScale) {
-    const float scale = placeScale * Yfactor();
+    const float scale = placeScale * _scale;
     button->runAction(
         engine::Sequence::create(engine::ScaleTo::create(0.2f, 1.1f * scale), engine::ScaleTo::create(0.2f, scale)));
 }

@@ -5,6 +5,8 @@
 // triggers both, in the order close, rate, more apps, how-to-play, lock, quit, language, earlier
 // parks, play time. For a language written from right to left the panel is mirrored.
 
+#include <vector>
+
 #include "engine/locale/Catalogue.h"
 #include "engine/scene/Layer.h"
 #include "engine/ui/VideoPlayer.h"
@@ -51,6 +53,11 @@ public:
     engine::Label* languageCaption() const { return _languageCaption; }
     // The panel's heading and the captions of how-to-play, more apps and rate, on its picture.
     engine::Label* heading() const { return _heading; }
+    // Every text of the panel: the heading, the captions and the line about saving.
+    std::vector<engine::Label*> texts() const {
+        return {_heading,     _howToPlayCaption, _moreAppsCaption,     _rateCaption,     _lockCaption,
+                _quitCaption, _languageCaption,  _earlierParksCaption, _playTimeCaption, _saveProblemLine};
+    }
     // Parked far off-screen while no video plays.
     engine::Layer* videoBackdrop() const { return _videoLayer; }
     // The player of the video that plays now; nullptr once it completed.
@@ -71,7 +78,7 @@ private:
     // Every picture and button at its place and scale for the window's size.
     void placeNodes();
     void placeVideoPlayer();
-    // 1.1 times the button's scale and back, 0.2 s each; `placeScale` is its scale in Yfactors.
+    // 1.1 times the button's scale and back, 0.2 s each; `placeScale` is its scale in the panel's.
     void runPressPulse(engine::Node* button, float placeScale);
     void switchChildLock();
     // A page of its own over the panel, which takes every touch until it closes.
@@ -103,4 +110,5 @@ private:
     engine::Sprite* _videoBlack = nullptr;
     engine::ui::VideoPlayer* _videoPlayer = nullptr;
     engine::Label* _saveProblemLine = nullptr;
+    float _scale = 1;  // the panel's and its buttons', for the window's size
 };

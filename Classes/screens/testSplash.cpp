@@ -16,8 +16,10 @@
 #include "platform/NativeInterface.h"
 
 namespace {
-// The widest a splash text may be, as a share of the window's width.
+// The text stands over the bottom edge; its box is a share of the window's width.
+const engine::Vec2 kTextPlace(512, 100);
 constexpr float kTextWidthShare = 0.9f;
+constexpr float kTextHeight = 70;  // design units
 }  // namespace
 
 engine::Scene* testSplash::createScene() {
@@ -37,6 +39,7 @@ bool testSplash::init() {
 
     _label = engine::Label::createWithSystemFont(engine::i18n::tr(kLoadingText), "Arial", 50);
     _label->setColor(engine::Color3B::WHITE);
+    _label->setHorizontalAlignment(engine::TextHAlignment::CENTER);
     addChild(_label);
     placeNodes();
 
@@ -58,16 +61,21 @@ void testSplash::onWindowResized(const engine::Size& windowSize) {
     Layer::onWindowResized(windowSize);
 }
 
-// The back picture fills the width, the front one the height.
+// The back picture covers the window, the front one shows whole in the middle (the window's height
+// at 1024 x 768), and the text stands on it over the bottom edge at its scale, in a box most of the
+// window's width: the retry message is wider than a 1024-point window at its designed size, so it
+// wraps or shrinks there.
 void testSplash::placeNodes() {
-    const engine::Size size = engine::Director::getInstance()->getWinSize();
-    const engine::Vec2 centre(size.width / 2, size.height / 2);
-    _back->setPosition(centre);
-    _back->setScale(Xfactor());
-    _front->setPosition(centre);
-    _front->setScale(Yfactor());
-    _label->setPosition(designPoint(512, 100));
-    fitText();
+    const DesignFrame frame = DesignFrame::ofWindow();
+    const engine::Size window = frame.window(), front = _front->getContentSize();
+    _back->setPosition(frame.centre());
+    _back->setScale(frame.cover(_back->getContentSize()));
+    _front->setPosition(frame.centre());
+    _front->setScale(std::min(window.width / front.width, window.height / front.height));
+    const float textScale = _front->getScale();
+    _label->setPosition(frame.place(Anchor::Bottom, kTextPlace, textScale));
+    _label->setDimensions(engine::Size(kTextWidthShare * window.width / textScale, kTextHeight));
+    _label->setScale(textScale);
 }
 
 bool testSplash::showsPopup() const { return getChildByTag(kPopupTag) != nullptr; }
@@ -98,22 +106,11 @@ void testSplash::onTouchEnded(const engine::Vec2& location) {
 void testSplash::showText(const char* text) {
     _text = text;
     _label->setString(engine::i18n::tr(text));
-    fitText();
 }
 
 void testSplash::onLanguageChanged() {
     Layer::onLanguageChanged();
     showText(_text);
-}
-
-// The label is scaled by Yfactor as designed, and less when the text would not fit between the
-// window's edges around its design point: the retry message is wider than a 1024-point window at
-// the designed size, and in a portrait window the design point lies right of the middle.
-void testSplash::fitText() {
-    const float x = _label->getPosition().x;
-    const float widest = 2 * std::min(x, engine::Director::getInstance()->getWinSize().width - x) * kTextWidthShare;
-    const float natural = _label->getContentSize().width;
-    _label->setScale(natural * Yfactor() > widest ? widest / natural : Yfactor());
 }
 
 // A grown-up answering the gate or in the panel keeps the splash up until they are done.

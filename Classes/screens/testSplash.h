@@ -35,8 +35,6 @@ private:
     void RedirectLevel(float);
     void onTouchEnded(const engine::Vec2& location);
     void showText(const char* text);
-    // The label's scale for its text and the window's size.
-    void fitText();
 
     engine::Sprite* _back = nullptr;
     engine::Sprite* _front = nullptr;

@@ -9,6 +9,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/image/Image.h"
+#include "engine/render/X11Window.h"
 
 namespace engine {
 
@@ -47,8 +48,18 @@ constexpr int kMinimumWidth = 320, kMinimumHeight = 240;
 struct GLView::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
-    Size surfaceSize;  // the offscreen driver's surface keeps the size its window was made with
+    Size surfaceSize;             // the offscreen driver's surface keeps the size its window was made with
+    unsigned long x11Window = 0;  // 0 off X
+    bool destroyed = false;       // the X window, by another program
     GLsync previousFrame = nullptr;
+    Image icon;  // given again to a new window
+    // Lets go of the window shown now, and of a destroyed one without waiting for it to hide.
+    void destroyWindow() {
+        if (destroyed) x11::letGoOfDestroyedWindow(window);
+        SDL_DestroyWindow(window);
+        window = nullptr;
+        destroyed = false;
+    }
 };
 
 namespace {
@@ -89,6 +100,7 @@ std::unique_ptr<GLView> GLView::create(const std::string& title, int width, int 
     // The desktop host takes SIGINT and SIGTERM itself (a second one ends the game at once);
     // SDL would turn each into one more quit event.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    x11::logErrorsAndGoOn();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log("GLView: no video: %s", SDL_GetError());
         return nullptr;
@@ -134,6 +146,9 @@ std::unique_ptr<GLView> GLView::create(const std::string& title, int width, int 
     view->_impl->surfaceSize = view->_size;
     const char* driver = SDL_GetCurrentVideoDriver();
     view->_driver = driver ? driver : "";
+    view->_impl->x11Window = x11::windowOf(window);
+    // The X server's news of the window's destruction reaches the game only as a raw event.
+    if (view->_impl->x11Window) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     glDisable(GL_DEPTH_TEST);
     return view;
 }
@@ -142,7 +157,7 @@ GLView::~GLView() {
     if (!_impl) return;
     if (_impl->previousFrame) fenceCalls().remove(_impl->previousFrame);
     SDL_GL_DeleteContext(_impl->context);
-    SDL_DestroyWindow(_impl->window);
+    _impl->destroyWindow();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
@@ -203,6 +218,11 @@ bool GLView::pollEvent(ViewEvent& event) {
         SDL_GetWindowSize(_impl->window, &w, &h);
         switch (e.type) {
         case SDL_QUIT: event.type = ViewEvent::Type::Quit; return true;
+        case SDL_SYSWMEVENT:
+            if (_impl->destroyed || !x11::tellsOfDestruction(e, _impl->x11Window)) break;
+            _impl->destroyed = true;
+            event.type = ViewEvent::Type::Destroyed;
+            return true;
         case SDL_KEYDOWN:
             if (e.key.repeat) break;
             event.key = keyAt(e.key.keysym.scancode);
@@ -277,23 +297,45 @@ void GLView::followWindowSize() {
     SDL_GL_GetDrawableSize(_impl->window, &w, &h);
     const Size size{float(w), float(h)};
     if (isOffscreen() && size != _impl->surfaceSize) {
-        const Uint32 kept = SDL_GetWindowFlags(_impl->window) & (SDL_WINDOW_RESIZABLE | kFullscreen);
-        SDL_Window* window =
-            SDL_CreateWindow(SDL_GetWindowTitle(_impl->window), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                             SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | kept);
-        if (window && SDL_GL_MakeCurrent(window, _impl->context) == 0) {
-            SDL_SetWindowMinimumSize(window, kMinimumWidth, kMinimumHeight);
-            SDL_DestroyWindow(_impl->window);
-            _impl->window = window;
-            _impl->surfaceSize = size;
-        } else {
+        if (!moveToNewWindow(w, h)) {
             log("GLView: no offscreen surface of %dx%d: %s", w, h, SDL_GetError());
-            if (window) SDL_DestroyWindow(window);
-            makeCurrent();
             return;
         }
+        _impl->surfaceSize = size;
     }
     _size = size;
+}
+
+bool GLView::moveToNewWindow(int width, int height) {
+    const Uint32 kept = SDL_GetWindowFlags(_impl->window) & (SDL_WINDOW_RESIZABLE | kFullscreen);
+    SDL_Window* window =
+        SDL_CreateWindow(SDL_GetWindowTitle(_impl->window), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                         height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | kept);
+    if (!window || SDL_GL_MakeCurrent(window, _impl->context) != 0) {
+        if (window) SDL_DestroyWindow(window);
+        makeCurrent();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window, kMinimumWidth, kMinimumHeight);
+    _impl->destroyWindow();
+    _impl->window = window;
+    return true;
+}
+
+bool GLView::replaceDestroyedWindow() {
+    if (!moveToNewWindow(int(_size.width), int(_size.height))) {
+        log("GLView: no new window in place of the destroyed one: %s", SDL_GetError());
+        return false;
+    }
+    _impl->x11Window = x11::windowOf(_impl->window);
+    if (!_impl->icon.empty()) setIcon(Image(_impl->icon));
+    if (_keyboardGrab) SDL_SetWindowKeyboardGrab(_impl->window, SDL_TRUE);
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(_impl->window, &w, &h);
+    _size = Size(float(w), float(h));
+    _redrawRequested = true;
+    log("GLView: the game goes on in a new window");
+    return true;
 }
 
 Image GLView::readPixels() const {
@@ -327,11 +369,27 @@ void GLView::setKeyboardGrab(bool grab) {
     SDL_SetWindowKeyboardGrab(_impl->window, grab ? SDL_TRUE : SDL_FALSE);
 }
 
+bool GLView::hasFocus() const {
+    return isOffscreen() || (SDL_GetWindowFlags(_impl->window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+void GLView::takeFocus() {
+    SDL_RaiseWindow(_impl->window);
+    SDL_SetWindowInputFocus(_impl->window);
+}
+
+void GLView::grabKeyboardAgain() {
+    if (!_keyboardGrab) return;
+    SDL_SetWindowKeyboardGrab(_impl->window, SDL_FALSE);
+    SDL_SetWindowKeyboardGrab(_impl->window, SDL_TRUE);
+}
+
 bool GLView::setIcon(const Image& icon) {
     if (icon.empty()) {
         log("GLView: no picture for the window's icon");
         return false;
     }
+    _impl->icon = icon;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(icon.rgba.data()), icon.width,
                                                               icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {

@@ -31,6 +31,9 @@ struct ViewEvent {
         Minimized,
         Restored,
         Resized,
+        // Another program destroyed the window (on X: `xdotool windowclose`). The game can go on
+        // only in a new one (replaceDestroyedWindow).
+        Destroyed,
     };
     Type type = Type::None;
     int pointer = 0;     // 0 the mouse; fingers from 1
@@ -78,6 +81,18 @@ public:
     // The offscreen driver has nothing to grab; the request is still kept.
     void setKeyboardGrab(bool grab);
     bool isKeyboardGrabRequested() const { return _keyboardGrab; }
+    // The window has the keyboard's focus (always on the offscreen driver, which has no other
+    // windows).
+    bool hasFocus() const;
+    // Raises the window over every other and asks for the keyboard's focus.
+    void takeFocus();
+    // The keyboard grabbed afresh, as asked for: after another window had the focus, the grab is
+    // the window system's to give again.
+    void grabKeyboardAgain();
+    // After a Destroyed event: a new window of the same title, size, icon and full screen, with
+    // the GL context moved onto it and the keyboard grabbed as asked for. False (and one log
+    // line) when none can be made.
+    bool replaceDestroyedWindow();
     // False (and one log line) when the picture cannot become the window's icon.
     bool setIcon(const Image& icon);
 
@@ -91,6 +106,9 @@ public:
 private:
     GLView() = default;
     void followWindowSize();
+    // A window like the one shown (title, full screen, resizable, its smallest size) of `width` x
+    // `height`, with the context made current on it in place of the old one, which is destroyed.
+    bool moveToNewWindow(int width, int height);
     void waitForPreviousFrame();
     struct Impl;
     std::unique_ptr<Impl> _impl;

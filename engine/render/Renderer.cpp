@@ -365,7 +365,9 @@ void Renderer::drawPrefix(size_t first, size_t prefixEnd, const Size& pixels) {
         drawCommands(first, prefixEnd, nullptr, 0);
         return;
     } else {
+        if (plan.keepOverview) _stillCache.keepOverview();
         drawStillCache(pixels, plan);
+        _stillCache.copyOverviewToFramebuffer(plan.overview, plan.fromOverview);
         // What the cache does not show as it is (uncovered by a move, or not drawn afresh since
         // one) is drawn again from the held commands, and taken where the plan says.
         for (const PixelRect& region : plan.renewed) {

@@ -113,25 +113,101 @@ PixelRect PixelRect::united(const PixelRect& o) const {
 
 StillCache::~StillCache() { drop(); }
 
+namespace {
+
+uint64_t bytesHash(const uint8_t* bytes, size_t length) {
+    uint64_t hash = 1469598103934665603ULL;
+    for (size_t i = 0; i < length; ++i) hash = (hash ^ bytes[i]) * 1099511628211ULL;
+    return hash;
+}
+
+}  // namespace
+
+// Kept when the cache shows, sharp and unmoved, the widest view yet of the map alone (no control
+// held over it), or the first since what the overview showed changed.
+bool StillCache::wantsOverview(const Target& target, const Plan& plan, const Item& background) const {
+    if (!_copied || !_built || plan.rebuild || plan.take != Plan::Take::Nothing || !plan.renewed.empty() ||
+        !_stale.empty() || _lastScaled || _lastMoved)
+        return false;
+    for (const void* node : _held) {
+        auto segment = _segments.find(node);
+        if (segment == _segments.end() || segment->second.view != background.view) return false;
+    }
+    if (!_overviewValid) return true;
+    Placement now, kept;
+    if (!pixelPlacement(target.projection * target.view, target.width, target.height, now) ||
+        !pixelPlacement(target.projection * _overviewView, target.width, target.height, kept))
+        return false;
+    // A picture that came to hold more pixels is kept in more detail, but only at a view as wide.
+    const float widthNow = std::fabs(now.scaleX), widthKept = std::fabs(kept.scaleX);
+    if (widthNow < widthKept * (1 - 1e-4f)) return true;
+    return target.detail != _overviewDetail && widthNow <= widthKept * (1 + 1e-4f);
+}
+
+void StillCache::noteOverviewKept(const Target& target) {
+    _overviewView = target.view;
+    _overviewDetail = target.detail;
+    _overviewValid = true;
+    _overviewContent.clear();
+    for (const HeldSpan& span : _heldSpans)
+        _overviewContent[span.node] = bytesHash(_heldRecord.data() + span.begin, span.end - span.begin);
+}
+
+// The overview shows what the map's held nodes drew when it was kept; a node held now that drew
+// otherwise then (or was not held) makes it wrong. Nodes it holds that are not held now (culled
+// off the window) do not.
+void StillCache::checkOverviewContent(const Item& background) {
+    if (!_overviewValid) return;
+    for (const HeldSpan& span : _heldSpans) {
+        auto segment = _segments.find(span.node);
+        if (segment == _segments.end() || segment->second.view != background.view) continue;
+        auto kept = _overviewContent.find(span.node);
+        if (kept == _overviewContent.end() ||
+            kept->second != bytesHash(_heldRecord.data() + span.begin, span.end - span.begin)) {
+            _overviewValid = false;
+            return;
+        }
+    }
+}
+
+// Where the overview, placed at the view now, covers the whole window.
+bool StillCache::overviewCovers(const Target& target, Placement& at) const {
+    if (!_overviewValid || !_overviewFramebuffer) return false;
+    Placement now, kept;
+    if (!pixelPlacement(target.projection * target.view, target.width, target.height, now) ||
+        !pixelPlacement(target.projection * _overviewView, target.width, target.height, kept))
+        return false;
+    at.scaleX = now.scaleX / kept.scaleX;
+    at.scaleY = now.scaleY / kept.scaleY;
+    at.offsetX = now.offsetX - at.scaleX * kept.offsetX;
+    at.offsetY = now.offsetY - at.scaleY * kept.offsetY;
+    const float x0 = at.offsetX, x1 = at.offsetX + at.scaleX * float(target.width);
+    const float y0 = at.offsetY, y1 = at.offsetY + at.scaleY * float(target.height);
+    constexpr float slack = 0.5f;
+    return std::min(x0, x1) <= slack && std::min(y0, y1) <= slack && std::max(x0, x1) >= float(target.width) - slack &&
+           std::max(y0, y1) >= float(target.height) - slack;
+}
+
 StillCache::Plan StillCache::plan(const std::vector<Item>& items, const std::vector<PixelRect>& quadBounds,
                                   const std::vector<uint8_t>& record, const Target& target) {
     Plan plan;
     trackSegments(items, record);
-    _lastFromCache = _lastMoved = _lastScaled = false;
+    _lastFromCache = _lastMoved = _lastScaled = _lastFromOverview = false;
     _lastRegions = 0;
     if (items.empty() || !items.front().coversTarget) {
         drop();
         return plan;
     }
     const Item& background = items.front();
+    noteViewRest(background.view, target.view);
     // While the background itself changes everything is drawn.
     if (!isSettled(_segments[background.node], background)) return plan;
 
-    bool newlySettled = false;
+    bool settledChanged = false;
     for (const auto& [node, segment] : _segments)
-        if (isSettled(segment, background) && !_held.count(node)) newlySettled = true;
+        if (isSettled(segment, background) != (_held.count(node) > 0)) settledChanged = true;
     std::vector<PixelRect> changed;
-    if (newlySettled || !heldStillMatch(items, record, target)) {
+    if (settledChanged || !heldStillMatch(items, record, target)) {
         ++_heldChanges;
         if (!changeHeldInRegions(items, record, target, changed)) {
             holdSettled(items, record, target);
@@ -151,7 +227,10 @@ StillCache::Plan StillCache::plan(const std::vector<Item>& items, const std::vec
     // again where the view is now.
     if (!plan.rebuild && !planMotion(target, plan)) plan.rebuild = true;
     if (!plan.rebuild && !changed.empty()) {
-        for (const PixelRect& region : changed) addMerged(plan.renewed, region);
+        // Beside the strips a move uncovers, not merged into them: the strips around a moved or
+        // zoomed cache form a frame whose bounding rectangle is the whole window. Where a region
+        // lies over a strip its pixels are drawn twice, the same both times.
+        plan.renewed.insert(plan.renewed.end(), changed.begin(), changed.end());
         if (double(areaOf(plan.renewed)) > kMostRegionShare * window) {
             plan.rebuild = true;
         } else {
@@ -172,6 +251,8 @@ StillCache::Plan StillCache::plan(const std::vector<Item>& items, const std::vec
     }
     _lastView = target.view;
     noteHeldBounds(items);
+    plan.keepOverview = wantsOverview(target, plan, background);
+    if (plan.keepOverview) noteOverviewKept(target);
     plan.fromCache = true;
     _lastFromCache = true;
     _lastRegions = plan.regions.size();
@@ -227,9 +308,16 @@ bool StillCache::planMotion(const Target& target, Plan& plan) {
                                 int(std::floor(std::max(x0, x1))), int(std::floor(std::max(y0, y1)))};
         plan.renewed = around(window, covered);
         const double uncovered = double(areaOf(plan.renewed));
-        if (uncovered > kMostRegionShare * double(window.area())) return false;
-        _lastScaled = true;
-        if (uncovered <= kRetakeShare * double(window.area()) && !resting) return true;
+        if (!plan.renewed.empty() && overviewCovers(target, plan.overview)) {
+            // Shown from the overview until the zoom rests: nothing is drawn, nothing taken.
+            plan.fromOverview.swap(plan.renewed);
+            _lastScaled = _lastFromOverview = true;
+            if (!resting) return true;
+        } else {
+            if (uncovered > kMostRegionShare * double(window.area())) return false;
+            _lastScaled = true;
+            if (uncovered <= kRetakeShare * double(window.area()) && !resting) return true;
+        }
         plan.take = Plan::Take::Window;
     }
     _takenView = target.view;
@@ -265,9 +353,25 @@ void StillCache::trackSegments(const std::vector<Item>& items, const std::vector
     }
 }
 
-// Only what is drawn in the background's view can be held.
+// What is drawn in the background's view can be held; what is drawn on the window outside any
+// view (the controls over a map) only while that view rests, since a moved cache would carry it
+// along with the map, and once the overview has been kept from the map alone (or the view rested
+// long without one).
 bool StillCache::isSettled(const Segment& segment, const Item& background) const {
-    return segment.view == background.view && segment.stableFrames >= kSettleFrames;
+    if (segment.stableFrames < kSettleFrames) return false;
+    if (segment.view == background.view) return true;
+    return segment.view == 0 && _viewRestFrames >= kSettleFrames &&
+           (_overviewValid || _viewRestFrames >= kControlsSettleFrames);
+}
+
+void StillCache::noteViewRest(size_t index, const Mat4& view) {
+    if (index != _restingViewIndex || !sameProjection(view, _restingView)) {
+        _restingViewIndex = index;
+        _restingView = view;
+        _viewRestFrames = 0;
+    } else if (_viewRestFrames < kControlsSettleFrames) {
+        ++_viewRestFrames;
+    }
 }
 
 // The cache shows this frame's held commands only if they are the very bytes it was drawn from,
@@ -305,6 +409,7 @@ void StillCache::holdSettled(const std::vector<Item>& items, const std::vector<u
     _builtWidth = target.width;
     _builtHeight = target.height;
     _builtProjection = target.projection;
+    checkOverviewContent(items.front());
 }
 
 bool StillCache::changeHeldInRegions(const std::vector<Item>& items, const std::vector<uint8_t>& record,
@@ -391,6 +496,7 @@ std::vector<PixelRect> StillCache::overlapRegions(const std::vector<Item>& items
 
 bool StillCache::ensureTarget(int width, int height) {
     if (_framebuffer && width == _width && height == _height) return true;
+    dropOverview();
     if (_framebuffer) glDeleteFramebuffers(1, &_framebuffer);
     if (_texture) glDeleteTextures(1, &_texture);
     _framebuffer = _texture = 0;
@@ -418,6 +524,61 @@ bool StillCache::ensureTarget(int width, int height) {
         drop();
     }
     return complete;
+}
+
+// A second target of the cache's size and layout, made the first time the cache is kept whole.
+bool StillCache::ensureOverviewTarget() {
+    if (_overviewFramebuffer) return true;
+    if (!_copied || !_framebuffer) return false;
+    glGenTextures(1, &_overviewTexture);
+    glBindTexture(GL_TEXTURE_2D, _overviewTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    const GLenum format = bgraTexturesAvailable() ? GL_BGRA_EXT : GL_RGBA;
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), _width, _height, 0, format, GL_UNSIGNED_BYTE, nullptr);
+    GLint frame = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frame);
+    glGenFramebuffers(1, &_overviewFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, _overviewFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _overviewTexture, 0);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(frame));
+    if (!complete) dropOverview();
+    return complete;
+}
+
+void StillCache::keepOverview() {
+    if (!ensureOverviewTarget()) {
+        _overviewValid = false;
+        return;
+    }
+    GLint frame = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frame);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _overviewFramebuffer);
+    copier()(0, 0, _width, _height, 0, 0, _width, _height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(frame));
+}
+
+void StillCache::dropOverview() {
+    if (_overviewFramebuffer) glDeleteFramebuffers(1, &_overviewFramebuffer);
+    if (_overviewTexture) glDeleteTextures(1, &_overviewTexture);
+    _overviewFramebuffer = _overviewTexture = 0;
+    _overviewValid = false;
+    _overviewContent.clear();
+}
+
+// Each window strip takes the overview's pixels that the placement puts there, its edges rounded
+// out to whole texels.
+void StillCache::copyOverviewToFramebuffer(const Placement& at, const std::vector<PixelRect>& strips) {
+    if (!_overviewFramebuffer) return;
+    for (const PixelRect& strip : strips) {
+        const float ax = (float(strip.x0) - at.offsetX) / at.scaleX, bx = (float(strip.x1) - at.offsetX) / at.scaleX;
+        const float ay = (float(strip.y0) - at.offsetY) / at.scaleY, by = (float(strip.y1) - at.offsetY) / at.scaleY;
+        const PixelRect from{int(std::floor(std::min(ax, bx))), int(std::floor(std::min(ay, by))),
+                             int(std::ceil(std::max(ax, bx))), int(std::ceil(std::max(ay, by)))};
+        blitToFramebuffer(_overviewFramebuffer, from, strip);
+    }
 }
 
 bool StillCache::prepareTarget() { return ensureTarget(_builtWidth, _builtHeight); }
@@ -448,7 +609,7 @@ bool StillCache::copyToFramebuffer(int shiftX, int shiftY) {
     const PixelRect to = window.intersection(PixelRect{shiftX, shiftY, shiftX + _width, shiftY + _height});
     if (to.empty()) return true;
     const PixelRect from{to.x0 - shiftX, to.y0 - shiftY, to.x1 - shiftX, to.y1 - shiftY};
-    blitToFramebuffer(from, to);
+    blitToFramebuffer(_framebuffer, from, to);
     return true;
 }
 
@@ -459,14 +620,14 @@ bool StillCache::copyToFramebuffer(const Placement& at) {
     const PixelRect to{int(std::lround(at.offsetX)), int(std::lround(at.offsetY)),
                        int(std::lround(at.offsetX + at.scaleX * float(_width))),
                        int(std::lround(at.offsetY + at.scaleY * float(_height)))};
-    blitToFramebuffer(PixelRect{0, 0, _width, _height}, to);
+    blitToFramebuffer(_framebuffer, PixelRect{0, 0, _width, _height}, to);
     return true;
 }
 
-void StillCache::blitToFramebuffer(const PixelRect& from, const PixelRect& to) {
+void StillCache::blitToFramebuffer(uint32_t source, const PixelRect& from, const PixelRect& to) {
     GLint target = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, _framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(target));
     copier()(from.x0, _height - from.y0, from.x1, _height - from.y1, to.x0, to.y0, to.x1, to.y1, GL_COLOR_BUFFER_BIT,
              GL_NEAREST);
@@ -476,6 +637,7 @@ void StillCache::blitToFramebuffer(const PixelRect& from, const PixelRect& to) {
 StillCache::Copier StillCache::copier() const { return _copyAllowed ? framebufferBlit() : nullptr; }
 
 void StillCache::drop() {
+    dropOverview();
     if (_framebuffer) glDeleteFramebuffers(1, &_framebuffer);
     if (_texture) glDeleteTextures(1, &_texture);
     _framebuffer = _texture = 0;

@@ -17,8 +17,8 @@
 // drawn again from the held commands and taken; otherwise the cache is made again.
 //
 // The background may lie in a view (a map that is dragged and zoomed, see Renderer::pushView);
-// the cache then holds the commands of that view alone, and follows the view without drawing
-// them again:
+// the cache then holds the commands of that view, and those drawn outside any view (controls
+// over the map) while the view rests; it follows the view without drawing them again:
 //  - moved by whole pixels, the cache is copied moved, the strips it uncovers are drawn from the
 //    held commands, and the window is taken again: a drag costs a copy and a few strips;
 //  - zoomed, the cache is drawn scaled; what it no longer covers is drawn from the held commands,
@@ -52,6 +52,9 @@ public:
     static constexpr unsigned kSettleFrames = 30;
     // Once a moved view rests, the cache is drawn afresh in this many bands, one a frame.
     static constexpr int kRenewedBands = 4;
+    // What is drawn outside the background's view is held once the overview is kept from the map
+    // alone, or without one once the view rested this many frames.
+    static constexpr unsigned kControlsSettleFrames = 4 * kSettleFrames;
 
     // One command of the frame's cacheable part, in drawing order.
     struct Item {
@@ -79,6 +82,12 @@ public:
         Placement shown;
         std::vector<PixelRect> renewed;
         enum class Take { Nothing, Renewed, Window } take = Take::Nothing;
+        // Window strips that a zoomed-out cache no longer covers, shown from the overview placed
+        // at `overview` (copied after the cache: they lie outside it).
+        std::vector<PixelRect> fromOverview;
+        Placement overview;
+        // The cache, as it is before this frame draws, is to be kept as the overview.
+        bool keepOverview = false;
     };
     struct Target {
         int width = 0, height = 0;
@@ -112,6 +121,11 @@ public:
     uint32_t getTextureName() const { return _texture; }
     int getWidth() const { return _width; }
     int getHeight() const { return _height; }
+    // The overview: a copy of the cache taken when it showed the widest view of the map, from
+    // which a zoom out fills what the zoomed cache no longer covers. keepOverview copies the cache
+    // there; copyOverviewToFramebuffer fills the window's strips from it.
+    void keepOverview();
+    void copyOverviewToFramebuffer(const Placement& at, const std::vector<PixelRect>& strips);
     // Forgets everything held and frees the target (the frame could not use it).
     void drop();
     // Off: the cache is drawn as a quad even where the context could copy it (as on GL ES 2).
@@ -125,6 +139,9 @@ public:
     // The last frame showed the cache moved (copied by whole pixels) or scaled.
     bool wasLastFrameMoved() const { return _lastMoved; }
     bool wasLastFrameScaled() const { return _lastScaled; }
+    // ... and filled what the scaled cache left uncovered from the overview.
+    bool wasLastFrameFromOverview() const { return _lastFromOverview; }
+    bool holds(const void* node) const { return _held.count(node) > 0; }
     // Every pixel the cache showed last was drawn at the view it was shown at (false while it is
     // shown scaled, and while it is drawn afresh after a move).
     bool isSharp() const { return _stale.empty() && !_lastScaled; }
@@ -143,6 +160,8 @@ private:
     };
     void trackSegments(const std::vector<Item>& items, const std::vector<uint8_t>& record);
     bool isSettled(const Segment& segment, const Item& background) const;
+    // Counts the frames the background's view has kept still.
+    void noteViewRest(size_t index, const Mat4& view);
     bool heldStillMatch(const std::vector<Item>& items, const std::vector<uint8_t>& record, const Target& target) const;
     void holdSettled(const std::vector<Item>& items, const std::vector<uint8_t>& record, const Target& target);
     // The regions to draw again for a change of whole held nodes; false when the change is of
@@ -156,7 +175,13 @@ private:
                                           const std::vector<char>& held) const;
     bool ensureTarget(int width, int height);
     // Cache pixels `from` onto the bound framebuffer's `to` (window rows, origin bottom left).
-    void blitToFramebuffer(const PixelRect& from, const PixelRect& to);
+    void blitToFramebuffer(uint32_t source, const PixelRect& from, const PixelRect& to);
+    bool ensureOverviewTarget();
+    void dropOverview();
+    bool wantsOverview(const Target& target, const Plan& plan, const Item& background) const;
+    void noteOverviewKept(const Target& target);
+    void checkOverviewContent(const Item& background);
+    bool overviewCovers(const Target& target, Placement& at) const;
     // glBlitFramebuffer where the context has it and copies are allowed, else nullptr.
     using Copier = void (*)(int, int, int, int, int, int, int, int, unsigned, unsigned);
     Copier copier() const;
@@ -173,8 +198,11 @@ private:
     bool _built = false;
     Mat4 _builtProjection;
     int _builtWidth = 0, _builtHeight = 0;
-    Mat4 _takenView;   // the background's view when the cache's pixels were last taken
-    Mat4 _lastView;    // the background's view in the last frame
+    Mat4 _takenView;  // the background's view when the cache's pixels were last taken
+    Mat4 _lastView;   // the background's view in the last frame
+    size_t _restingViewIndex = 0;
+    Mat4 _restingView;
+    unsigned _viewRestFrames = 0;
     PixelRect _stale;  // not drawn afresh since the view last moved; drawn so from the bottom up
     uint64_t _detail = 0;
 
@@ -183,8 +211,14 @@ private:
     bool _copyAllowed = true;
     bool _copied = false;  // the target was made for copies between framebuffers
 
+    uint32_t _overviewTexture = 0, _overviewFramebuffer = 0;
+    bool _overviewValid = false;
+    Mat4 _overviewView;
+    uint64_t _overviewDetail = 0;
+    std::unordered_map<const void*, uint64_t> _overviewContent;  // each held node's bytes, hashed
+
     bool _lastFromCache = false;
-    bool _lastMoved = false, _lastScaled = false;
+    bool _lastMoved = false, _lastScaled = false, _lastFromOverview = false;
     unsigned _rebuilds = 0, _heldChanges = 0;
     size_t _lastRegions = 0;
 };

@@ -185,6 +185,7 @@ std::vector<Registration> EventDispatcher::Impl::dispatchOrder() const {
 
     std::vector<Node*> nodes;
     Scene* scene = Director::getInstance()->getRunningScene();
+    if (scene) scene = scene->sceneTakingTouches();
     if (scene && !bound.empty()) appendInDrawingOrder(scene, bound, nodes);
     // A higher global z draws later, whatever the place in the tree.
     std::stable_sort(nodes.begin(), nodes.end(),

@@ -10,6 +10,9 @@ public:
     static Scene* create();
     bool init() override;
     virtual bool isTransition() const { return false; }
+    // The scene whose nodes touches reach now: this one; during a transition the scene it leads to
+    // once that shows (nullptr before).
+    virtual Scene* sceneTakingTouches() { return this; }
     // The scene takes the window's new size, then its children lay themselves out.
     void onWindowResized(const Size& windowSize) override;
 
@@ -25,6 +28,10 @@ public:
     bool isTransition() const override { return true; }
     void onEnter() override;
     void update(float dt) override;
+    // The scene it leads to from the moment that shows, in the middle of the fade: a screen answers
+    // a finger from its first frame on. The scene it leaves takes none: the finger that left it
+    // would reach it again.
+    Scene* sceneTakingTouches() override { return _swapped ? _inScene.get() : nullptr; }
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
     // Both scenes it shows lay themselves out, the one it leaves and the one it enters.
     void onWindowResized(const Size& windowSize) override;

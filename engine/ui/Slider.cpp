@@ -81,14 +81,17 @@ void Slider::showThumb() {
     if (_thumb->getTexture() != texture) _thumb->setTexture(texture);
 }
 
-bool Slider::hitTest(const Vec2& worldPoint) const {
-    if (!isShownOnScreen() || _contentSize.width <= 0) return false;
+Rect Slider::getTouchArea() const {
     Size thumb = pictureSize(_thumbNormal.get());
     float midY = _contentSize.height * 0.5f;
     float bottom = std::min(0.0f, midY - thumb.height * 0.5f);
     float top = std::max(_contentSize.height, midY + thumb.height * 0.5f);
-    Rect area(-thumb.width * 0.5f, bottom, _contentSize.width + thumb.width, top - bottom);
-    return area.containsPoint(convertToNodeSpace(worldPoint));
+    return Rect(-thumb.width * 0.5f, bottom, _contentSize.width + thumb.width, top - bottom);
+}
+
+bool Slider::hitTest(const Vec2& worldPoint) const {
+    if (!isShownOnScreen() || _contentSize.width <= 0) return false;
+    return getTouchArea().containsPoint(convertToNodeSpace(worldPoint));
 }
 
 bool Slider::onTouchBegan(Touch* touch, Event*) {

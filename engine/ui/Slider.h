@@ -32,7 +32,9 @@ public:
     void addEventListener(std::function<void(Ref* sender, EventType type)> listener);
 
     void setEnabled(bool enabled) override;
-    // The bar, widened and heightened by the thumb so that the thumb at either end can be taken.
+    // Where a finger takes the slider, in its own space: the bar, widened and heightened by the
+    // thumb so that the thumb at either end can be taken.
+    Rect getTouchArea() const;
     bool hitTest(const Vec2& worldPoint) const override;
 
 protected:

@@ -79,7 +79,9 @@ void rememberFullscreen(bool fullscreen) {
 // Full screen and the keyboard follow the child lock; unlocked, the player's choice. F11 switches
 // and Escape leaves full screen, unless the game is locked: then no key reaches the desktop and
 // only the parental gate lets a grown-up out. The window changes only when one of these does, so
-// a window manager's own full-screen key is not fought over.
+// a window manager's own full-screen key is not fought over. A locked game that loses the focus
+// to another window (one another program opens over it) raises itself and takes the focus and the
+// keyboard back at once, and again every quarter of a second until it has them.
 class WindowControl final {
 public:
     WindowControl(bool fullscreenChosen, bool locked) : _fullscreenChosen(fullscreenChosen), _locked(locked) {}
@@ -92,6 +94,30 @@ public:
     void setLocked(bool locked) {
         _locked = locked;
         apply();
+    }
+    // Once a frame, `dt` seconds after the last one.
+    void frame(float dt) {
+        if (!_view) return;
+        const bool focused = _view->hasFocus();
+        if (focused) {
+            if (_focusTaken) {
+                _view->grabKeyboardAgain();
+                engine::log("Child lock: the game has the focus back");
+            }
+            _hadFocus = true;
+            _focusTaken = false;
+            return;
+        }
+        if (!_locked || !_hadFocus) return;
+        if (!_focusTaken) {
+            engine::log("Child lock: another window took the focus; the game takes it back");
+            _focusTaken = true;
+            _sinceTaken = kRetakeSeconds;
+        }
+        _sinceTaken += dt;
+        if (_sinceTaken < kRetakeSeconds) return;
+        _sinceTaken = 0;
+        _view->takeFocus();
     }
     // True when the key was the window's to answer.
     bool answerKey(engine::Key key) {
@@ -113,9 +139,13 @@ private:
         if (_view->isKeyboardGrabRequested() != _locked) _view->setKeyboardGrab(_locked);
     }
 
+    static constexpr float kRetakeSeconds = 0.25f;
     engine::GLView* _view = nullptr;
     bool _fullscreenChosen;
     bool _locked;
+    bool _hadFocus = false;    // the window had the focus since it was made
+    bool _focusTaken = false;  // taken by another window, while locked
+    float _sinceTaken = 0;
 };
 
 // Window events to touches: pointer 0 is the mouse, fingers follow; the wheel zooms the park
@@ -238,9 +268,20 @@ int main(int argc, char** argv) {
             case Type::Minimized: app->applicationDidEnterBackground(); break;
             case Type::Restored: app->applicationWillEnterForeground(); break;
             case Type::Resized: director->windowResized(); break;
+            // As a close request: unlocked the game ends, everything saved; locked the gate opens,
+            // in a new window.
+            case Type::Destroyed:
+                engine::log("Window: destroyed by another program");
+                if (app->applicationShouldClose() || !view->replaceDestroyedWindow())
+                    running = false;
+                else
+                    window.attach(view);
+                break;
             default: handleEvent(event, input, view->getFrameSize().height); break;
             }
         }
+        if (!running) break;  // nothing more is drawn, maybe into a window that is gone
+        window.frame(dt);
         script.advance(dt, input, *view);
         for (const std::string& file : script.takePendingShots())
             director->performAfterFrame([file, view, &shotRefused] { shotRefused |= !takeShot(*view, file); });

@@ -43,9 +43,11 @@ const std::string& sharedUnpackedCache() {
 }
 
 // The test's own environment with the session's folders, in English whatever the machine's
-// language (`set` may give it another); the sanitizers stay as ctest set them.
+// language (`set` may give it another); the sanitizers stay as ctest set them. Offscreen unless an
+// X display is named.
 std::vector<std::string> sessionEnvironment(const SessionHome& home, const std::vector<std::string>& unset = {},
-                                            const std::map<std::string, std::string>& set = {}) {
+                                            const std::map<std::string, std::string>& set = {},
+                                            const std::string& display = "") {
     std::map<std::string, std::string> overrides = {
         {"HOME", home.path()},
         {"XDG_CACHE_HOME", home.cacheHome()},
@@ -55,6 +57,10 @@ std::vector<std::string> sessionEnvironment(const SessionHome& home, const std::
         {"SDL_AUDIODRIVER", "none"},
         {"LANG", "C.UTF-8"},
     };
+    if (!display.empty()) {
+        overrides["SDL_VIDEODRIVER"] = "x11";
+        overrides["DISPLAY"] = display;
+    }
     std::vector<std::string> without = unset;
     for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
         if (!set.count(variable)) without.push_back(variable);
@@ -176,34 +182,62 @@ std::vector<std::string> GameRun::faultLines() const {
     return faults;
 }
 
-StartedGame startGame(const SessionHome& home, const Script& script, const std::string& name,
-                      const std::vector<std::string>& options) {
-    const std::string scriptFile = home.file(name + ".txt"), logFile = home.file(name + ".log");
+namespace {
+
+// The game's command line for a session: the script, a bound on its frames and `options`.
+std::vector<std::string> sessionCommand(const SessionHome& home, const Script& script, const std::string& name,
+                                        const std::vector<std::string>& options, bool offscreen) {
+    const std::string scriptFile = home.file(name + ".txt");
     std::ofstream(scriptFile) << script.text();
     // A bound on the frames, in case the script never reaches its quit: every frame is at least
     // 1/60 s long, so this is the script's length and half a minute more.
     const long frames = long((script.seconds() + 30) * 60);
-    std::vector<std::string> argv = {VERDALO_BUILD_DIR "/verdalo",
-                                     "--offscreen",
-                                     "--size",
-                                     number(kWindow.width) + "x" + number(kWindow.height),
-                                     "--frames",
-                                     std::to_string(frames),
-                                     "--script",
-                                     scriptFile};
+    std::vector<std::string> argv = {VERDALO_BUILD_DIR "/verdalo"};
+    if (offscreen) argv.push_back("--offscreen");
+    for (const std::string& argument :
+         {std::string("--size"), number(kWindow.width) + "x" + number(kWindow.height), std::string("--frames"),
+          std::to_string(frames), std::string("--script"), scriptFile})
+        argv.push_back(argument);
     argv.insert(argv.end(), options.begin(), options.end());
-    return StartedGame{testing_support::startProgram(argv, sessionEnvironment(home), logFile), logFile};
+    return argv;
 }
 
-std::string StartedGame::log() const { return readFile(logFile); }
+}  // namespace
+
+StartedGame::StartedGame(const SessionHome& home, const Script& script, const std::string& name,
+                         const std::vector<std::string>& options, const std::string& display)
+    : _logFile(home.file(name + ".log")) {
+    _pid = testing_support::startProgram(sessionCommand(home, script, name, options, display.empty()),
+                                         sessionEnvironment(home, {}, {}, display), _logFile);
+    _running = _pid > 0;
+}
+
+StartedGame::~StartedGame() {
+    if (!_running) return;
+    ::kill(_pid, SIGKILL);
+    testing_support::waitForProgram(_pid);
+}
+
+std::string StartedGame::log() const { return readFile(_logFile); }
+
+int StartedGame::wait(double seconds) {
+    if (!_running) return -1;
+    const int status = testing_support::waitForProgram(_pid, seconds);
+    if (status >= 0) _running = false;
+    return status;
+}
+
+GameRun StartedGame::finish() {
+    GameRun run;
+    run.exitStatus = wait();
+    run.log = log();
+    return run;
+}
 
 GameRun runGame(const SessionHome& home, const Script& script, const std::string& name,
                 const std::vector<std::string>& options) {
-    const StartedGame game = startGame(home, script, name, options);
-    GameRun run;
-    if (game.pid > 0) run.exitStatus = testing_support::waitForProgram(game.pid);
-    run.log = game.log();
-    return run;
+    StartedGame game(home, script, name, options);
+    return game.finish();
 }
 
 CommandRun runCommand(const SessionHome& home, const std::vector<std::string>& arguments, const std::string& name,
@@ -228,6 +262,7 @@ StoredDesign readStore(const std::string& storeFile) {
         design.hue[c] = store->getFloatForKey(engine::stringFormat("ItemNoHUE%d", c).c_str(), 0);
     }
     design.helpShown = store->getBoolForKey("ShowHInt", false);
+    design.fullScreen = store->getBoolForKey("FullScreen", false);
     engine::UserDefault::destroyInstance();
     engine::UserDefault::setStorePath("");
     return design;

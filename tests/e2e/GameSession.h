@@ -99,15 +99,33 @@ struct GameRun {
 GameRun runGame(const SessionHome& home, const Script& script, const std::string& name,
                 const std::vector<std::string>& options = {});
 
-// A session started and not waited for, so that the test can send it signals; the test waits for
-// its end (testing_support::waitForProgram).
-struct StartedGame {
-    pid_t pid = -1;  // -1 when it did not start
-    std::string logFile;
-    std::string log() const;  // what it has printed so far
+// A session started and not waited for: the test sends it signals or works on its windows while
+// it runs, then waits for its end. Offscreen as runGame starts it, or in a window on the X display
+// `display` (":N").
+class StartedGame {
+public:
+    StartedGame(const SessionHome& home, const Script& script, const std::string& name,
+                const std::vector<std::string>& options = {}, const std::string& display = "");
+    // A game still running then is killed.
+    ~StartedGame();
+    StartedGame(const StartedGame&) = delete;
+    StartedGame& operator=(const StartedGame&) = delete;
+
+    bool started() const { return _pid > 0; }
+    pid_t pid() const { return _pid; }  // -1 when it did not start
+    // What it has printed so far.
+    std::string log() const;
+    // Waits for its end, for at most `seconds` when they are given: its exit status, or -1 when it
+    // still runs then.
+    int wait(double seconds = -1);
+    // Waits for its end: its exit status and everything it printed.
+    GameRun finish();
+
+private:
+    std::string _logFile;
+    pid_t _pid = -1;
+    bool _running = false;
 };
-StartedGame startGame(const SessionHome& home, const Script& script, const std::string& name,
-                      const std::vector<std::string>& options = {});
 
 struct CommandRun {
     int exitStatus = -1;
@@ -123,7 +141,8 @@ CommandRun runCommand(const SessionHome& home, const std::vector<std::string>& a
 struct StoredDesign {
     std::array<int, catalogue::kCategoryCount + 1> variant{};  // [category], 0 when never written
     std::array<float, catalogue::kCategoryCount + 1> hue{};
-    bool helpShown = false;  // "ShowHInt"
+    bool helpShown = false;   // "ShowHInt"
+    bool fullScreen = false;  // "FullScreen": the player's last choice of full screen
 };
 StoredDesign readStore(const std::string& storeFile);
 // Writes into a store file before the game starts, as an earlier visit would have.

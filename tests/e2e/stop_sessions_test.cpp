@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -78,22 +79,14 @@ struct ChoiceSession {
         else
             script.key("F11");
         script.wait(0.2f).shot(chosen).wait(600);
-        game = e2e::startGame(home, script, name,
-                              c.locked ? std::vector<std::string>{"--lock"} : std::vector<std::string>{});
-    }
-    ~ChoiceSession() {
-        if (game.pid > 0 && testing_support::waitForProgram(game.pid, 0) < 0) {
-            ::kill(game.pid, SIGKILL);
-            testing_support::waitForProgram(game.pid);
-        }
+        game.emplace(home, script, name, c.locked ? std::vector<std::string>{"--lock"} : std::vector<std::string>{});
     }
 
     // True once the choice is made; false when the game ended before or took too long.
     bool choiceMade() {
         const auto until = Clock::now() + std::chrono::duration<double>(kTitleAtMostSeconds);
         while (!fs::exists(chosen)) {
-            int status = 0;
-            if (::waitpid(game.pid, &status, WNOHANG) != 0 || Clock::now() > until) return false;
+            if (game->wait(0) != -1 || Clock::now() > until) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return true;
@@ -105,11 +98,10 @@ struct ChoiceSession {
     // Waits for the end: the exit status, -1 when it did not end; the time since `signalled` is
     // printed.
     int end(Clock::time_point signalled, const std::string& what) {
-        const int status = testing_support::waitForProgram(game.pid, kEndAtMostSeconds);
+        const int status = game->wait(kEndAtMostSeconds);
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - signalled).count();
         std::cout << "[ measured ] " << what << ": the game ended " << ms << " ms after the signal" << std::endl;
         ::testing::Test::RecordProperty("milliseconds_to_end", std::to_string(int(ms)));
-        if (status >= 0) game.pid = -1;
         return status;
     }
 
@@ -128,7 +120,7 @@ struct ChoiceSession {
     const std::string chosen = home.file("chosen.png");
     std::unique_ptr<testing_support::StoreHolder> holder;
     bool held = false;
-    e2e::StartedGame game;
+    std::optional<e2e::StartedGame> game;  // started last, once the store is set up
 };
 
 class StopSignal : public ::testing::TestWithParam<StopCase> {};
@@ -137,13 +129,13 @@ TEST_P(StopSignal, EndsTheGameWithStatusZeroAndTheChoiceSaved) {
     const StopCase& c = GetParam();
     ChoiceSession session(c, c.name);
     ASSERT_TRUE(!c.held || session.held);
-    ASSERT_GT(session.game.pid, 0);
-    ASSERT_TRUE(session.choiceMade()) << session.game.log();
+    ASSERT_GT(session.game->pid(), 0);
+    ASSERT_TRUE(session.choiceMade()) << session.game->log();
 
     const Clock::time_point signalled = Clock::now();
-    ASSERT_EQ(::kill(session.game.pid, c.signal), 0);
+    ASSERT_EQ(::kill(session.game->pid(), c.signal), 0);
     const int status = session.end(signalled, c.name);
-    const e2e::GameRun run{status, session.game.log()};
+    const e2e::GameRun run{status, session.game->log()};
     ASSERT_NE(status, -1) << "the game did not end within " << kEndAtMostSeconds << " s\n" << run.log;
     EXPECT_EQ(status, 0) << run.log;
     EXPECT_TRUE(run.faultLines().empty()) << run.faultLines().front();
@@ -178,19 +170,19 @@ TEST(SecondStopSignal, EndsTheGameAtOnceWithTheChoiceKeptBesideTheStore) {
     const StopCase c{"SIGHUP_SIGTERM_StoreHeld", SIGHUP, true, false};
     ChoiceSession session(c, c.name);
     ASSERT_TRUE(session.held);
-    ASSERT_GT(session.game.pid, 0);
-    ASSERT_TRUE(session.choiceMade()) << session.game.log();
+    ASSERT_GT(session.game->pid(), 0);
+    ASSERT_TRUE(session.choiceMade()) << session.game->log();
 
-    ASSERT_EQ(::kill(session.game.pid, SIGSTOP), 0);
+    ASSERT_EQ(::kill(session.game->pid(), SIGSTOP), 0);
     int stopped = 0;
-    ASSERT_EQ(::waitpid(session.game.pid, &stopped, WUNTRACED), session.game.pid);
+    ASSERT_EQ(::waitpid(session.game->pid(), &stopped, WUNTRACED), session.game->pid());
     ASSERT_TRUE(WIFSTOPPED(stopped));
-    ::kill(session.game.pid, SIGHUP);
-    ::kill(session.game.pid, SIGTERM);
+    ::kill(session.game->pid(), SIGHUP);
+    ::kill(session.game->pid(), SIGTERM);
     const Clock::time_point signalled = Clock::now();
-    ::kill(session.game.pid, SIGCONT);
+    ::kill(session.game->pid(), SIGCONT);
     const int status = session.end(signalled, c.name);
-    const e2e::GameRun run{status, session.game.log()};
+    const e2e::GameRun run{status, session.game->log()};
     ASSERT_NE(status, -1) << "the game did not end within " << kEndAtMostSeconds << " s\n" << run.log;
     EXPECT_EQ(status, 128 + SIGTERM) << run.log;
     EXPECT_TRUE(run.logged("Stop: SIGTERM came too; ending the game at once")) << run.log;

@@ -2,16 +2,20 @@
 // park with the picker open; full screen at the desktop's resolution with F11 and Escape, kept
 // for the next start; the child lock holding against the close request over the title and the
 // park until the gate's right answer and Quit; the close button of an unlocked game; the icon;
-// and a machine without a display.
+// and a machine without a display. On a virtual X desktop with a window manager: the locked game
+// taking the focus back from a window another program opens over it, and the game's window
+// destroyed by another program, locked and unlocked.
 // ctest-labels: threads
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "ParkRehearsal.h"
+#include "XDesktop.h"
 #include "engine/base/Random.h"
 #include "engine/scene/Label.h"
 #include "screens/PopUpScene.h"
@@ -241,6 +245,98 @@ TEST(ChildLock, IsKeptForTheNextStartAndUnlockedTheCloseButtonEndsTheGameAtOnce)
     e2e::expectClean(run);
     EXPECT_FALSE(fs::exists(free.file("after.png"))) << "the close button ends an unlocked game at once";
     EXPECT_FALSE(run.logged("Child lock"));
+}
+
+// The game on a desktop of its own, its window found and holding the keyboard's focus.
+class OnADesktop : public ::testing::Test {
+protected:
+    e2e::XDesktop desktop;
+    e2e::SessionHome home;
+    std::string gameWindow;
+
+    void SetUp() override {
+        if (!desktop.whyNot().empty()) GTEST_SKIP() << desktop.whyNot();
+        home.useUnpackedArchive();
+    }
+
+    // Once the title is up in a window of the game with the focus; false when it never is.
+    bool titleWithTheFocus(const e2e::StartedGame& game) {
+        return e2e::XDesktop::waitUntil(
+            [&] {
+                if (game.log().find("VERDALO : MainScreen") == std::string::npos) return false;
+                const std::vector<std::string> windows = desktop.windowsNamed("Verdalo");
+                if (windows.empty() || desktop.focusedWindow() != windows.front()) return false;
+                gameWindow = windows.front();
+                return true;
+            },
+            600);
+    }
+};
+
+TEST_F(OnADesktop, ALockedGameTakesTheFocusBackFromAWindowOpenedOverIt) {
+    Script script;
+    script.waitForTitle().untilLogged("Child lock: the game has the focus back", 60).wait(0.5f).quit();
+    e2e::StartedGame game(home, script, "focus", {"--lock"}, desktop.display());
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(titleWithTheFocus(game)) << game.log();
+
+    const auto opened = std::chrono::steady_clock::now();
+    desktop.open({"xmessage", "-name", "Intruder", "A window over the game"});
+    ASSERT_TRUE(e2e::XDesktop::waitUntil([&] { return !desktop.windowsNamed("Intruder").empty(); }, 20));
+    ASSERT_TRUE(e2e::XDesktop::waitUntil(
+        [&] { return game.log().find("Child lock: the game has the focus back") != std::string::npos; }, 20))
+        << game.log();
+    EXPECT_EQ(desktop.focusedWindow(), gameWindow);
+    const auto back = std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count();
+    RecordProperty("seconds_until_the_focus_was_back", std::to_string(back));
+    std::printf("The locked game had the focus back %.2f s after the other window was opened\n", back);
+
+    const e2e::GameRun run = game.finish();
+    e2e::expectClean(run);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_TRUE(run.logged("Child lock: another window took the focus; the game takes it back"));
+    EXPECT_FALSE(desktop.windowsNamed("Intruder").empty()) << "the other window stays, behind the game";
+}
+
+// Destroyed by another program, the window is a close request: unlocked the game ends at once
+// with its choices saved; locked the gate opens in a new window.
+TEST_F(OnADesktop, AWindowDestroyedByAnotherProgramIsACloseRequest) {
+    for (bool locked : {false, true}) {
+        SCOPED_TRACE(locked ? "locked" : "unlocked");
+        const std::string name = locked ? "destroyed_locked" : "destroyed";
+        Script script;
+        script.waitForTitle();
+        if (locked)
+            script.untilLogged("GLView: the game goes on in a new window", 60).wait(0.5f).shot(home.file("gate.png"));
+        else
+            script.key("F11").wait(60).shot(home.file("after.png"));
+        script.quit();
+        e2e::StartedGame game(home, script, name,
+                              locked ? std::vector<std::string>{"--lock"} : std::vector<std::string>{"--windowed"},
+                              desktop.display());
+        ASSERT_TRUE(game.started());
+        ASSERT_TRUE(titleWithTheFocus(game)) << game.log();
+        if (!locked) {  // the choice of full screen is saved before the window goes
+            ASSERT_TRUE(e2e::XDesktop::waitUntil([&] { return e2e::readStore(home.storeFile()).fullScreen; }, 20));
+        }
+        desktop.tool({"xdotool", "windowclose", gameWindow});
+
+        const e2e::GameRun run = game.finish();
+        e2e::expectClean(run);
+        EXPECT_EQ(run.exitStatus, 0) << run.log;
+        EXPECT_TRUE(run.logged("Window: destroyed by another program")) << run.log;
+        if (!locked) {
+            EXPECT_FALSE(fs::exists(home.file("after.png"))) << "the game ended when its window went";
+            EXPECT_FALSE(run.logged("a new window"));
+            EXPECT_TRUE(e2e::readStore(home.storeFile()).fullScreen);
+            continue;
+        }
+        ASSERT_EQ(desktop.windowsNamed("Verdalo").size(), 0u) << "the new window closes with the game";
+        const engine::Image gate = e2e::loadShot(home.file("gate.png"));
+        ASSERT_FALSE(gate.empty());
+        const Vec2 centre(float(gate.width) / 2, float(gate.height) / 2);
+        EXPECT_GT(mainColourIn(gate, around(centre, 150), "bg_verify.png"), 10000) << "the gate is up";
+    }
 }
 
 // The icon the build drew, found from the binary's own folder.

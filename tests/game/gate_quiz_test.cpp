@@ -13,6 +13,7 @@
 #include "ChildLock.h"
 #include "DesignFrame.h"
 #include "GameConstants.h"
+#include "GateRest.h"
 #include "Globals.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -63,6 +64,7 @@ protected:
         isMusicOn = isSoundOn = true;
         AgeGroup = 2;
         PopUpScene::forgetWrongAnswers();
+        GateRest::setWallClock(nullptr);
     }
 
     bool hasLine(const std::string& line) {
@@ -331,8 +333,14 @@ TEST_F(Gate, ThreeWrongAnswersInARowCloseItAndTheLockRestsForAMinute) {
         EXPECT_EQ(quiz->firstOperandLabel()->getString(), "7");  // the question stays
     }
     EXPECT_EQ(gate(), nullptr);
-    EXPECT_TRUE(PopUpScene::isResting());
+    EXPECT_TRUE(GateRest::isResting());
     EXPECT_TRUE(harness.logs().contains("Parental gate: 3 wrong answers in a row, resting for 60 s"));
+    // The lock sleeps, dimmed, and its clock counts the seconds down.
+    harness.step();
+    EXPECT_TRUE(title->restClock()->isVisible());
+    EXPECT_EQ(title->restSeconds()->getString(), "60");
+    EXPECT_LT(title->parentsButton()->getColor().r, 255);
+    harness.saveForInspection(harness.screenshot(), "gate_resting_lock");
 
     // The lock wobbles and clicks, and the gate stays shut, also for a close request of a locked
     // game, until a minute of play has passed.
@@ -346,14 +354,75 @@ TEST_F(Gate, ThreeWrongAnswersInARowCloseItAndTheLockRestsForAMinute) {
     EXPECT_EQ(title->parentsButton()->getRotation(), 0.0f);
     EXPECT_EQ(ChildLock::openGateOverScreen(), nullptr);
 
-    engine::Director::getInstance()->mainLoop(PopUpScene::kRestSeconds - 3);
-    EXPECT_TRUE(PopUpScene::isResting());
+    EXPECT_EQ(title->restSeconds()->getString(), "58");
+    engine::Director::getInstance()->mainLoop(GateRest::kSeconds - 3);
+    harness.step();
+    EXPECT_TRUE(GateRest::isResting());
+    EXPECT_EQ(title->restSeconds()->getString(), "1");
     harness.advance(1.0f);
-    EXPECT_FALSE(PopUpScene::isResting());
+    EXPECT_FALSE(GateRest::isResting());
+    EXPECT_FALSE(title->restClock()->isVisible());
+    EXPECT_EQ(title->parentsButton()->getColor(), engine::Color3B::WHITE);
     PopUpScene* next = openGate(4, 5, 1);
     ASSERT_NE(next, nullptr) << "the lock opens a gate again";
     EXPECT_EQ(next->firstOperandLabel()->getString(), "4");
     EXPECT_EQ(next->operatorLabel()->getString(), "+");
+}
+
+// The rest is kept in the store with its end on the wall clock (here the test's own), so the next
+// start of the game finds what is left of it; a clock set back while the game was closed leaves it
+// a minute at most, and a rest that is over is gone.
+TEST_F(Gate, TheRestIsKeptForTheNextStartAndAClockSetBackLeavesItAMinuteAtMost) {
+    constexpr double kStart = 1.8e9;
+    double wall = kStart;
+    GateRest::setWallClock([&wall] { return wall; });
+    openGate(7, 8, 2);
+    press({6, 5, kSubmitKey, 6, 5, kSubmitKey, 6, 5, kSubmitKey});
+    ASSERT_TRUE(GateRest::isResting());
+
+    struct Restart {
+        const char* what;
+        double after;  // seconds of the wall clock since the rest began
+        int left;
+    };
+    const Restart restarts[] = {
+        {"20 s later", 20, 40},
+        {"a second before its end", 59, 1},
+        {"the clock set back ten minutes", -600, 60},
+        {"the clock set back a day", -86400, 60},
+        {"after its end", 61, 0},
+    };
+    bool afterTheAnswers = true;  // the first restart finds the rest the answers began
+    for (const Restart& restart : restarts) {
+        SCOPED_TRACE(restart.what);
+        if (!afterTheAnswers) {
+            wall = kStart;
+            GateRest::start();
+        }
+        afterTheAnswers = false;
+        harness.reopenStore();
+        PopUpScene::forgetWrongAnswers();  // what a new process remembers
+        wall = kStart + restart.after;
+        GateRest::resumeFromStore();
+        EXPECT_EQ(GateRest::secondsLeft(), restart.left);
+        if (restart.left == 0) {
+            EXPECT_FALSE(GateRest::isResting());
+            continue;
+        }
+        EXPECT_TRUE(harness.logs().contains(engine::stringFormat(
+            "Parental gate: resting for %d s more, from before the game was closed", restart.left)));
+        harness.tap(onScreen(title->parentsButton()));
+        EXPECT_EQ(gate(), nullptr) << "the lock wobbles only";
+        // Counted in game time from now, whatever the wall clock does.
+        wall -= 1000;
+        engine::Director::getInstance()->mainLoop(float(restart.left) - 0.5f);
+        EXPECT_TRUE(GateRest::isResting());
+        harness.advance(0.6f);
+        EXPECT_FALSE(GateRest::isResting());
+        harness.reopenStore();
+        GateRest::resumeFromStore();
+        EXPECT_FALSE(GateRest::isResting()) << "a rest that is over is not kept";
+    }
 }
 
 TEST_F(Gate, ARightAnswerStartsTheCountOfWrongOnesAgain) {
@@ -368,20 +437,22 @@ TEST_F(Gate, ARightAnswerStartsTheCountOfWrongOnesAgain) {
     press({6, 5, kSubmitKey, 6, 5, kSubmitKey});
     harness.step();
     EXPECT_EQ(gate(), quiz) << "two wrong answers since the right one";
-    EXPECT_FALSE(PopUpScene::isResting());
+    EXPECT_FALSE(GateRest::isResting());
     // Closing and opening again does not start the count afresh.
     harness.tap(onScreen(quiz->closeButton()));
     quiz = openGate(7, 8, 2);
     press({6, 5, kSubmitKey});
     harness.step();
     EXPECT_EQ(gate(), nullptr);
-    EXPECT_TRUE(PopUpScene::isResting());
+    EXPECT_TRUE(GateRest::isResting());
 }
 
-// Where a point of the reference picture (1024 x 768, centred on design point (512, 384), scaled
-// by Yfactor) lands in the window.
+// Where a point of the reference picture (1024 x 768, centred on the window, scaled by the gate's
+// scale: Yfactor in these landscape windows, where the panel fits at its designed size or larger)
+// lands in the window.
 engine::Vec2 referencePoint(float x, float y) {
-    return designPoint(512, 384) + engine::Vec2(x - 512, y - 384) * Yfactor();
+    const engine::Size window = engine::Director::getInstance()->getWinSize();
+    return engine::Vec2(window.width / 2, window.height / 2) + engine::Vec2(x - 512, y - 384) * Yfactor();
 }
 
 TEST(GateLook, TheQuizStandsOnTheReferencePicture) {
@@ -404,7 +475,7 @@ TEST(GateLook, TheQuizStandsOnTheReferencePicture) {
         } placements[] = {
             {quiz->firstOperandLabel(), 394.478f, 503, Yfactor()},  {quiz->operatorLabel(), 445.479f, 493, Yfactor()},
             {quiz->secondOperandLabel(), 497.479f, 503, Yfactor()}, {quiz->equalsLabel(), 570, 503, Yfactor()},
-            {quiz->answerLabel(), 640.492f, 503, Yfactor()},        {quiz->closeButton(), 758.5f, 614, Xfactor()},
+            {quiz->answerLabel(), 640.492f, 503, Yfactor()},        {quiz->closeButton(), 758.5f, 614, Yfactor()},
             {quiz->keypadButton(1), 373, 211, Yfactor()},           {quiz->keypadButton(3), 555, 211, Yfactor()},
             {quiz->keypadButton(5), 464, 302, Yfactor()},           {quiz->keypadButton(7), 373, 393, Yfactor()},
             {quiz->keypadButton(9), 555, 393, Yfactor()},           {quiz->keypadButton(10), 650, 302, Yfactor()},

@@ -34,6 +34,7 @@
 #include "support/Harness.h"
 #include "support/Pixels.h"
 #include "support/Screens.h"
+#include "support/common/Printing.h"
 
 using testing_support::Harness;
 using testing_support::runningScreen;
@@ -215,8 +216,8 @@ TEST(LanguageChoice, AppliesAtOnceAndIsKeptOverARestart) {
     EXPECT_EQ(labels.front()->getString(), "Chargement…");
 }
 
-// The reference pictures in tests/game/reference/ were looked at by a person once: Arabic joined
-// and from right to left, Japanese and Hindi without a missing-glyph box.
+// The reference pictures (tests/reference/panel_ar.png, ...) were looked at by a person once, at
+// full size: Arabic joined and from right to left, Japanese and Hindi without a missing-glyph box.
 struct LookCase {
     const char* language;
     const char* screen;
@@ -234,8 +235,7 @@ TEST_P(LanguageLooks, AsAPersonSawIt) {
         if (std::string(screen.name) == GetParam().screen) screen.open(harness);
     harness.advance(1.0f);
     testing_support::expectLikeReference(harness, harness.screenshot(),
-                                         std::string(VERDALO_SOURCE_DIR "/tests/game/reference/") + GetParam().screen +
-                                             "_" + GetParam().language + ".png");
+                                         std::string(GetParam().screen) + "_" + GetParam().language, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LanguageLooks, ::testing::ValuesIn(kLooks),
@@ -254,6 +254,35 @@ TEST(RightToLeft, TheArabicPanelIsMirrored) {
     EXPECT_TRUE(panel.heading()->getParent() &&
                 static_cast<engine::Sprite*>(panel.heading()->getParent())->isFlippedX());
     EXPECT_EQ(panel.heading()->getString(), "للكبار");
+}
+
+// In a window of any shape every button and caption of the Arabic panel stands where the English
+// one's mirror image about the window's middle stands, at the same height and size.
+TEST(RightToLeft, ThePanelIsMirroredInAWindowOfAnyShape) {
+    for (const engine::Size window : {engine::Size(700, 1000), engine::Size(2560, 1080), engine::Size(320, 240)}) {
+        SCOPED_TRACE(testing_support::windowName(window));
+        Harness harness(window);
+        harness.drawOneFrameIn(Harness::kScreenTestDrawing);
+        auto places = [](const SettingScreen& panel) {
+            std::vector<engine::Rect> boxes;
+            for (const engine::Sprite* button :
+                 {panel.howToPlayButton(), panel.rateButton(), panel.moreAppsButton(), panel.closeButton(),
+                  panel.lockButton(), panel.quitButton(), panel.languageButton()})
+                boxes.push_back(windowBox(button));
+            for (const engine::Label* text : panel.texts()) boxes.push_back(windowBox(text));
+            return boxes;
+        };
+        const std::vector<engine::Rect> english = places(openPanel(harness));
+        engine::i18n::setLanguage("ar");
+        const std::vector<engine::Rect> arabic = places(openPanel(harness));
+        ASSERT_EQ(arabic.size(), english.size());
+        for (size_t i = 0; i < english.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_NEAR(arabic[i].getMidX(), window.width - english[i].getMidX(), 1);
+            EXPECT_NEAR(arabic[i].getMidY(), english[i].getMidY(), 1);
+            EXPECT_NEAR(arabic[i].size.width, english[i].size.width, 1);
+        }
+    }
 }
 
 }  // namespace

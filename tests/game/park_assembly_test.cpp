@@ -280,18 +280,29 @@ struct ToolbarCase {
 
 TEST_F(ParkBuild, ToolbarSlotsFollowTheAgeGroup) {
     const ToolbarCase cases[] = {
-        {5, {45.5f, 126.5f, 207.5f, 288.5f}, {45.5f, 720}, false, {45.5f, 720}},
-        {2, {50000, 45.5f, 50000, 50000}, {45.5f, 720}, true, {45.5f, 640}},
+        {5, {45.5f, 129.5f, 213.5f, 297.5f}, {45.5f, 720}, false, {45.5f, 720}},
+        {2, {50000, 45.5f, 50000, 50000}, {45.5f, 720}, true, {45.5f, 636}},
     };
     const int ageGroup = AgeGroup;
     for (const ToolbarCase& c : cases) {
         AgeGroup = c.ageGroup;
         engine::RefPtr<PlayArea> park = buildPark();
         const std::string what = "AgeGroup " + std::to_string(c.ageGroup);
+        // The toolbar holds on to the window's top-left corner, all of it at one scale.
+        const float scale = park->getSettingsItem()->getScale();
+        const engine::Size window = harness.windowSize();
+        auto fromTopLeft = [&](const engine::Vec2& design) {
+            return engine::Vec2(design.x * scale, window.height - (768 - design.y) * scale);
+        };
+        auto expectAt = [&](const engine::Vec2& point, const engine::Vec2& design, const std::string& where) {
+            EXPECT_NEAR(point.x, fromTopLeft(design).x, 1e-2f) << where;
+            EXPECT_NEAR(point.y, fromTopLeft(design).y, 1e-2f) << where;
+        };
         for (int slot = 1; slot <= 4; ++slot)
-            EXPECT_EQ(park->toolbarSlot(slot), designPoint(c.slotX[slot - 1], 720)) << what << " slot " << slot;
+            expectAt(park->toolbarSlot(slot), engine::Vec2(c.slotX[slot - 1], 720),
+                     what + " slot " + std::to_string(slot));
         EXPECT_EQ(park->getSettingsItem()->getPosition(), park->toolbarSlot(1)) << what;
-        EXPECT_EQ(park->getBackItem()->getPosition(), designPoint(c.back.x, c.back.y)) << what;
+        expectAt(park->getBackItem()->getPosition(), c.back, what + " back");
         EXPECT_EQ(park->getBackItem()->isEnabled(), c.backShown) << what;
         EXPECT_EQ(park->getBackItem()->getOpacity(), c.backShown ? 255 : 0) << what;
         for (engine::MenuItem* folded : {static_cast<engine::MenuItem*>(park->getSaveItem()),
@@ -301,8 +312,9 @@ TEST_F(ParkBuild, ToolbarSlotsFollowTheAgeGroup) {
             EXPECT_EQ(folded->getOpacity(), 0) << what;
             EXPECT_TRUE(folded->isCascadeOpacityEnabled()) << what;
         }
-        EXPECT_EQ(park->getResetButton()->getPosition(), designPoint(c.reset.x, c.reset.y)) << what;
-        EXPECT_FLOAT_EQ(park->getResetButton()->getScale(), Yfactor()) << what;
+        expectAt(park->getResetButton()->getPosition(), c.reset, what + " reset");
+        EXPECT_FLOAT_EQ(park->getResetButton()->getScale(), scale) << what;
+        EXPECT_GE(scale, DesignFrame::ofWindow().fit()) << what << ": never smaller than the canvas fitted in";
     }
     AgeGroup = ageGroup;
 }

@@ -79,7 +79,7 @@ TEST_P(ParkLook, FreshAndRestoredParkWithAndWithoutThePicker) {
         harness.saveForInspection(open, name + "_picker");
         // The slider came in at the left; the panel over the right edge, where the window
         // reaches design x 1010 (a portrait window does not: the design frame is landscape).
-        std::vector<engine::Vec2> changed = {designPoint(37, 381)};
+        std::vector<engine::Vec2> changed = {designPoint(37, 340)};
         if (designPoint(1010, 384).x < window.width) changed.push_back(designPoint(1010, 384));
         for (const engine::Vec2& point : changed) {
             const engine::Color4B before = Harness::pixelAt(closed, point), after = Harness::pixelAt(open, point);

@@ -64,7 +64,7 @@ protected:
     }
     bool isClosed() const {
         return park->getPanelLayer()->getPosition() == engine::Vec2(400 * Xfactor(), 0) &&
-               park->getHueSlider()->getPosition() == designPoint(-137, 381);
+               park->getHueSlider()->getPosition() == designPoint(-137, 340);
     }
 };
 
@@ -127,7 +127,7 @@ TEST_F(Picker, OpeningSelectsTheTappedCategoryAndShowsItsPickerAlone) {
         EXPECT_EQ(park->getPanelLayer()->getPosition(), engine::Vec2(400 * Xfactor(), 0)) << what;
         harness.advance(0.35f);
         EXPECT_EQ(park->getPanelLayer()->getPosition(), engine::Vec2(0, 0)) << what;
-        EXPECT_EQ(park->getHueSlider()->getPosition(), designPoint(37, 381)) << what;
+        EXPECT_EQ(park->getHueSlider()->getPosition(), designPoint(37, 340)) << what;
         EXPECT_EQ(park->getPanelLayer()->getNumberOfRunningActions(), 0u) << what;
     }
 }

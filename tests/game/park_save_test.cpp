@@ -237,8 +237,11 @@ TEST_F(ParkSave, ThePictureIsTheParkOnScreenUnderTheTitleAndTheBottomStrip) {
         EXPECT_TRUE(harness->logs().contains("filepath : " + picturePath())) << what;
         EXPECT_EQ(filesIn(gallery()).size(), 1u) << what;
         EXPECT_TRUE(messageBoxes.empty()) << what;
-        EXPECT_EQ(park->getPanelLayer()->getPosition(), engine::Vec2(400 * Xfactor(), 0)) << what;
-        EXPECT_EQ(park->getHueSlider()->getPosition(), designPoint(-137, 381)) << what;
+        // The picker went out of the window at once.
+        EXPECT_FALSE(park->isPickerOpen()) << what;
+        EXPECT_EQ(park->getPanelLayer()->getNumberOfRunningActions(), 0u) << what;
+        EXPECT_GE(testing_support::windowBox(park->getSidePanel()).getMinX(), window.width) << what;
+        EXPECT_LE(testing_support::windowBox(park->getHueSlider()).getMaxX(), 0) << what;
         finish();
     }
 }

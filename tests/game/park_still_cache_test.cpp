@@ -3,7 +3,9 @@
 // its frames from the cache, not from full redraws. The map moves as one cached picture: dragged,
 // the cache is copied moved (within a level or two of the full drawing until the map rests),
 // zoomed it is drawn scaled, and once the map rests it is drawn afresh to the very pixels of the
-// full drawing; a re-skin and a tint under a moving map are drawn at once.
+// full drawing; a zoom out fills its edges from an overview of the whole map; the open picker is
+// held over a resting map and let go while it moves; a re-skin and a tint under a moving map are
+// drawn at once.
 // ctest-labels: threads
 
 #include <gtest/gtest.h>
@@ -128,6 +130,61 @@ TEST_F(ParkStillCache, AZoomIsDrawnScaledFromTheCacheAndOnceItRestsAfreshAsInFul
         expectFromCacheAndSame("park_zoomed");
     }
     EXPECT_EQ(cache().getRebuilds(), rebuilds) << "the cache followed the zoom without being made again";
+}
+
+// Zoomed in and out again, the frames of the way out fill what the zoomed cache no longer covers
+// from the overview kept of the whole map, and the rested map is the full drawing.
+TEST_F(ParkStillCache, AZoomOutIsFilledFromTheOverviewAndRestsAsInFull) {
+    harness.step(kSettleFrames + 2);
+    zoomIn(7);
+    rest();
+    const unsigned rebuilds = cache().getRebuilds();
+    const engine::Size window = harness.windowSize();
+    int fromOverview = 0;
+    for (int click = 0; click < 7; ++click) {
+        park->getPanZoomLayer()->onWheel(engine::Vec2(window.width / 2, window.height / 2), -1);
+        if (click == 3) {
+            FrameBothWays frame = drawFrameBothWays();
+            EXPECT_TRUE(frame.fromCache);
+        } else {
+            harness.step();
+        }
+        fromOverview += cache().wasLastFrameFromOverview();
+    }
+    EXPECT_GE(fromOverview, 5) << "frames of the zoom out filled from the overview";
+    rest();
+    expectFromCacheAndSame("park_zoomed_out");
+    EXPECT_EQ(cache().getRebuilds(), rebuilds) << "the cache followed the zoom out without being made again";
+}
+
+// The open picker stands still over a resting map: the cache holds it while the hue drag tints
+// the lamps; once the map moves it lets the picker go, and holds it again once the map rests.
+TEST_F(ParkStillCache, TheOpenPickerIsHeldOverARestingMapAndLetGoWhileItMoves) {
+    park->openPicker(6);
+    harness.advance(0.6f);
+    harness.step(4 * kSettleFrames + 2);
+    const engine::Sprite* panel = park->getSidePanel();
+    EXPECT_TRUE(cache().holds(panel));
+    const engine::ui::Slider* slider = park->getHueSlider();
+    harness.touchDown(sliderPoint(slider, 10));
+    harness.step();
+    for (int percent = 12; percent <= 30; percent += 2) {
+        harness.touchMove(sliderPoint(slider, percent));
+        harness.step();
+    }
+    EXPECT_TRUE(cache().holds(panel));
+    expectFromCacheAndSame("park_hue_drag_picker_held");
+    harness.touchUp(sliderPoint(slider, 30));
+    harness.step();
+    zoomIn(3);
+    rest();
+    moveMap(engine::Vec2(-13, 6));
+    expectFromCacheAndSame("park_picker_over_moving_map", kMovedCopyLevels);
+    EXPECT_FALSE(cache().holds(panel));
+    rest();
+    harness.step(4 * kSettleFrames + 2);
+    EXPECT_TRUE(cache().holds(panel));
+    expectFromCacheAndSame("park_picker_over_rested_map");
 }
 
 TEST_F(ParkStillCache, ADragMovesTheCacheAndSettlesToTheFullDrawing) {

@@ -47,6 +47,7 @@ using testing_support::imageOf;
 using testing_support::onScreen;
 using testing_support::runningScreen;
 using testing_support::screenIfRunning;
+using testing_support::windowBox;
 
 // How far a node has come from `from` towards `to`: 0 at the start, 1 at the target.
 float progress(const engine::Vec2& at, const engine::Vec2& from, const engine::Vec2& to) {
@@ -136,9 +137,19 @@ public:
         ASSERT_TRUE(park->isToolbarOpen());
     }
 
+    // The panel right of the window and the slider left of it, neither moving.
     bool pickerClosed() const {
-        return park->getPanelLayer()->getPosition() == engine::Vec2(400 * Xfactor(), 0) &&
-               park->getHueSlider()->getPosition() == designPoint(-137, 381);
+        return !park->isPickerOpen() && park->getPanelLayer()->getNumberOfRunningActions() == 0 &&
+               park->getHueSlider()->getNumberOfRunningActions() == 0 &&
+               windowBox(park->getSidePanel()).getMinX() >= harness.windowSize().width &&
+               windowBox(park->getHueSlider()).getMaxX() <= 0;
+    }
+
+    // A design point of the toolbar, which holds on to the window's top-left corner at the scale
+    // of its buttons.
+    engine::Vec2 toolbarPoint(float x, float y) const {
+        const float scale = park->getSettingsItem()->getScale();
+        return engine::Vec2(x * scale, harness.windowSize().height - (768 - y) * scale);
     }
 
     // The brightest channel of the window's middle at its darkest, and the dimmest at its
@@ -200,7 +211,7 @@ const Sample& at(const std::vector<std::vector<Sample>>& frames, float seconds, 
 
 TEST_F(Toolbar, TheToggleUnfoldsTheItemsWithAnOvershootAndFoldsThemWithATakeOff) {
     enterPark(5);
-    const engine::Vec2 slot1 = park->toolbarSlot(1), home = designPoint(45.5f, 640);
+    const engine::Vec2 slot1 = park->toolbarSlot(1), home = toolbarPoint(45.5f, 636);
     EXPECT_EQ(park->getResetButton()->getPosition(), slot1);
 
     // Opening: wait, fade in 0.1 s, then an ease-back-out move of 0.5 s that overshoots a little.
@@ -350,15 +361,15 @@ TEST_F(Toolbar, EveryItemDoesNothingWhileTheGuardHoldsAndAnswersAtOnceWhenItLift
 
 TEST_F(Toolbar, TheYoungerLayoutShowsOnlyBackAndResetAndNothingAnswersElsewhere) {
     enterPark(2);
-    EXPECT_EQ(park->getBackItem()->getPosition(), designPoint(45.5f, 720));
-    EXPECT_EQ(park->getResetButton()->getPosition(), designPoint(45.5f, 640));
+    EXPECT_EQ(park->getBackItem()->getPosition(), toolbarPoint(45.5f, 720));
+    EXPECT_EQ(park->getResetButton()->getPosition(), toolbarPoint(45.5f, 636));
     for (Item parked : {Item::Settings, Item::Preview, Item::Save})
-        EXPECT_EQ(nodeOf(parked)->getPosition(), designPoint(50000, 720)) << nameOf(parked);
+        EXPECT_EQ(nodeOf(parked)->getPosition(), toolbarPoint(50000, 720)) << nameOf(parked);
 
     // Where the older layout keeps its items.
-    for (float x : {126.5f, 207.5f, 288.5f}) {
+    for (float x : {129.5f, 213.5f, 297.5f}) {
         harness.audio().clear();
-        harness.tap(designPoint(x, 720));
+        harness.tap(toolbarPoint(x, 720));
         harness.step();
         EXPECT_TRUE(harness.audio().effectFiles().empty()) << x;
         EXPECT_FALSE(park->isPreviewMode()) << x;

@@ -52,7 +52,7 @@ TEST_F(TypicalEvent, TreeTwoThenThumbnailFourThenSliderFiftyAndTheSameAfterARest
     EXPECT_FLOAT_EQ(tree2->getScaleX(), k);
     EXPECT_FLOAT_EQ(tree2->getScaleY(), k);
     EXPECT_EQ(park->getPanelLayer()->getPosition(), engine::Vec2(0, 0));
-    EXPECT_EQ(park->getHueSlider()->getPosition(), designPoint(37, 381));
+    EXPECT_EQ(park->getHueSlider()->getPosition(), designPoint(37, 340));
 
     // Thumbnail 4: stored for all three trees, each tree pops and sparkles into "tree_4_1.png".
     harness.audio().clear();

@@ -38,7 +38,8 @@ const char* const kPopupIn = "popup_in.mp3";
 const char* const kWinSound = "word complite win sound.mp3";
 const char* const kConfettiAnimation = "bum";
 
-// Not 4:3, so that Xfactor, Yfactor and meanFactor all differ.
+// Not 4:3, so that the width and the height give different scales; the panel fits at its designed
+// size.
 const engine::Size kWindow(1280, 720);
 
 std::string pictureOf(const engine::Sprite* sprite) {
@@ -132,7 +133,10 @@ TEST_F(SaveCelebration, PicturesStandWhereTheLayoutPlacesThem) {
     ASSERT_NE(confetti, nullptr);
     EXPECT_EQ(popup->getChildren().size(), 4u);  // overlay, panel, the close menu, confetti
 
+    // The overlay covers the window; the panel and its close button keep their designed size in the
+    // middle; the confetti falls from the top centre across the window's width.
     const Vec2 centre(kWindow.width / 2, kWindow.height / 2);
+    const float acrossTheWidth = kWindow.width / 1024;
     struct Placed {
         const char* name;
         const engine::Node* node;
@@ -142,11 +146,11 @@ TEST_F(SaveCelebration, PicturesStandWhereTheLayoutPlacesThem) {
         int zOrder;
     };
     const Placed placed[] = {
-        {"overlay", popup->overlay(), "overlay.png", centre, Xfactor(), 0},
-        {"panel", panel, "photo_save_to_bg.png", centre, meanFactor(), 1},
-        {"close item", close, "btn_close.png", designPoint(512, 339), meanFactor(), 0},
+        {"overlay", popup->overlay(), "overlay.png", centre, acrossTheWidth, 0},
+        {"panel", panel, "photo_save_to_bg.png", centre, 1, 1},
+        {"close item", close, "btn_close.png", centre + Vec2(0, 339 - 384), 1, 0},
         {"close menu", menu, "", Vec2(0, 0), 1, 3},
-        {"confetti", confetti, "", designPoint(512, 768), Yfactor(), 999},
+        {"confetti", confetti, "", Vec2(centre.x, kWindow.height), acrossTheWidth, 999},
     };
     for (const Placed& p : placed) {
         SCOPED_TRACE(p.name);
@@ -268,8 +272,8 @@ TEST_F(SaveCelebration, TouchesBesideTheCloseButtonChangeNothingAndReachThePlayA
     };
     const Case cases[] = {
         {"overlay corner", Vec2(10, 10)},
-        {"panel centre", designPoint(512, 420)},
-        {"confetti at the top", designPoint(512, 750)},
+        {"panel centre", Vec2(kWindow.width / 2, kWindow.height / 2 + 36)},
+        {"confetti at the top", Vec2(kWindow.width / 2, kWindow.height - 18)},
         {"left of the close button", Vec2(close.getMinX() - 3, close.getMidY())},
         {"right of the close button", Vec2(close.getMaxX() + 3, close.getMidY())},
         {"below the close button", Vec2(close.getMidX(), close.getMinY() - 3)},

@@ -1,7 +1,8 @@
 // Every change of the running scene on the real engine: the screen that follows, its fade (length
 // and colour), and, for the changes a tap starts, the old screen's art gone from the texture cache
 // before the next screen loads its own; for every change, gone once the old screen has left, while
-// the next screen's art stays.
+// the next screen's art stays. During a fade only the next screen hears a finger, from the moment
+// it shows.
 // ctest-labels: threads
 
 #include <gtest/gtest.h>
@@ -10,8 +11,10 @@
 #include <functional>
 
 #include "SceneFlow.h"
+#include "engine/input/EventListener.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "park/PlayArea.h"
@@ -112,6 +115,38 @@ TEST(SceneChanges, EachChangeShowsItsScreenWithItsFadeAndTheLeftScreensArtLeaves
         EXPECT_TRUE(c.isNextScreen(runningLayer()));
         expectOnlyTheNextScreensArtCached(c);
     }
+}
+
+// The scene a fade leads to hears a finger from the moment it shows, in the middle of the fade; the
+// scene it leaves hears none from the start of the fade.
+TEST(SceneChanges, DuringAFadeOnlyTheNextScreenHearsAFingerFromWhenItShows) {
+    Harness harness(engine::Size(64, 64));
+    std::vector<std::string> heard;
+    auto listening = [&heard](const char* name) {
+        engine::Scene* scene = engine::Scene::create();
+        engine::Node* screen = engine::Node::create();
+        scene->addChild(screen);
+        auto* listener = engine::EventListenerTouchOneByOne::create();
+        listener->onTouchBegan = [&heard, name](engine::Touch*, engine::Event*) {
+            heard.push_back(name);
+            return true;
+        };
+        engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, screen);
+        return scene;
+    };
+    harness.run(listening("leaving"));
+    harness.tap(engine::Vec2(32, 32));
+    EXPECT_EQ(heard, std::vector<std::string>{"leaving"});
+
+    engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(1.0f, listening("coming")));
+    harness.step();
+    heard.clear();
+    harness.tap(engine::Vec2(32, 32));
+    EXPECT_TRUE(heard.empty()) << "the fade's first half shows the screen it leaves";
+    harness.advance(0.5f);
+    ASSERT_TRUE(runningScene()->isTransition());
+    harness.tap(engine::Vec2(32, 32));
+    EXPECT_EQ(heard, std::vector<std::string>{"coming"});
 }
 
 }  // namespace

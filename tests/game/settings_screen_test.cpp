@@ -115,12 +115,15 @@ struct TapCase {
     std::vector<std::string> events;
     bool video;
     int clicks;
+    bool stacked = false;  // rate and more apps moved up over the how-to-play button's lower edge
 };
 
-// Rate and more apps each overlap the how-to-play button's lower edge; close overlaps nothing.
+// The panel keeps its buttons apart. Lying over each other (as a panel laid out anew might bring
+// them), they are still tested independently: one tap there triggers both, in their order.
+constexpr float kStackedRise = 14;
 const TapCase kTaps[] = {
-    {"rate and how-to-play", {512, 370}, {"rate forced (parked)"}, true, 2},
-    {"more apps and how-to-play", {459, 370}, {"url " VERDALO_MORE_APPS_URL " (parked)"}, true, 2},
+    {"rate and how-to-play", {512, 370}, {"rate forced (parked)"}, true, 2, true},
+    {"more apps and how-to-play", {459, 370}, {"url " VERDALO_MORE_APPS_URL " (parked)"}, true, 2, true},
     {"rate alone", {540, 320}, {"rate forced (parked)"}, false, 1},
     {"more apps alone", {400, 320}, {"url " VERDALO_MORE_APPS_URL " (parked)"}, false, 1},
     {"how-to-play alone", {512, 440}, {}, true, 1},
@@ -131,6 +134,9 @@ TEST_F(Settings, ButtonsActIndependentlyInTheirOrder) {
     for (const TapCase& tap : kTaps) {
         SCOPED_TRACE(tap.name);
         reopen();
+        if (tap.stacked)
+            for (engine::Sprite* button : {settings->rateButton(), settings->moreAppsButton()})
+                button->setPositionY(button->getPositionY() + kStackedRise);
         const engine::Vec2 point = designPoint(tap.designTap.x, tap.designTap.y);
         harness.tap(point);
         EXPECT_EQ(events, tap.events);
@@ -206,8 +212,8 @@ TEST_F(Settings, EveryPictureStandsWhereTheLayoutPlacesIt) {
         engine::Sprite* button;
         float x, y;
     } placements[] = {{settings->howToPlayButton(), 512, 418.5f},
-                      {settings->rateButton(), 512.5f, 331.5f},
-                      {settings->moreAppsButton(), 415.5f, 331.5f},
+                      {settings->rateButton(), 512.5f, 317.5f},
+                      {settings->moreAppsButton(), 415.5f, 317.5f},
                       {settings->closeButton(), 732.5f, 553}};
     for (const Placement& placement : placements) {
         EXPECT_EQ(placement.button->getPosition(), designPoint(placement.x, placement.y));

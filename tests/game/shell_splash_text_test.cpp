@@ -1,6 +1,6 @@
 // The splash's texts fit the window at every size the game opens (320 x 240 up to 7680 x 4320,
-// landscape and portrait): the long retry message shrinks to the room around its place, and a text
-// that fits keeps its designed scale.
+// landscape and portrait): the long retry message shrinks to the room across the window, and a
+// text that fits keeps the scale of the splash's picture it stands on.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include "platform/NativeInterface.h"
 #include "screens/testSplash.h"
 #include "support/Harness.h"
+#include "support/Screens.h"
 
 namespace {
 
@@ -42,8 +43,18 @@ protected:
     }
 };
 
-// Inside the window, at the designed scale or shrunk only as far as it must: then it spans most of
-// the room on the nearer side of its place.
+// The scale of the picture the text stands on, "SplashAndroid-02.png".
+float pictureScale(const engine::Label* label) {
+    for (const engine::Node* child : label->getParent()->getChildren())
+        if (auto* sprite = dynamic_cast<const engine::Sprite*>(child);
+            sprite && testing_support::showsImage(sprite, "SplashAndroid-02.png"))
+            return sprite->getScaleX();
+    ADD_FAILURE() << "no splash picture";
+    return 0;
+}
+
+// Inside the window, at its picture's scale or shrunk only as far as it must: then it spans most
+// of the window's width.
 void expectFits(const engine::Label* label, const engine::Size& window) {
     SCOPED_TRACE(label->getString());
     const engine::Rect box = label->getBoundingBox();
@@ -51,10 +62,10 @@ void expectFits(const engine::Label* label, const engine::Size& window) {
     EXPECT_LE(box.getMaxX(), window.width) << "cut off at the right";
     EXPECT_GE(box.getMinY(), 0);
     EXPECT_LE(box.getMaxY(), window.height);
-    EXPECT_LE(label->getScaleX(), Yfactor()) << "grown past its designed size";
-    const float room = 2 * std::min(label->getPositionX(), window.width - label->getPositionX());
-    if (label->getScaleX() < Yfactor()) {
-        EXPECT_GE(box.size.width, room * 0.8f) << "shrunk more than it needs";
+    const float designed = pictureScale(label);
+    EXPECT_LE(label->getScaleX(), designed * 1.0001f) << "grown past its designed size";
+    if (label->getScaleX() < designed * 0.9999f) {
+        EXPECT_GE(box.size.width, window.width * 0.8f) << "shrunk more than it needs";
     }
 }
 

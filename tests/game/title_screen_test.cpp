@@ -13,10 +13,12 @@
 #include "Globals.h"
 #include "engine/base/Log.h"
 #include "engine/hostglue/HostGlue.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
+#include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "park/PlayArea.h"
@@ -132,7 +134,9 @@ const ToggleCase kToggles[] = {
      1.5f},
 };
 
-TEST_F(TitleScreen, TogglesIgnoreTapsWhileDroppingInAndThenSwitchPictureAndVolume) {
+// A toggle answers from the first frame it shows, also while it still drops in; its press pulse
+// keeps the next tap out.
+TEST_F(TitleScreen, TogglesAnswerWhileDroppingInAndSwitchPictureAndVolume) {
     for (const ToggleCase& toggle : kToggles) {
         SCOPED_TRACE(toggle.name);
         resetGlobals();
@@ -140,14 +144,8 @@ TEST_F(TitleScreen, TogglesIgnoreTapsWhileDroppingInAndThenSwitchPictureAndVolum
         engine::Sprite* button = (title->*toggle.button)();
 
         harness.advance(toggle.dropEnds - 0.4f);
-        ASSERT_EQ(button->getNumberOfRunningActions(), 2u);
+        ASSERT_EQ(button->getNumberOfRunningActions(), 2u);  // dropping in, and the wiggle
         harness.audio().clear();
-        tapOn(button);
-        EXPECT_TRUE(harness.audio().calls().empty());
-        EXPECT_TRUE(*toggle.global);
-        EXPECT_EQ(pictureOf(button), toggle.onPicture);
-
-        harness.advance(0.5f);
         tapOn(button);
         auto calls = harness.audio().calls();
         ASSERT_EQ(calls.size(), 1 + toggle.volumes.size());
@@ -161,8 +159,13 @@ TEST_F(TitleScreen, TogglesIgnoreTapsWhileDroppingInAndThenSwitchPictureAndVolum
         EXPECT_FALSE(*toggle.global);
         EXPECT_EQ(pictureOf(button), toggle.offPicture);
 
-        harness.advance(0.7f);
+        harness.advance(0.2f);
         harness.audio().clear();
+        tapOn(button);
+        EXPECT_TRUE(harness.audio().calls().empty()) << "the pulse is still on";
+        EXPECT_FALSE(*toggle.global);
+
+        harness.advance(0.5f);
         tapOn(button);
         for (AudioCallKind volume : toggle.volumes) {
             ASSERT_EQ(harness.audio().callsOf(volume).size(), 1u);
@@ -269,13 +272,55 @@ TEST_F(TitleScreen, ParentsButtonOpensTheGateOverTheScreen) {
     EXPECT_EQ(harness.audio().effectFiles(), (std::vector<std::string>{"btn.mp3", "popup_in.mp3"}));
 }
 
-TEST(TitleScreenTall, ATapWhereTheTitleOverlapsTheAgeButtonSquashesTheTitleAndSwitchesTheAge) {
+// Coming back from the park in a full-screen window, the title's buttons answer from the first
+// frame that shows the title, in the middle of the fade (touches reached no screen during a fade
+// before), and every part of the lock opens the gate: also its lower edge, which the age button's
+// box covered in a full screen of 1920 x 1080 before, so that a tap there switched the age.
+TEST(TitleScreenBack, EveryPartOfTheLockOpensTheGateFromTheFirstFrameTheTitleShows) {
     resetGlobals();
-    Harness harness(engine::Size(768, 1024));
+    Harness harness(engine::Size(1920, 1080));
+    harness.drawOneFrameIn(Harness::kScreenTestDrawing);
     harness.run(MainScreen::createScene());
-    auto* title = &runningScreen<MainScreen>();
+    harness.advance(2.0f);
+    engine::UserDefault::getInstance()->setBoolForKey("ShowHInt", true);
+    harness.tap(onScreen(runningScreen<MainScreen>().playButton()));
+    harness.advance(1.5f + 0.6f);
+    PlayArea* park = &runningScreen<PlayArea>();
+    harness.tap(onScreen(park->getBackItem()));
+    // The fade shows the park until its middle, then the title.
+    MainScreen* title = nullptr;
+    for (int frame = 0; frame < 60 && !title; ++frame) {
+        harness.step();
+        if (auto* fade = dynamic_cast<engine::TransitionFade*>(engine::Director::getInstance()->getRunningScene()))
+            if (fade->getInScene()->isRunning()) title = &testing_support::screenOf<MainScreen>(fade->getInScene());
+    }
+    ASSERT_NE(title, nullptr) << "the fade never showed the title";
+
+    const engine::Rect lock = title->parentsButton()->getBoundingBox();
+    const float in = 3;
+    for (const engine::Vec2& point :
+         {engine::Vec2(lock.getMidX(), lock.getMinY() + in), engine::Vec2(lock.getMinX() + in, lock.getMidY()),
+          engine::Vec2(lock.getMaxX() - in, lock.getMidY()), engine::Vec2(lock.getMidX(), lock.getMaxY() - in),
+          engine::Vec2(lock.getMidX(), lock.getMidY())}) {
+        SCOPED_TRACE(engine::stringFormat("at %.0f, %.0f", point.x, point.y));
+        harness.tap(point);
+        auto* gate = dynamic_cast<PopUpScene*>(title->getChildByTag(kPopupTag));
+        ASSERT_NE(gate, nullptr);
+        EXPECT_EQ(AgeGroup, 2);
+        gate->removeFromParent();
+        harness.advance(0.7f);  // the lock's press pulse is over
+    }
+    resetGlobals();
+}
+
+// The title stands apart from every button; lying over one (as its drop-in carries it past the
+// age button in a small window), a tap there squashes the title and still reaches the button.
+TEST_F(TitleScreen, ATapWhereTheTitleLiesOverTheAgeButtonSquashesTheTitleAndSwitchesTheAge) {
+    open();
     harness.advance(1.2f);
     ASSERT_EQ(title->title()->getNumberOfRunningActions(), 1u);
+    const engine::Rect before = title->title()->getBoundingBox();
+    title->ageButton()->setPosition(before.getMinX(), before.getMidY());
 
     engine::Rect titleBox = title->title()->getBoundingBox(), ageBox = title->ageButton()->getBoundingBox();
     ASSERT_TRUE(titleBox.intersectsRect(ageBox));
@@ -288,9 +333,12 @@ TEST(TitleScreenTall, ATapWhereTheTitleOverlapsTheAgeButtonSquashesTheTitleAndSw
     EXPECT_EQ(AgeGroup, 5);
     harness.touchUp(overlap);
     harness.step();
-    resetGlobals();
 }
 
+// At 1024 x 768 every picture stands on its design point at its designed size. In a window of
+// another shape each holds on to its anchor: the lock and the age button to the top-left corner,
+// the sound and music toggles to the top-right one, the title and the play button to the middle,
+// the buttons at one scale and the title at its own, never larger.
 TEST(TitleScreenLook, EveryPictureStandsWhereTheLayoutPlacesIt) {
     for (engine::Size window : {engine::Size(1024, 768), engine::Size(768, 1024)}) {
         SCOPED_TRACE(engine::stringFormat("%.0f x %.0f", window.width, window.height));
@@ -300,22 +348,34 @@ TEST(TitleScreenLook, EveryPictureStandsWhereTheLayoutPlacesIt) {
         auto* title = &runningScreen<MainScreen>();
         harness.advance(2.0f);  // the drop-ins are over, no wiggle has pulsed yet
 
-        const float sx = window.width / 1024, sy = window.height / 768, m = meanFactor();
+        const float buttons = title->playButton()->getScaleX(), logo = title->title()->getScaleX();
+        if (window == engine::Size(1024, 768)) {
+            EXPECT_FLOAT_EQ(buttons, 1);
+            EXPECT_FLOAT_EQ(logo, 1);
+        }
+        EXPECT_GE(buttons, 1) << "the window has room for the buttons' designed size";
+        EXPECT_LE(logo, buttons);
+        // Where an anchor lies: 0, 1/2 or 1 of the width and the height.
         struct Placement {
             engine::Sprite* sprite;
             float x, y;
-        } placements[] = {{title->title(), 512, 571},           {title->musicButton(), 978.5f, 721},
-                          {title->soundButton(), 897.5f, 721},  {title->parentsButton(), 119.96f, 719.86f},
-                          {title->ageButton(), 82.07f, 624.5f}, {title->playButton(), 671, 229}};
+            engine::Vec2 anchor;
+        } placements[] = {{title->title(), 512, 571, {0.5f, 0.5f}},    {title->musicButton(), 978.5f, 721, {1, 1}},
+                          {title->soundButton(), 889.5f, 721, {1, 1}}, {title->parentsButton(), 119.96f, 712, {0, 1}},
+                          {title->ageButton(), 82.07f, 606, {0, 1}},   {title->playButton(), 671, 229, {0.5f, 0.5f}}};
         for (const Placement& placement : placements) {
             SCOPED_TRACE(pictureOf(placement.sprite));
+            const float scale = placement.sprite == title->title() ? logo : buttons;
+            const engine::Vec2 expected(
+                placement.anchor.x * window.width + (placement.x - placement.anchor.x * 1024) * scale,
+                placement.anchor.y * window.height + (placement.y - placement.anchor.y * 768) * scale);
             engine::Vec2 position = placement.sprite->getPosition();
-            EXPECT_NEAR(position.x, placement.x * sx, 1e-3f);
+            EXPECT_NEAR(position.x, expected.x, 1e-3f);
             // The play button bobs up to 10 design points above its place.
-            EXPECT_GE(position.y, placement.y * sy - 1e-3f);
-            EXPECT_LE(position.y, placement.y * sy + (placement.sprite == title->playButton() ? 10 * sy : 0) + 1e-3f);
-            EXPECT_FLOAT_EQ(placement.sprite->getScaleX(), m);
-            EXPECT_FLOAT_EQ(placement.sprite->getScaleY(), m);
+            EXPECT_GE(position.y, expected.y - 1e-3f);
+            EXPECT_LE(position.y, expected.y + (placement.sprite == title->playButton() ? 10 * scale : 0) + 1e-3f);
+            EXPECT_FLOAT_EQ(placement.sprite->getScaleX(), scale);
+            EXPECT_FLOAT_EQ(placement.sprite->getScaleY(), scale);
         }
         EXPECT_EQ(title->parentsButton()->getTag(), 100);
         EXPECT_EQ(title->playButton()->getLocalZOrder(), 5);

@@ -156,25 +156,30 @@ TEST_F(Resize, TheParkKeepsItsOpenPickerItsZoomTheViewCentreAndTheUnfoldedToolba
     EXPECT_TRUE(park->isPickerOpen());
     EXPECT_EQ(park->getSelectedCategory(), 29);
     EXPECT_EQ(park->getPanelLayer()->getPosition(), engine::Vec2(0, 0));
-    EXPECT_EQ(park->getHueSlider()->getPosition(), designPoint(37, 381));
+    EXPECT_EQ(park->getHueSlider()->getNumberOfRunningActions(), 0u);
     EXPECT_EQ(park_touching::shownPickers(park), std::vector<int>{28});
     const engine::Rect window(0, 0, size.width, size.height);
-    // The thumbnails are scaled by the height and their column by the width: at this shape a
-    // thumbnail's edge reaches a few points past the window, as in a park built for it.
-    EXPECT_TRUE(window.containsPoint(onScreen(park->thumbButton(28, 1))));
+    // Every control of the picker whole inside the window, at the toolbar's scale.
+    const float scale = park->getSettingsItem()->getScale();
     for (const engine::Node* control : {static_cast<const engine::Node*>(park->getCloseButton()),
-                                        static_cast<const engine::Node*>(park->getHueSlider())}) {
+                                        static_cast<const engine::Node*>(park->getHueSlider()),
+                                        static_cast<const engine::Node*>(park->thumbButton(28, 1))}) {
         const engine::Rect box = windowBox(control);
         EXPECT_GE(box.getMinX(), 0);
         EXPECT_LE(box.getMaxX(), window.getMaxX());
         EXPECT_GE(box.getMinY(), 0);
         EXPECT_LE(box.getMaxY(), window.getMaxY());
     }
-    EXPECT_FLOAT_EQ(park->thumbButton(28, 1)->getScale(), 0.75f * Yfactor());
+    EXPECT_FLOAT_EQ(park->thumbButton(28, 1)->getScale(), 0.75f * scale);
+    EXPECT_FLOAT_EQ(park->getHueSlider()->getScale(), scale);
 
+    // The toolbar holds on to the window's top-left corner.
     EXPECT_TRUE(park->isToolbarOpen());
-    const float slotX[] = {45.5f, 126.5f, 207.5f, 288.5f};
-    for (int slot = 1; slot <= 4; ++slot) EXPECT_EQ(park->toolbarSlot(slot), designPoint(slotX[slot - 1], 720));
+    const float slotX[] = {45.5f, 129.5f, 213.5f, 297.5f};
+    for (int slot = 1; slot <= 4; ++slot) {
+        EXPECT_NEAR(park->toolbarSlot(slot).x, slotX[slot - 1] * scale, 1e-2f);
+        EXPECT_NEAR(park->toolbarSlot(slot).y, size.height - 48 * scale, 1e-2f);
+    }
     EXPECT_EQ(park->getBackItem()->getPosition(), park->toolbarSlot(2));
     EXPECT_EQ(park->getSaveItem()->getPosition(), park->toolbarSlot(4));
     EXPECT_EQ(park->getBackItem()->getOpacity(), 255);
@@ -208,7 +213,9 @@ TEST_F(Resize, AnUnfoldingUnderWayEndsWhereItWasGoing) {
           static_cast<const engine::Node*>(park->getSaveItem()), static_cast<const engine::Node*>(park->getBackItem())})
         EXPECT_EQ(item->getNumberOfRunningActions(), 0u);
     EXPECT_EQ(park->getViewToggle()->getPosition(), park->toolbarSlot(3));
-    EXPECT_EQ(park->getResetButton()->getPosition(), designPoint(45.5f, 640));
+    const float scale = park->getSettingsItem()->getScale();
+    EXPECT_NEAR(park->getResetButton()->getPositionX(), 45.5f * scale, 1e-2f);
+    EXPECT_NEAR(park->getResetButton()->getPositionY(), 700 - (768 - 636) * scale, 1e-2f);
     EXPECT_EQ(park->getResetButton()->getOpacity(), 255);
 }
 
@@ -231,8 +238,8 @@ TEST_F(Resize, TheHelpVideoKeepsCoveringTheWindow) {
     }
 }
 
-// The title's pictures come to rest where its layout puts them at the new size (W / 1024,
-// H / 768), also while they were still dropping in, and react at once.
+// The title's pictures come to rest where its layout puts them at the new size (as a title built
+// for it and resized to it lays them), also while they were still dropping in, and react at once.
 TEST_F(Resize, TheTitleSettlesItsPicturesAtTheNewSizeAndStillAnswersTaps) {
     harness.run(MainScreen::createScene());
     MainScreen* title = &runningScreen<MainScreen>();
@@ -240,22 +247,15 @@ TEST_F(Resize, TheTitleSettlesItsPicturesAtTheNewSizeAndStillAnswersTaps) {
     for (const engine::Size& size : kSizes) {
         SCOPED_TRACE(sizeName(size));
         resizeWindow(harness, size);
-        const float sx = size.width / 1024, sy = size.height / 768, m = meanFactor();
-        struct Expected {
-            const engine::Sprite* sprite;
-            engine::Vec2 design;
-        };
-        const Expected expected[] = {{title->title(), {512, 571}},
-                                     {title->playButton(), {671, 229}},
-                                     {title->musicButton(), {978.5f, 721}},
-                                     {title->soundButton(), {897.5f, 721}},
-                                     {title->parentsButton(), {119.96f, 719.86f}},
-                                     {title->ageButton(), {82.07f, 624.5f}}};
-        for (const Expected& e : expected) {
-            EXPECT_NEAR(e.sprite->getPositionX(), e.design.x * sx, 0.01f);
-            EXPECT_NEAR(e.sprite->getPositionY(), e.design.y * sy, 0.01f);
-            EXPECT_FLOAT_EQ(e.sprite->getScaleX(), m);
-        }
+        MainScreen* fresh = MainScreen::create();
+        fresh->onWindowResized(size);  // every picture at its place of rest at once
+        for (const auto& [relaid, built] :
+             {std::pair{title->title(), fresh->title()}, std::pair{title->playButton(), fresh->playButton()},
+              std::pair{title->musicButton(), fresh->musicButton()},
+              std::pair{title->soundButton(), fresh->soundButton()},
+              std::pair{title->parentsButton(), fresh->parentsButton()},
+              std::pair{title->ageButton(), fresh->ageButton()}})
+            expectSamePlace(relaid, built, testing_support::imageOf(relaid));
         expectFilledShot(harness, size, "resized_title_" + sizeName(size));
     }
     const bool musicWasOn = isMusicOn;

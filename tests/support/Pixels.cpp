@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
+#include <string>
 
 #include "park/HueManger.h"
 #include "support/Harness.h"
@@ -46,6 +46,60 @@ int blackEdgePixels(const engine::Image& shot) {
     return black;
 }
 
+namespace {
+
+constexpr int kReferenceTolerance = 48;
+constexpr double kReferenceShareAllowed = 0.01;
+
+// Each pixel the mean of a square of `times` x `times`.
+engine::Image shrunk(const engine::Image& image, int times) {
+    if (times <= 1) return image;
+    engine::Image small;
+    small.width = image.width / times;
+    small.height = image.height / times;
+    small.rgba.resize(size_t(small.width) * size_t(small.height) * 4);
+    for (int y = 0; y < small.height; ++y)
+        for (int x = 0; x < small.width; ++x)
+            for (int channel = 0; channel < 4; ++channel) {
+                int sum = 0;
+                for (int dy = 0; dy < times; ++dy)
+                    for (int dx = 0; dx < times; ++dx)
+                        sum += image.rgba[(size_t(y * times + dy) * size_t(image.width) + size_t(x * times + dx)) * 4 +
+                                          size_t(channel)];
+                small.rgba[(size_t(y) * size_t(small.width) + size_t(x)) * 4 + size_t(channel)] =
+                    uint8_t(sum / (times * times));
+            }
+    return small;
+}
+
+}  // namespace
+
+void expectLikeReference(const Harness& harness, const engine::Image& shot, const std::string& name, int shrink) {
+    const engine::Image actual = shrunk(shot, shrink);
+    const std::string file = std::string(VERDALO_SOURCE_DIR "/tests/reference/") + name + ".png";
+    const char* write = std::getenv("VERDALO_WRITE_REFERENCES");
+    if (write && std::string(write) == "1") {
+        EXPECT_TRUE(engine::savePng(actual, file)) << file;
+        return;
+    }
+    const engine::Image expected = engine::loadImageFile(file);
+    size_t differing = 0;
+    if (expected.width == actual.width && expected.height == actual.height)
+        for (size_t i = 0, j = 0; i < actual.rgba.size(); i += 4, j += size_t(expected.channels)) {
+            const engine::Color4B a(actual.rgba[i], actual.rgba[i + 1], actual.rgba[i + 2], 255);
+            const engine::Color4B e(expected.rgba[j], expected.rgba[j + 1], expected.rgba[j + 2], 255);
+            differing += colourDistance(a, e) > kReferenceTolerance;
+        }
+    else
+        differing = actual.rgba.size() / 4;
+    const double share = actual.rgba.empty() ? 1.0 : double(differing) / double(actual.rgba.size() / 4);
+    if (share <= kReferenceShareAllowed) return;
+    ADD_FAILURE() << name << ": " << share * 100 << "% of the pixels differ from the reference " << file
+                  << (expected.empty() ? " (none kept)" : "") << "; pictures: "
+                  << (expected.empty() ? std::string() : harness.saveForInspection(expected, name + "_expected") + ", ")
+                  << harness.saveForInspection(actual, name + "_actual");
+}
+
 void expectSamePixels(const Harness& harness, const engine::Image& a, const engine::Image& b, const std::string& name,
                       const std::string& aWay, const std::string& bWay, int tolerance) {
     ASSERT_EQ(a.width, b.width);
@@ -67,30 +121,6 @@ void expectSamePixels(const Harness& harness, const engine::Image& a, const engi
                   << int(p[2]) << "), " << bWay << " (" << int(q[0]) << ", " << int(q[1]) << ", " << int(q[2])
                   << "); pictures: " << harness.saveForInspection(a, name + "_" + aWay) << ", "
                   << harness.saveForInspection(b, name + "_" + bWay);
-}
-
-void expectLikeReference(const Harness& harness, const engine::Image& shot, const std::string& reference, int tolerance,
-                         float share) {
-    const std::string name = std::filesystem::path(reference).stem().string();
-    const engine::Image expected = engine::loadImageFile(reference);
-    if (expected.empty()) {
-        ADD_FAILURE() << "no reference picture " << reference << "; look at " << harness.saveForInspection(shot, name)
-                      << " and copy it there";
-        return;
-    }
-    ASSERT_EQ(shot.width, expected.width) << reference;
-    ASSERT_EQ(shot.height, expected.height) << reference;
-    auto colourAt = [](const engine::Image& image, int x, int y) {
-        const uint8_t* p = &image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * size_t(image.channels)];
-        return engine::Color4B(p[0], p[1], p[2], 255);
-    };
-    size_t differing = 0;
-    for (int y = 0; y < shot.height; ++y)
-        for (int x = 0; x < shot.width; ++x)
-            if (colourDistance(colourAt(shot, x, y), colourAt(expected, x, y)) > tolerance) ++differing;
-    const size_t allowed = static_cast<size_t>(share * shot.width * shot.height);
-    EXPECT_LE(differing, allowed) << "the screenshot differs from " << reference << " in " << differing
-                                  << " pixels; it is " << harness.saveForInspection(shot, name);
 }
 
 }  // namespace testing_support

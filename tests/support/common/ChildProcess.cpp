@@ -28,7 +28,7 @@ std::vector<std::string> environmentWith(const std::map<std::string, std::string
 }
 
 pid_t startProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-                   const std::string& outputFile, const std::string& errorFile) {
+                   const std::string& outputFile, const std::string& errorFile, int keptDescriptor) {
     std::vector<char*> args, env;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -42,6 +42,7 @@ pid_t startProgram(const std::vector<std::string>& argv, const std::vector<std::
     else
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0644);
+    if (keptDescriptor >= 0) posix_spawn_file_actions_adddup2(&actions, keptDescriptor, 3);
     pid_t pid = -1;
     const int started = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);

@@ -84,8 +84,9 @@ std::vector<std::string> environmentWith(const std::map<std::string, std::string
 int runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
                const std::string& outputFile, const std::string& errorFile = "");
 // Starts a program as runProgram does and does not wait: its process id, -1 when it did not start.
+// `keptDescriptor` (>= 0) stays open in it as descriptor 3.
 pid_t startProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-                   const std::string& outputFile, const std::string& errorFile = "");
+                   const std::string& outputFile, const std::string& errorFile = "", int keptDescriptor = -1);
 // Waits for a started program to end, for at most `seconds` when they are given: its status as
 // runProgram gives it, or -1 when it is still running then.
 int waitForProgram(pid_t pid, double seconds = -1);

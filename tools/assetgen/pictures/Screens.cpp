@@ -277,6 +277,51 @@ Art textButton(double size, Color c, std::string text, double textSize) {
             }};
 }
 
+// The sign of a resting parental gate, worn by the lock button: a sleeping alarm clock (its bells,
+// two "z"s floating off it) whose white face is left free for the seconds the game writes on it,
+// centred at (30, 36).
+void restingClock(cairo_t* cr, const Look&) {
+    const double cx = 30, cy = 36, r = 22;
+    for (double side : {-1.0, 1.0}) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx + side * 12, cy + 16);
+        cairo_line_to(cr, cx + side * 17, cy + 25);
+        cairo_set_line_width(cr, 4);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        setColor(cr, palette::kInk, 0.8);
+        cairo_stroke(cr);
+        ellipse(cr, cx + side * 16, cy - 18, 8, 6.5);
+        paint(cr, palette::kYellow, 0.6);
+    }
+    ellipse(cr, cx, cy, r, r);
+    paint(cr, palette::kPurple, 0.8);
+    ellipse(cr, cx, cy, r - 5, r - 5);
+    setColor(cr, palette::kWhite);
+    cairo_fill(cr);
+    for (int tick = 0; tick < 12; ++tick) {
+        const double a = tick * kPi / 6, inner = tick % 3 == 0 ? r - 9 : r - 7.5;
+        cairo_move_to(cr, cx + std::cos(a) * inner, cy + std::sin(a) * inner);
+        cairo_line_to(cr, cx + std::cos(a) * (r - 6), cy + std::sin(a) * (r - 6));
+    }
+    cairo_set_line_width(cr, 1.5);
+    setColor(cr, palette::kInk, 0.45);
+    cairo_stroke(cr);
+    // The "z"s of sleep, drawn as strokes: no letter a child needs to read.
+    for (const auto& [x, y, size] : {std::tuple{50.0, 15.0, 7.0}, std::tuple{58.0, 5.0, 5.0}}) {
+        cairo_move_to(cr, x - size / 2, y - size / 2);
+        cairo_line_to(cr, x + size / 2, y - size / 2);
+        cairo_line_to(cr, x - size / 2, y + size / 2);
+        cairo_line_to(cr, x + size / 2, y + size / 2);
+    }
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_width(cr, 4.5);
+    setColor(cr, palette::kWhite);
+    cairo_stroke_preserve(cr);
+    cairo_set_line_width(cr, 2);
+    setColor(cr, palette::kBlue);
+    cairo_stroke(cr);
+}
+
 // The keypad's square keys: digits 1-9, 0, clear and submit.
 Art keypadKey(int key) {
     return {84, 84, [key](cairo_t* cr, const Look&) {
@@ -575,20 +620,22 @@ void verifyPanel(cairo_t* cr, const Look&) {
 }
 
 // The grown-ups' panel, centred on design (512, 361); the game lays its buttons over it at
-// panel points (270, 162) how to play, (173, 250) more apps and (270, 250) rate, and writes the
-// heading and their captions in the family's language (heading at (270, 58), captions at
-// (405, 162), (173, 313) and (271, 313)); the free right side has a little tree.
+// panel points (270, 162) how to play, (173, 264) more apps, (270, 264) rate, (76, 150) lock,
+// (76, 263) quit and (464, 263) the language, and writes the heading and the captions in the
+// family's language (heading at (270, 47), captions at (421, 162), (173, 332) and (271, 332), the
+// others under their buttons); a strip of lawn with bushes and flowers along the bottom keeps
+// below them all.
 void settingPanel(cairo_t* cr, const Look&) {
     board(cr, 6, 6, 528, 428, palette::kGreen);
-    ellipse(cr, 436, 352, 86, 24);
+    ellipse(cr, 440, 396, 70, 15);
     paint(cr, palette::kLawn, 0.6);
-    tree(cr, 446, 322, palette::kLeaf);
-    bush(cr, 386, 346, 20);
-    scatterFlowers(cr, 60, 330, 372, 8, 8, 2);
+    bush(cr, 416, 389, 26);
+    bush(cr, 470, 392, 20);
+    scatterFlowers(cr, 40, 340, 384, 8, 8, 2);
 }
 
 // Shown at the window centre; the close button stands over its lower part (design y 339), so
-// the picture and the words (the game's, at (270, 196)) keep to the upper part.
+// the picture and the words (the game's, at (270, 190)) keep to the upper part.
 constexpr int kPhotoW = 540, kPhotoH = 440;
 
 void photoSavedPanel(cairo_t* cr, const Look&) {
@@ -807,6 +854,7 @@ std::vector<NamedArt> screenArts() {
         {"btn_sound_on.png", button(84, kOrange, Icon::SoundOn)},
         {"btn_sound_off.png", button(84, {0.62, 0.60, 0.68}, Icon::SoundOff)},
         {"btn_for_parent.png", button(100, kTeal, Icon::Parent)},
+        {"lock_rest.png", {64, 64, restingClock}},
         {"btn_2plus.png", textButton(100, kPink, "2+", 44)},
         {"btn_5plus.png", textButton(100, kBlue, "5+", 44)},
         {"btn_close.png", button(80, kRed, Icon::Close)},
