@@ -5,6 +5,7 @@
 #include "PlayTime.h"
 #include "SceneFlow.h"
 #include "SoundLevels.h"
+#include "children/Family.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/GLView.h"
@@ -58,6 +59,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
                            files->getWritablePath() + "Resources/"});
     engine::log("fullFileName1 = %s", files->getSearchPaths().front().c_str());
 
+    children::saveFamilyOnFirstStart();
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60);
     SoundLevels::applyAll();

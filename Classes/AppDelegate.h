@@ -1,5 +1,6 @@
 #pragma once
-// The application object: start-up (services, view, search paths, splash), pause and resume.
+// The application object: start-up (services, view, search paths, the first child of a store that
+// has no family yet, splash), pause and resume.
 
 #include <memory>
 

@@ -9,7 +9,7 @@
 
 #include "ChildLock.h"
 #include "SceneFlow.h"
-#include "children/CurrentChild.h"
+#include "children/Family.h"
 #include "engine/base/Log.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Director.h"
@@ -21,11 +21,11 @@
 
 namespace {
 
-constexpr const char* kLimitKey = "PlayLimit";
-constexpr const char* kPlayedKey = "PlayedSeconds";
-constexpr const char* kDayKey = "PlayDay";
-constexpr const char* kExtraKey = "PlayExtraMinutes";
-constexpr const char* kSeenKey = "PlaySeenAt";
+constexpr const char* kLimitKey = children::kPlayLimitKey;
+constexpr const char* kPlayedKey = children::kPlayedKey;
+constexpr const char* kDayKey = children::kPlayDayKey;
+constexpr const char* kExtraKey = children::kPlayExtraKey;
+constexpr const char* kSeenKey = children::kPlaySeenKey;
 constexpr const char* kTickKey = "playTime";
 
 engine::UserDefault& store() { return *engine::UserDefault::getInstance(); }
@@ -175,6 +175,8 @@ void save() {
 }
 
 void forget() { counts().clear(); }
+
+void forgetChild(const children::Animal& child) { counts().erase(child.name); }
 
 }  // namespace PlayTime
 

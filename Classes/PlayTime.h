@@ -63,6 +63,8 @@ void giveExtraMinutes(const children::Animal& child);
 void save();
 // Forgets what is held in memory, as a new start of the game does (tests).
 void forget();
+// Forgets what is held of a child that was removed, unsaved: its values left the store with it.
+void forgetChild(const children::Animal& child);
 
 // The count and the rest, driven by the director's frames from now on (the application, at its
 // start, with the counts read afresh from the store): the current child's time counts, and once

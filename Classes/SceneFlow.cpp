@@ -42,6 +42,7 @@ constexpr Change kChanges[] = {
     to<PlayArea>(SceneChange::Loaded, false, false, 0.5f, kWhite),
     to<MainScreen>(SceneChange::Back, false, true, 0.5f, kBlack),
     to<LoadingScreen>(SceneChange::Reset, false, true, 0.1f, kWhite),
+    to<LoadingScreen>(SceneChange::ChildsPark, false, false, 0, kBlack),
     {SceneChange::Rest, &PlayArea::createSceneAtDusk, &typeid(PlayArea), false, false, 1.0f, kEvening},
 };
 

@@ -9,13 +9,14 @@
 #include <vector>
 
 enum class SceneChange {
-    Start,     // process start → splash, run as the first scene
-    Unpacked,  // splash → title screen, once the host has unpacked the archive
-    Play,      // title screen → loading screen, by the play button (tapped)
-    Loaded,    // loading screen → play area, fading through white
-    Back,      // play area → title screen, by the back button, fading through black (tapped)
-    Reset,     // play area → loading screen, by the reset button, fading through white (tapped)
-    Rest,      // title screen → the park at dusk, once play time is over, fading through the evening
+    Start,       // process start → splash, run as the first scene
+    Unpacked,    // splash → title screen, once the host has unpacked the archive
+    Play,        // title screen → loading screen, by the play button (tapped)
+    Loaded,      // loading screen → play area, fading through white
+    Back,        // play area → title screen, by the back button, fading through black (tapped)
+    Reset,       // play area → loading screen, by the reset button, fading through white (tapped)
+    ChildsPark,  // splash → loading screen in Unpacked's place when a launcher named a child
+    Rest,        // title screen → the park at dusk, once play time is over, fading through the evening
 };
 
 namespace SceneFlow {

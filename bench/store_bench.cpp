@@ -24,6 +24,7 @@
 
 #include <unistd.h>
 
+#include "children/Family.h"
 #include "engine/app/EngineSetup.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
@@ -147,6 +148,7 @@ int main(int argc, char** argv) {
     engine::FileUtils::getInstance()->setWritablePath((home / "data").string() + "/");
     if (!engine::startEngine("store-bench", engine::Size(1024, 768))) return 1;
     engine::Director::getInstance()->runWithScene(engine::Scene::create());
+    children::saveFamilyOnFirstStart();  // as the game's start does: the trees are the first child's
     for (int tree : kTrees) NativeInterface::SetHUEPercentage(tree, 0);
 
     std::printf("slider drag, %d frames, 3 tints in one save a frame, %d rounds (free, then held, in turns)\n", frames,

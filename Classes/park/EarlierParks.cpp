@@ -6,19 +6,19 @@
 #include <set>
 #include <system_error>
 
-#include "children/CurrentChild.h"
+#include "children/Family.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 
 namespace {
 
-constexpr const char* kNewestKey = "EarlierParks";
-constexpr const char* kVariantKey = "ItemNo%d";
-constexpr const char* kTintKey = "ItemNoHUE%d";
-constexpr const char* kSlotVariantKey = "EarlierPark%d.ItemNo%d";
-constexpr const char* kSlotTintKey = "EarlierPark%d.ItemNoHUE%d";
-constexpr const char* kSlotKeptAtKey = "EarlierPark%d.KeptAt";
+using children::kTintKey;
+using children::kVariantKey;
+constexpr const char* kNewestKey = children::kNewestEarlierParkKey;
+constexpr const char* kSlotVariantKey = children::kEarlierVariantKey;
+constexpr const char* kSlotTintKey = children::kEarlierTintKey;
+constexpr const char* kSlotKeptAtKey = children::kEarlierKeptAtKey;
 constexpr const char* kPicturePrefix = "earlier-park-";
 constexpr const char* kPictureSuffix = ".png";
 

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "children/Animals.h"
+#include "children/Family.h"
 #include "park/ItemCatalogue.h"
 
 // A park's design as the store holds it.
@@ -38,7 +38,7 @@ struct ParkDesign {
 
 namespace EarlierParks {
 
-constexpr int kMostKept = 10;
+constexpr int kMostKept = children::kMostEarlierParks;
 
 struct EarlierPark {
     int number = 0;

@@ -3,6 +3,7 @@
 #include "DesignFrame.h"
 #include "GameConstants.h"
 #include "Language.h"
+#include "children/Family.h"
 #include "effects/EffectHelpers.h"
 #include "engine/action/Actions.h"
 #include "engine/audio/AudioEngine.h"
@@ -13,6 +14,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "park/ChildCornerBadge.h"
 #include "park/HueManger.h"
 #include "park/PanZoomLayer.h"
 
@@ -20,6 +22,7 @@ namespace {
 
 // Set once the first-run help video has been shown on this installation.
 constexpr const char* kHelpShownKey = "ShowHInt";
+constexpr int kChildBadgeZ = 12;  // over the colour bar, under the picker
 
 }  // namespace
 
@@ -65,6 +68,7 @@ bool PlayArea::init() {
     createToolbar();
     arrangeToolbarByAgeGroup();
     createResetButton();
+    createChildBadge();
     layOutControls();
     createHelpVideo();
     ShowScroll(catalogue::categories().front().number);  // the closed picker holds the first category's column
@@ -98,6 +102,13 @@ void PlayArea::layOutControls() {
     controlScale = DesignFrame::ofWindow().controlScale(boxes);
     placePicker();
     placeToolbar();
+    if (childBadge) childBadge->place(controlScale);
+}
+
+void PlayArea::createChildBadge() {
+    if (children::family().size() < 2) return;
+    childBadge = ChildCornerBadge::create(children::currentChild());
+    addChild(childBadge, kChildBadgeZ);
 }
 
 void PlayArea::computeScreenFit() {

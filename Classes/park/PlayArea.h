@@ -19,8 +19,13 @@
 #include "park/ItemCatalogue.h"
 
 class DuskLayer;
+class ChildCornerBadge;
 class HueManger;
 class PanZoomLayer;
+
+namespace children {
+struct Animal;
+}
 
 namespace engine {
 class Event;
@@ -142,6 +147,7 @@ private:
     void computeScreenFit();
     // The control scale for the window's size, and every control at its place.
     void layOutControls();
+    void createChildBadge();
     void playBackgroundMusic();
     void createHueManagers();
     void createHelpVideo();
@@ -227,7 +233,8 @@ private:
     void closePickerAtOnce();
     // The steps of a save after the capture: the written picture goes to the host's gallery, and
     // the host's answer opens the celebration or leaves the error alone.
-    void pictureWritten(const std::string& path, bool written);
+    // The picture of `child`'s park.
+    void pictureWritten(const std::string& path, bool written, const children::Animal& child);
     // False while the host has not answered.
     bool takeGalleryAnswerOnce();
     void celebrateSavedPicture();
@@ -252,6 +259,8 @@ private:
     std::bitset<catalogue::kCategoryCount + 1> variantReported, hueReported;
     // The toolbar's, the picker's and the slider's, for the window's size.
     float controlScale = 1;
+    // The animal of the child whose park it is, in a home of two or more children.
+    ChildCornerBadge* childBadge = nullptr;
 
     int selectedCategory = 0;
     bool pickerOpen = false;

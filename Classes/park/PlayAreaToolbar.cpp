@@ -15,7 +15,7 @@
 #include "GameConstants.h"
 #include "Globals.h"
 #include "SceneFlow.h"
-#include "children/CurrentChild.h"
+#include "children/Family.h"
 #include "effects/EffectHelpers.h"
 #include "engine/action/Actions.h"
 #include "engine/action/Eases.h"
@@ -55,7 +55,6 @@ constexpr float kItemFadeSeconds = 0.1f;
 constexpr float kItemMoveSeconds = 0.5f;
 constexpr float kResetPulseSeconds = 0.2f;
 constexpr unsigned kPreviewOn = 1;  // the view toggle's selected index while the preview is on
-const char* const kPictureFile = "my_image.jpg";
 const char* const kGalleryAnswerKey = "galleryAnswer";
 
 // Delays of the items when the toolbar unfolds and folds.
@@ -283,19 +282,22 @@ void PlayArea::menuShareCallbackAndroid(engine::Ref*) {
     savingPicture = true;
     // The play area stays alive until the picture is written, also if the player has left it.
     engine::RefPtr<PlayArea> self(this);
-    picture->saveToFile(kPictureFile, [self](engine::RenderTexture*, const std::string& path, bool written) {
-        self->pictureWritten(path, written);
-    });
+    const children::Animal& child = children::currentChild();
+    picture->saveToFile(children::pictureFile(child),
+                        [self, &child](engine::RenderTexture*, const std::string& path, bool written) {
+                            self->pictureWritten(path, written, child);
+                        });
 }
 
-void PlayArea::pictureWritten(const std::string& path, bool written) {
+void PlayArea::pictureWritten(const std::string& path, bool written, const children::Animal& child) {
     if (!written) {
         savingPicture = false;
         tellPictureFailed();
         return;
     }
     engine::log("filepath : %s", path.c_str());
-    if (!NativeInterface::SaveImageToGallery() || !isRunning()) {
+    if (!NativeInterface::SaveImageToGallery(children::pictureFile(child), children::albumName(child)) ||
+        !isRunning()) {
         savingPicture = false;
         return;
     }

@@ -1,6 +1,7 @@
 #include "platform/NativeInterface.h"
 
 #include "Globals.h"
+#include "children/Family.h"
 #include "engine/base/Log.h"
 #include "engine/hostglue/HostGlue.h"
 #include "engine/locale/Catalogue.h"
@@ -16,6 +17,9 @@ namespace {
 const char* const kNoArgumentsString = "()Ljava/lang/String;";
 const char* const kStringArgumentVoid = "(Ljava/lang/String;)V";
 const char* const kNoArgumentsVoid = "()V";
+const char* const kTwoStringsVoid = "(Ljava/lang/String;Ljava/lang/String;)V";
+
+const char* const kSinglePicture = "my_image.jpg";
 
 const char* const kImageProblemMessage =
     N_("There is some problem in downloading the Image. Please try after some time.");
@@ -26,8 +30,8 @@ void callHost(const char* method, const char* signature, const std::vector<std::
     engine::HostGlue::getInstance()->callStaticVoid(method, signature, args);
 }
 
-std::string itemKey(int category) { return engine::stringFormat("ItemNo%d", category); }
-std::string hueKey(int category) { return engine::stringFormat("ItemNoHUE%d", category); }
+std::string itemKey(int category) { return children::currentChildKey(children::kVariantKey, category); }
+std::string hueKey(int category) { return children::currentChildKey(children::kTintKey, category); }
 
 }  // namespace
 
@@ -48,10 +52,13 @@ void NativeInterface::OpenURL(const std::string& link) {
     callHost("OpenURL", kStringArgumentVoid, {link});
 }
 
-bool NativeInterface::SaveImageToGallery() {
+bool NativeInterface::SaveImageToGallery(const std::string& picture, const std::string& child) {
     // Cleared first: a host may answer before the call returns.
     galleryAnswer = GalleryAnswer::Awaited;
-    return engine::HostGlue::getInstance()->callStaticVoid("saveImageToLibrary", kNoArgumentsVoid, {});
+    auto* host = engine::HostGlue::getInstance();
+    if (host->callStaticVoid("saveImageToLibrary", kTwoStringsVoid, {picture, child})) return true;
+    // A host that knows one park only copies "my_image.jpg": the first child's picture.
+    return picture == kSinglePicture && host->callStaticVoid("saveImageToLibrary", kNoArgumentsVoid, {});
 }
 
 int NativeInterface::GetItemNumber(int category) {

@@ -7,9 +7,9 @@
 
 #include "engine/platform/UserDefault.h"
 
-// Changes of the saved design that belong together (a category's variant over all its linked
-// categories, its tint over them, a reset of the whole park): saved as one, so the store holds
-// all of them or none of them, and while it cannot take them they wait together.
+// Changes of the current child's saved design that belong together (a category's variant over all
+// its linked categories, its tint over them, a reset of the whole park): saved as one, so the
+// store holds all of them or none of them, and while it cannot take them they wait together.
 class DesignChanges {
 public:
     DesignChanges& itemNumber(int category, int variant);
@@ -32,14 +32,18 @@ public:
     static void unzipResources(const std::string& password);
     static void hideMoreButton();
     static void OpenURL(const std::string& link);
-    // The host copies "my_image.jpg" from the writable folder into the photo gallery and answers
-    // through nativeImageDownloaded, at once or later. False when the host has no gallery (the
-    // method is missing): nothing was asked and no answer comes.
-    static bool SaveImageToGallery();
+    // The host copies `picture` (a file of the writable folder: the child's last picture,
+    // children::pictureFile) into the photo gallery under a name carrying `child` (its animal,
+    // children::albumName), and answers through nativeImageDownloaded, at once or later. A host
+    // that takes no names copies "my_image.jpg", so it is asked for that picture only. False when
+    // the host has no gallery for the picture (the method is missing): nothing was asked and no
+    // answer comes.
+    static bool SaveImageToGallery(const std::string& picture, const std::string& child);
 
-    // Saved design: "ItemNo%d" holds a category's variant, "ItemNoHUE%d" its hue percentage;
-    // absent keys read 0. Every write is flushed before the call returns; a change of several
-    // keys goes through DesignChanges.
+    // Saved design of the current child's park (children::currentChild): "ItemNo%d" holds a
+    // category's variant, "ItemNoHUE%d" its hue percentage, under the child's keys
+    // (children::childKey); absent keys read 0. Every write is flushed before the call returns; a
+    // change of several keys goes through DesignChanges.
     static int GetItemNumber(int category);
     static void SetItemNumber(int category, int variant);
     static float GetHUEPercentage(int category);

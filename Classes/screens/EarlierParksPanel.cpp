@@ -5,7 +5,7 @@
 #include "ChildLock.h"
 #include "DesignFrame.h"
 #include "SceneFlow.h"
-#include "children/CurrentChild.h"
+#include "children/Family.h"
 #include "effects/EffectHelpers.h"
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"

@@ -11,6 +11,7 @@
 #include "Globals.h"
 #include "SceneFlow.h"
 #include "SoundLevels.h"
+#include "children/Family.h"
 #include "effects/EffectHelpers.h"
 #include "engine/action/Actions.h"
 #include "engine/action/Eases.h"
@@ -23,6 +24,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "platform/NativeInterface.h"
+#include "screens/ChildChoice.h"
 #include "screens/PopUpScene.h"
 
 namespace {
@@ -70,6 +72,12 @@ constexpr float kPlayBob = 10;
 constexpr float kTitleRockDegrees = 2;
 // The title never shrinks below a quarter of the size the canvas would give it.
 constexpr float kSmallestTitleShare = 0.25f;
+// The children's animals: at most 260 design units a side at the controls' scale, bobbing as the
+// play button does, in the space below the title with a margin of 3 % of the window's shorter
+// side.
+constexpr float kBadgeSide = 260;
+constexpr float kChoiceMargin = 0.03f;
+constexpr int kChoiceZ = 5;
 constexpr float kWobbleDegrees = 12;
 constexpr float kWobbleStepSeconds = 0.08f;
 // The resting gate's sign: the lock dimmed as asleep, with a sleeping clock over its top-right
@@ -120,6 +128,7 @@ bool MainScreen::init() {
     buildRestSign();
     startAnimations();
     showToggleStates();
+    showChildren();
     return true;
 }
 
@@ -198,6 +207,7 @@ void MainScreen::onWindowResized(const engine::Size& windowSize) {
     layOut();
     placePictures();
     startIdleAnimations();
+    layOutChoice();
     Layer::onWindowResized(windowSize);
 }
 
@@ -217,6 +227,28 @@ void MainScreen::showRest() {
     _parents->setColor(resting ? kAsleep : engine::Color3B::WHITE);
     _restClock->setVisible(resting);
     _restSeconds->setString(resting ? engine::stringFormat("%d", GateRest::secondsLeft()) : "");
+}
+
+void MainScreen::showChildren() {
+    const std::vector<const children::Animal*> family = children::family();
+    if (_choice) _choice->removeFromParent();
+    _choice = nullptr;
+    _play->setVisible(family.size() < 2);
+    if (family.size() < 2) return;
+    _choice = ChildChoice::create(family);
+    addChild(_choice, kChoiceZ);
+    layOutChoice();
+}
+
+engine::Rect MainScreen::choiceArea() const {
+    const engine::Size& window = _frame.window();
+    const float margin = kChoiceMargin * std::min(window.width, window.height);
+    const float titleBottom = _frame.box(rockingBox(_title, kTitleRest), _titleScale).getMinY();
+    return engine::Rect(margin, margin, window.width - 2 * margin, titleBottom - 2 * margin);
+}
+
+void MainScreen::layOutChoice() {
+    if (_choice) _choice->layOut(choiceArea(), kBadgeSide * _controlScale, kPlayBob * _controlScale);
 }
 
 void MainScreen::showToggleStates() {
@@ -246,7 +278,9 @@ bool MainScreen::onTouchesBegan(engine::Touch* touch, engine::Event*) {
 
     if (hits(_title, _lastTouch, 1)) animateButton(_title, _titleScale);
 
-    if (hits(_play, _lastTouch, 1))
+    if (const children::Animal* child = _choice ? _choice->childAt(_lastTouch) : nullptr)
+        openParkOf(*child);
+    else if (!_choice && hits(_play, _lastTouch, 1))
         startGame();
     else if (hits(_age, _lastTouch, 1))
         switchAgeGroup();
@@ -271,6 +305,14 @@ void MainScreen::startGame() {
     playSoundEffect("btn_play.mp3");
     runPressPulse(_play);
     ScaleInOutEffectOnce(_play);
+    SceneFlow::goTo(SceneChange::Play);
+}
+
+void MainScreen::openParkOf(const children::Animal& child) {
+    children::chooseChild(child);
+    NativeInterface::hideMoreButton();
+    playSoundEffect("btn_play.mp3");
+    _choice->press(child);
     SceneFlow::goTo(SceneChange::Play);
 }
 

@@ -2,14 +2,21 @@
 // The title screen: the rocking title over the park with drifting wind, the bobbing play button,
 // the music, sound and age-group toggles and the button for parents that opens the parental gate.
 // While the gate rests, that button sleeps: dimmed, with a sleeping clock showing the seconds left.
-// While the gate or the settings screen behind it is open (a child tagged kPopupTag) the
-// screen ignores every touch.
+// In a home of two or more children the children's animals stand in the play button's place
+// (ChildChoice), and a tap on one opens that child's park. While the gate or the settings screen
+// behind it is open (a child tagged kPopupTag) the screen ignores every touch.
 
 #include <utility>
 #include <vector>
 
 #include "DesignFrame.h"
 #include "engine/scene/Layer.h"
+
+class ChildChoice;
+
+namespace children {
+struct Animal;
+}
 
 namespace engine {
 class Event;
@@ -44,6 +51,10 @@ public:
     // The sleeping clock on the button for parents, shown while the gate rests, and its seconds.
     engine::Sprite* restClock() const { return _restClock; }
     engine::Label* restSeconds() const { return _restSeconds; }
+    // The children's animals; nullptr in a home of one child, where the play button shows.
+    ChildChoice* childChoice() const { return _choice; }
+    // The play button or the children's animals, as the family is now.
+    void showChildren();
 
 private:
     MainScreen() = default;
@@ -65,7 +76,13 @@ private:
     // The lock's answer while the parental gate rests: a wobble and the click, no gate.
     void wobbleParentsButton();
 
+    // Below the resting title, where the play button stands: the window points the children's
+    // animals have.
+    engine::Rect choiceArea() const;
+    void layOutChoice();
+
     void startGame();
+    void openParkOf(const children::Animal& child);
     void switchAgeGroup();
     void openParentalGate();
     void switchMusic();
@@ -84,4 +101,5 @@ private:
     engine::Sprite* _age = nullptr;
     engine::Sprite* _restClock = nullptr;
     engine::Label* _restSeconds = nullptr;
+    ChildChoice* _choice = nullptr;
 };

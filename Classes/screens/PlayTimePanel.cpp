@@ -4,7 +4,7 @@
 
 #include "DesignFrame.h"
 #include "PlayTime.h"
-#include "children/CurrentChild.h"
+#include "children/Family.h"
 #include "effects/EffectHelpers.h"
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"

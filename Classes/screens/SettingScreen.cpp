@@ -6,6 +6,7 @@
 #include "DesignFrame.h"
 #include "GameConstants.h"
 #include "Language.h"
+#include "children/Animals.h"
 #include "effects/EffectHelpers.h"
 #include "engine/action/Actions.h"
 #include "engine/app/Application.h"
@@ -19,6 +20,7 @@
 #include "platform/GameServices.h"
 #include "platform/NativeInterface.h"
 #include "screens/EarlierParksPanel.h"
+#include "screens/FamilyPanel.h"
 #include "screens/LanguageList.h"
 #include "screens/PictureText.h"
 #include "screens/PlayTimePanel.h"
@@ -33,16 +35,17 @@ const char* const kHowToPlayVideo = "help_video.mp4";
 // Design points of the panel and its buttons; the panel stands in the middle of the window, as
 // large as fits up to its designed size (the close button over its corner), and larger in a larger
 // window. The lock and quit buttons stand in the panel's left column, the language button in its
-// right one under the how-to-play caption, each a little smaller than the others with its caption
-// right under it. The buttons of the grown-ups' own pages (earlier parks, play time) stand in a row
-// along the panel's foot, below the more-apps and rate captions, each caption beside its button.
+// right one under the how-to-play caption, the children's between the lock and how to play, each
+// a little smaller than the others with its caption right under it. The buttons of the grown-ups'
+// own pages (earlier parks, play time) stand in a row along the panel's foot, below the more-apps
+// and rate captions, each caption beside its button.
 struct ButtonPlace {
     float x, y, scale;  // scale: times the panel's
 };
 const engine::Vec2 kPanelCentre(512, 361);
 constexpr ButtonPlace kHowToPlayPlace{512, 418.5f, 1}, kRatePlace{512.5f, 317.5f, 1}, kMoreAppsPlace{415.5f, 317.5f, 1},
     kClosePlace{732.5f, 553, 1}, kLockPlace{318, 431, 0.8f}, kQuitPlace{318, 318, 0.8f}, kLanguagePlace{706, 318, 0.8f},
-    kEarlierParksPlace{300, 190, 0.55f}, kPlayTimePlace{470, 190, 0.55f};
+    kChildrenPlace{410, 431, 0.3f}, kEarlierParksPlace{300, 190, 0.55f}, kPlayTimePlace{470, 190, 0.55f};
 constexpr int kPageZOrder = kVideoLayerZOrder - 2;  // under the list of languages and the video
 constexpr float kCaptionGap = 1;                    // design units between a button's box and its caption's
 constexpr float kCaptionSize = 24;
@@ -118,11 +121,13 @@ bool SettingScreen::init() {
     _lock = createSprite(this, "btn_for_parent.png", engine::Vec2(), 0, 0);
     _quit = createSprite(this, "btn_back.png", engine::Vec2(), 0, 0);
     _language = createSprite(this, "btn_language.png", engine::Vec2(), 0, 0);
+    _children = createSprite(this, children::kAddChildPicture, engine::Vec2(), 0, 0);
     _earlierParks = createSprite(this, "btn_bring_back.png", engine::Vec2(), 0, 0);
     _playTime = createSprite(this, "btn_play_time.png", engine::Vec2(), 0, 0);
     _lockCaption = addCaption();
     _quitCaption = addCaption();
     _languageCaption = addCaption();
+    _childrenCaption = addCaption();
     _earlierParksCaption = addCaption();
     _playTimeCaption = addCaption();
     _heading = addPictureText(_panel, kHeadingText, kHeadingColour);
@@ -155,6 +160,8 @@ void SettingScreen::relabel() {
     _lockCaption->setString(engine::i18n::trc("button", ChildLock::isLocked() ? kUnlockText : kLockText));
     _quitCaption->setString(engine::i18n::trc("button", kQuitText));
     _languageCaption->setString(Language::nativeName(Language::current()));
+    // TRANSLATORS: the button that opens the page of the children, each known by an animal.
+    _childrenCaption->setString(engine::i18n::tr("Children"));
     _earlierParksCaption->setString(engine::i18n::tr(EarlierParksPanel::kTitleText));
     _playTimeCaption->setString(engine::i18n::tr(PlayTimePanel::kTitleText));
     _saveProblemLine->setString(saveProblemText());
@@ -169,7 +176,7 @@ void SettingScreen::onLanguageChanged() {
 void SettingScreen::onWindowResized(const engine::Size& windowSize) {
     setContentSize(windowSize);
     for (engine::Sprite* button :
-         {_howToPlay, _rate, _moreApps, _close, _lock, _quit, _language, _earlierParks, _playTime})
+         {_howToPlay, _rate, _moreApps, _close, _lock, _quit, _language, _children, _earlierParks, _playTime})
         button->stopAllActions();  // a pulse would end at the old scale
     placeNodes();
     if (_videoPlayer) placeVideoPlayer();
@@ -191,10 +198,9 @@ void SettingScreen::placeNodes() {
                                 {_rateCaption, kRateText}})
         placePictureText(label, place);
     const std::pair<engine::Node*, ButtonPlace> buttons[] = {
-        {_howToPlay, kHowToPlayPlace}, {_rate, kRatePlace},
-        {_moreApps, kMoreAppsPlace},   {_close, kClosePlace},
-        {_lock, kLockPlace},           {_quit, kQuitPlace},
-        {_language, kLanguagePlace},   {_earlierParks, kEarlierParksPlace},
+        {_howToPlay, kHowToPlayPlace}, {_rate, kRatePlace},         {_moreApps, kMoreAppsPlace},
+        {_close, kClosePlace},         {_lock, kLockPlace},         {_quit, kQuitPlace},
+        {_language, kLanguagePlace},   {_children, kChildrenPlace}, {_earlierParks, kEarlierParksPlace},
         {_playTime, kPlayTimePlace},
     };
     for (const auto& [button, at] : buttons) {
@@ -203,7 +209,8 @@ void SettingScreen::placeNodes() {
     }
     for (const auto& [caption, button, under] : {std::tuple{_lockCaption, _lock, kLockPlace},
                                                  {_quitCaption, _quit, kQuitPlace},
-                                                 {_languageCaption, _language, kLanguagePlace}}) {
+                                                 {_languageCaption, _language, kLanguagePlace},
+                                                 {_childrenCaption, _children, kChildrenPlace}}) {
         const float below = button->getContentSize().height * under.scale / 2 + kCaptionGap + kCaptionBox.height / 2;
         caption->setPosition(frame.place(panelPoint(under.x, under.y - below), _scale));
         caption->setScale(_scale);
@@ -253,7 +260,7 @@ void SettingScreen::runPressPulse(engine::Node* button, float placeScale) {
 }
 
 bool SettingScreen::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    if (showsLanguageList()) return true;
+    if (showsPageOverIt()) return true;
     const engine::Vec2 location = convertTouchToNodeSpace(touch);
     if (contains(_close, location)) {
         playSoundEffect("btn.mp3");
@@ -283,6 +290,7 @@ bool SettingScreen::onTouchBegan(engine::Touch* touch, engine::Event*) {
         if (engine::Application* application = engine::Application::getInstance()) application->quit();
     }
     if (contains(_language, location) && _language->getNumberOfRunningActions() == 0) openLanguageList();
+    if (contains(_children, location) && _children->getNumberOfRunningActions() == 0) openFamilyPanel();
     if (contains(_earlierParks, location))
         openPage(_earlierParks, kEarlierParksPlace.scale, EarlierParksPanel::create());
     if (contains(_playTime, location)) openPage(_playTime, kPlayTimePlace.scale, PlayTimePanel::create());
@@ -295,12 +303,23 @@ void SettingScreen::openPage(engine::Sprite* button, float placeScale, engine::L
     if (page) addChild(page, kPageZOrder);
 }
 
-bool SettingScreen::showsLanguageList() const { return getChildByTag(LanguageList::kTag) != nullptr; }
+bool SettingScreen::showsPageOverIt() const {
+    return getChildByTag(LanguageList::kTag) != nullptr || getChildByTag(FamilyPanel::kTag) != nullptr;
+}
 
 void SettingScreen::openLanguageList() {
     playSoundEffect("btn.mp3");
     runPressPulse(_language, kLanguagePlace.scale);
     if (LanguageList* list = LanguageList::create()) addChild(list, kVideoLayerZOrder - 1, LanguageList::kTag);
+    playSoundEffect("popup_in.mp3");
+}
+
+// The page is told which screen the panel lies over: the title shows the family's changes at once.
+void SettingScreen::openFamilyPanel() {
+    playSoundEffect("btn.mp3");
+    runPressPulse(_children, kChildrenPlace.scale);
+    if (FamilyPanel* family = FamilyPanel::create(dynamic_cast<engine::Layer*>(getParent())))
+        addChild(family, kVideoLayerZOrder - 1, FamilyPanel::kTag);
     playSoundEffect("popup_in.mp3");
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // The grown-ups' panel behind the parental gate: the how-to-play video, the review prompt, the
-// maker's other apps, the child lock, quitting the game, the language, the pages of earlier parks
-// and of play time, and close. Its buttons are tested independently: a tap where two overlap
-// triggers both, in the order close, rate, more apps, how-to-play, lock, quit, language, earlier
-// parks, play time. For a language written from right to left the panel is mirrored.
+// maker's other apps, the child lock, quitting the game, the language, the children (their own
+// page, FamilyPanel), the pages of earlier parks and of play time, and close. Its buttons are
+// tested independently: a tap where two overlap triggers both, in the order close, rate, more
+// apps, how-to-play, lock, quit, language, children, earlier parks, play time. For a language written from right to
+// left the panel is mirrored.
 
 #include <vector>
 
@@ -45,18 +46,21 @@ public:
     engine::Label* lockCaption() const { return _lockCaption; }
     // Ends the game.
     engine::Sprite* quitButton() const { return _quit; }
-    // Open the pages of earlier parks (EarlierParksPanel) and of play time (PlayTimePanel).
-    engine::Sprite* earlierParksButton() const { return _earlierParks; }
-    engine::Sprite* playTimeButton() const { return _playTime; }
     // Opens the list of languages; its caption is the current language's own name.
     engine::Sprite* languageButton() const { return _language; }
     engine::Label* languageCaption() const { return _languageCaption; }
+    // Opens the children's page over the panel.
+    engine::Sprite* childrenButton() const { return _children; }
+    // Open the pages of earlier parks (EarlierParksPanel) and of play time (PlayTimePanel).
+    engine::Sprite* earlierParksButton() const { return _earlierParks; }
+    engine::Sprite* playTimeButton() const { return _playTime; }
     // The panel's heading and the captions of how-to-play, more apps and rate, on its picture.
     engine::Label* heading() const { return _heading; }
     // Every text of the panel: the heading, the captions and the line about saving.
     std::vector<engine::Label*> texts() const {
-        return {_heading,     _howToPlayCaption, _moreAppsCaption,     _rateCaption,     _lockCaption,
-                _quitCaption, _languageCaption,  _earlierParksCaption, _playTimeCaption, _saveProblemLine};
+        return {_heading,        _howToPlayCaption, _moreAppsCaption, _rateCaption,         _lockCaption,
+                _quitCaption,    _languageCaption,  _childrenCaption, _earlierParksCaption, _playTimeCaption,
+                _saveProblemLine};
     }
     // Parked far off-screen while no video plays.
     engine::Layer* videoBackdrop() const { return _videoLayer; }
@@ -73,16 +77,18 @@ private:
     engine::Label* addCaption();
     // Every text in the current language.
     void relabel();
-    bool showsLanguageList() const;
+    // While the list of languages or the children's page is open, the panel takes no touch.
+    bool showsPageOverIt() const;
     void openLanguageList();
+    void openFamilyPanel();
+    // A page of its own over the panel, which takes every touch until it closes.
+    void openPage(engine::Sprite* button, float placeScale, engine::Layer* page);
     // Every picture and button at its place and scale for the window's size.
     void placeNodes();
     void placeVideoPlayer();
     // 1.1 times the button's scale and back, 0.2 s each; `placeScale` is its scale in the panel's.
     void runPressPulse(engine::Node* button, float placeScale);
     void switchChildLock();
-    // A page of its own over the panel, which takes every touch until it closes.
-    void openPage(engine::Sprite* button, float placeScale, engine::Layer* page);
     void videoEventCallback(engine::Ref* sender, engine::ui::VideoPlayer::EventType event);
     void addSaveProblemLine(engine::Sprite* background);
 
@@ -98,6 +104,8 @@ private:
     engine::Label* _quitCaption = nullptr;
     engine::Sprite* _language = nullptr;
     engine::Label* _languageCaption = nullptr;
+    engine::Sprite* _children = nullptr;
+    engine::Label* _childrenCaption = nullptr;
     engine::Sprite* _earlierParks = nullptr;
     engine::Sprite* _playTime = nullptr;
     engine::Label* _earlierParksCaption = nullptr;

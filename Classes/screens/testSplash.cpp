@@ -6,6 +6,7 @@
 #include "GameConstants.h"
 #include "Globals.h"
 #include "SceneFlow.h"
+#include "children/Family.h"
 #include "engine/base/Log.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Director.h"
@@ -125,5 +126,5 @@ void testSplash::RedirectLevel(float) {
             0.2f, "redirectAfterPopup");
         return;
     }
-    SceneFlow::goTo(SceneChange::Unpacked);
+    SceneFlow::goTo(children::takeParkAtStart() ? SceneChange::ChildsPark : SceneChange::Unpacked);
 }

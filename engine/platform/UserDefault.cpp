@@ -41,6 +41,7 @@ const char* const kSelect = "SELECT kind, value FROM defaults WHERE key = ?1";
 const char* const kUpsert =
     "INSERT INTO defaults(key, kind, value) VALUES(?1, ?2, ?3) "
     "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
+const char* const kDelete = "DELETE FROM defaults WHERE key = ?1";
 
 std::timed_mutex instanceMutex;
 // Set for good when the process is about to end at once: no wait for a busy store lasts then.
@@ -274,7 +275,8 @@ public:
     };
 
     ~Database() {
-        for (sqlite3_stmt* statement : {_select, _upsert, _begin, _commit, _rollback}) sqlite3_finalize(statement);
+        for (sqlite3_stmt* statement : {_select, _upsert, _delete, _begin, _commit, _rollback})
+            sqlite3_finalize(statement);
         sqlite3_close(_db);
         if (_folder >= 0) ::close(_folder);
     }
@@ -318,11 +320,8 @@ public:
                     continue;
                 }
             }
-            sqlite3_bind_text(_upsert, 1, entry->first.c_str(), -1, SQLITE_STATIC);
-            sqlite3_bind_int(_upsert, 2, entry->second.value.kind);
-            sqlite3_bind_int64(_upsert, 3, entry->second.value.bits);
-            rc = step(_upsert);
-            sqlite3_clear_bindings(_upsert);
+            rc =
+                entry->second.value.kind == kNoValue ? remove(entry->first) : upsert(entry->first, entry->second.value);
         }
         if (rc == SQLITE_DONE) rc = step(_commit);
         if (rc == SQLITE_DONE) return true;
@@ -356,6 +355,22 @@ private:
     int step(sqlite3_stmt* statement) {
         int rc = sqlite3_step(statement);
         sqlite3_reset(statement);
+        return rc;
+    }
+
+    int upsert(const std::string& key, const Value& value) {
+        sqlite3_bind_text(_upsert, 1, key.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_int(_upsert, 2, value.kind);
+        sqlite3_bind_int64(_upsert, 3, value.bits);
+        const int rc = step(_upsert);
+        sqlite3_clear_bindings(_upsert);
+        return rc;
+    }
+
+    int remove(const std::string& key) {
+        sqlite3_bind_text(_delete, 1, key.c_str(), -1, SQLITE_STATIC);
+        const int rc = step(_delete);
+        sqlite3_clear_bindings(_delete);
         return rc;
     }
 
@@ -484,15 +499,18 @@ private:
 
     // A table of the same name but another shape cannot be read: the store counts as damaged.
     Result prepareStatements(bool hasTable, bool writable) {
-        for (sqlite3_stmt** statement : {&_select, &_upsert, &_begin, &_commit, &_rollback}) {
+        for (sqlite3_stmt** statement : {&_select, &_upsert, &_delete, &_begin, &_commit, &_rollback}) {
             sqlite3_finalize(*statement);
             *statement = nullptr;
         }
         int rc = SQLITE_OK;
         if (hasTable) rc = sqlite3_prepare_v2(_db, kSelect, -1, &_select, nullptr);
         if (rc == SQLITE_OK && writable) {
-            const std::pair<const char*, sqlite3_stmt**> statements[] = {
-                {kUpsert, &_upsert}, {"BEGIN IMMEDIATE", &_begin}, {"COMMIT", &_commit}, {"ROLLBACK", &_rollback}};
+            const std::pair<const char*, sqlite3_stmt**> statements[] = {{kUpsert, &_upsert},
+                                                                         {kDelete, &_delete},
+                                                                         {"BEGIN IMMEDIATE", &_begin},
+                                                                         {"COMMIT", &_commit},
+                                                                         {"ROLLBACK", &_rollback}};
             for (const auto& [sql, statement] : statements)
                 if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(_db, sql, -1, statement, nullptr);
         }
@@ -509,6 +527,7 @@ private:
     sqlite3* _db = nullptr;
     sqlite3_stmt* _select = nullptr;
     sqlite3_stmt* _upsert = nullptr;
+    sqlite3_stmt* _delete = nullptr;
     sqlite3_stmt* _begin = nullptr;
     sqlite3_stmt* _commit = nullptr;
     sqlite3_stmt* _rollback = nullptr;
@@ -880,6 +899,8 @@ UserDefault::Changes& UserDefault::Changes::setInteger(const char* key, int valu
 UserDefault::Changes& UserDefault::Changes::setFloat(const char* key, float value) {
     return set(key, kFloat, floatBits(value));
 }
+
+UserDefault::Changes& UserDefault::Changes::remove(const char* key) { return set(key, kNoValue, 0); }
 
 bool UserDefault::getBoolForKey(const char* key, bool defaultValue) {
     long long value;

@@ -46,12 +46,14 @@ class UserDefault final {
 
 public:
     // Keys that change as one: UserDefault::save puts all of them on storage in one transaction,
-    // or keeps all of them waiting.
+    // or keeps all of them waiting. A change sets a key or removes it.
     class Changes {
     public:
         Changes& setBool(const char* key, bool value);
         Changes& setInteger(const char* key, int value);
         Changes& setFloat(const char* key, float value);
+        // The key goes from the store; until then it reads as absent.
+        Changes& remove(const char* key);
 
     private:
         friend class UserDefault;

@@ -120,7 +120,7 @@ bool parseChange(const std::string& line, WaitingChange* change) {
     if (!nextField(line, &at, &kind) || !nextField(line, &at, &value) || !nextField(line, &at, &kindBefore) ||
         !nextField(line, &at, &valueBefore))
         return false;
-    if (!kindNamed(kind, &change->kind) || change->kind == kNoValue || change->kind == kUnknown) return false;
+    if (!kindNamed(kind, &change->kind) || change->kind == kUnknown) return false;
     if (!kindNamed(kindBefore, &change->kindBefore)) return false;
     if (!parseNumber(value, &change->value) || !fitsKind(change->kind, change->value)) return false;
     if (!parseNumber(valueBefore, &change->valueBefore) || !fitsKind(change->kindBefore, change->valueBefore))

@@ -7,22 +7,24 @@
 //   verdalo waiting changes 1
 //   i 4 i 1 ItemNo28
 //   f 1109393408 none 0 ItemNoHUE28
-//   end 2 5d3f9a01
+//   none 0 i 3 bear.ItemNo5
+//   end 3 5d3f9a01
 //
-// Each change: its kind and value, then what the store held for the key when the change had to
-// wait (kind and value, "none 0" for no value, "any 0" when that could not be read), then the key,
-// which is the rest of the line. Kinds: b (bool, 0 or 1), i (integer, 32 bits with a sign), f
-// (float, its 32 bits as an unsigned number, so every value comes back exactly). In the key, '%'
-// and the bytes below 0x20 and 0x7f are written as %XX (upper-case hex digits). Numbers are plain
-// decimals without leading zeros. Only a file of exactly this form is read; anything else is
-// damaged.
+// Each change: its kind and value ("none 0": the key is removed), then what the store held for the
+// key when the change had to wait (kind and value, "none 0" for no value, "any 0" when that could
+// not be read), then the key, which is the rest of the line. Kinds: b (bool, 0 or 1), i (integer,
+// 32 bits with a sign), f (float, its 32 bits as an unsigned number, so every value comes back
+// exactly). In the key, '%' and the bytes below 0x20 and 0x7f are written as %XX (upper-case hex
+// digits). Numbers are plain decimals without leading zeros. Only a file of exactly this form is
+// read; anything else is damaged.
 
 #include <string>
 #include <vector>
 
 namespace engine {
 
-// The type of a stored value. kNoValue and kUnknown only say what a key held before a change.
+// The type of a stored value. kNoValue as a change removes the key; kUnknown only says what a key
+// held before a change.
 enum ValueKind : int { kNoValue = 0, kBool = 1, kInteger = 2, kFloat = 3, kUnknown = 4 };
 
 struct WaitingChange {

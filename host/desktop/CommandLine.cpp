@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 
+#include "children/Animals.h"
 #include "engine/locale/Languages.h"
 
 namespace desktop {
@@ -83,9 +84,22 @@ const std::vector<Flag>& flags() {
              o.script = v;
              return !v.empty();
          }},
+        {"--child", true,
+         [](const std::string& v, Options& o) {
+             o.child = v;
+             return children::findAnimal(v) != nullptr;
+         }},
     };
     return table;
 }
+
+// Flags whose values "help" lists, in a value's place.
+struct Listing {
+    const char* flag;
+    CommandLine::Action action;
+};
+const Listing kListings[] = {{"--lang", CommandLine::Action::Languages},
+                             {"--child", CommandLine::Action::ListChildren}};
 
 CommandLine failure(std::string error) {
     CommandLine result;
@@ -108,9 +122,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             result.action = CommandLine::Action::Version;
             return result;
         }
-        if (argument == "--lang" && i + 1 < arguments.size() && arguments[i + 1] == "help") {
-            result.action = CommandLine::Action::Languages;
-            return result;
+        for (const Listing& listing : kListings) {
+            if (argument == listing.flag && i + 1 < arguments.size() && arguments[i + 1] == "help") {
+                result.action = listing.action;
+                return result;
+            }
         }
         const Flag* flag = nullptr;
         for (const Flag& candidate : flags())
@@ -131,12 +147,15 @@ CommandLine parseCommandLine(int argc, char** argv) {
 }
 
 std::string usageText() {
-    return "usage: verdalo [--fullscreen | --windowed] [--lock] [--size WxH] [--offscreen] [--fast] [--frames N]\n"
-           "               [--script FILE] [--seed N] [--lang CODE | --lang help] [--help] [--version]\n"
+    return "usage: verdalo [--fullscreen | --windowed] [--lock] [--child ANIMAL | --child help]\n"
+           "               [--size WxH] [--offscreen] [--fast] [--frames N] [--script FILE] [--seed N]\n"
+           "               [--lang CODE | --lang help] [--help] [--version]\n"
            "  --fullscreen   full screen at the desktop's resolution (F11 switches; the choice is kept)\n"
            "  --windowed     in a window (the default the first time)\n"
            "  --lock         turn the child lock on: full screen, the desktop's keys held, closing\n"
            "                 asks the grown-ups' question (unlock in the grown-ups' panel)\n"
+           "  --child ANIMAL open the park of the child who is this animal at once (a menu entry per\n"
+           "                 child); --child help names the animals and the children here\n"
            "  --size WxH     window size in pixels (default 1024x768; 320x240 to 7680x4320)\n"
            "  --offscreen    draw without a window (SDL's offscreen driver)\n"
            "  --fast         step frames back to back with a fixed 1/60 s instead of real time\n"

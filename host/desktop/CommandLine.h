@@ -20,14 +20,16 @@ struct Options {
     // --fullscreen or --windowed, whichever comes last; none: as the game was left last time.
     std::optional<bool> fullscreen;
     bool lock = false;  // the child lock goes on (and stays on until a grown-up unlocks it)
+    std::string child;  // --child: the animal whose park opens at once; "" for the title
     // --lang CODE: the game's language ("fr", "pt_BR"; "en" for English), also kept as the
     // grown-ups' choice; "" follows the stored choice, then the environment.
     std::string language;
 };
 
 struct CommandLine {
-    // Languages: `--lang help`, the list of the game's languages.
-    enum class Action { Run, Help, Version, Languages, Error };
+    // Languages: `--lang help`, the list of the game's languages. ListChildren: `--child help`,
+    // the animals a child can be and the children of this home.
+    enum class Action { Run, Help, Version, Languages, ListChildren, Error };
     Action action = Action::Run;
     Options options;
     std::string error;  // for Error: one line naming the flag or value

@@ -23,8 +23,6 @@ namespace desktop {
 
 namespace {
 
-const char* const kPictureName = "my_image.jpg";
-
 std::string missingArchiveReason() {
     std::string places;
     for (const auto& candidate : archiveCandidates()) places += (places.empty() ? "" : " or ") + candidate;
@@ -119,11 +117,14 @@ public:
     void registerInto(engine::InProcessHostGlue& glue) {
         glue.registerString("getCashPath", "()Ljava/lang/String;", [](const auto&) { return engine::cacheFolder(); });
         glue.registerVoid("unzipResources", "(Ljava/lang/String;)V",
-                          [this](const auto& args) { unzipResources(firstOf(args)); });
+                          [this](const auto& args) { unzipResources(argumentAt(args, 0)); });
         // The desktop window shows no overlay button of the host.
         glue.registerVoid("hideMoreButton", "()V", [](const auto&) {});
-        glue.registerVoid("OpenURL", "(Ljava/lang/String;)V", [this](const auto& args) { openLink(firstOf(args)); });
-        glue.registerVoid("saveImageToLibrary", "()V", [this](const auto&) { savePicture(); });
+        glue.registerVoid("OpenURL", "(Ljava/lang/String;)V",
+                          [this](const auto& args) { openLink(argumentAt(args, 0)); });
+        // The picture's file in the writable folder and the child whose park it shows.
+        glue.registerVoid("saveImageToLibrary", "(Ljava/lang/String;Ljava/lang/String;)V",
+                          [this](const auto& args) { savePicture(argumentAt(args, 0), argumentAt(args, 1)); });
     }
 
     std::shared_ptr<engine::FileRepairer> repairer() const { return _cache; }
@@ -135,8 +136,8 @@ public:
     }
 
 private:
-    static std::string firstOf(const std::vector<std::string>& args) {
-        return args.empty() ? std::string() : args.front();
+    static std::string argumentAt(const std::vector<std::string>& args, size_t index) {
+        return index < args.size() ? args[index] : std::string();
     }
 
     void unzipResources(const std::string& password) {
@@ -182,9 +183,14 @@ private:
         if (helper.joinable()) _helpers.push_back(std::move(helper));
     }
 
-    void savePicture() {
-        PictureCopy copy =
-            copyPictureToFolder(writableFolder() + kPictureName, engine::picturesFolder(), std::time(nullptr));
+    // Only a file of the writable folder itself is read: a name with a slash or a leading dot is
+    // refused.
+    void savePicture(const std::string& pictureName, const std::string& child) {
+        const bool plainName =
+            !pictureName.empty() && pictureName[0] != '.' && pictureName.find('/') == std::string::npos;
+        PictureCopy copy = plainName ? copyPictureToFolder(writableFolder() + pictureName, engine::picturesFolder(),
+                                                           std::time(nullptr), child)
+                                     : PictureCopy{false, {}, "'" + pictureName + "' is no picture of the game's"};
         if (copy.success)
             engine::log("saveImageToLibrary: saved %s", copy.path.c_str());
         else

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +21,7 @@ namespace {
 const char* const kAlbumName = "Verdalo";
 // Enough for a child pressing save all through one second.
 constexpr int kMaxPicturesPerSecond = 1000;
+constexpr size_t kMostChildNameBytes = 32;
 
 bool readWholeFile(const std::string& path, std::vector<char>& data) {
     FILE* file = engine::openRegularFile(path);
@@ -32,12 +34,17 @@ bool readWholeFile(const std::string& path, std::vector<char>& data) {
     return whole;
 }
 
-std::string pictureStem(std::time_t when) {
+std::string pictureStem(std::time_t when, const std::string& child) {
     std::tm local{};
     localtime_r(&when, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    return std::string("verdalo-") + stamp;
+    return "verdalo-" + (child.empty() ? std::string() : child + "-") + stamp;
+}
+
+bool isChildName(const std::string& child) {
+    return child.size() <= kMostChildNameBytes &&
+           std::all_of(child.begin(), child.end(), [](char c) { return c >= 'a' && c <= 'z'; });
 }
 
 std::string pictureName(const std::string& stem, int number) {
@@ -77,14 +84,16 @@ int openAlbum(const std::string& picturesFolder, std::string& reason) {
 
 }  // namespace
 
-PictureCopy copyPictureToFolder(const std::string& source, const std::string& picturesFolder, std::time_t when) {
+PictureCopy copyPictureToFolder(const std::string& source, const std::string& picturesFolder, std::time_t when,
+                                const std::string& child) {
+    if (!isChildName(child)) return failure("'" + child + "' is no child's name");
     std::vector<char> data;
     if (!readWholeFile(source, data)) return failure("cannot read " + source);
 
     std::string album = albumFolder(picturesFolder), reason;
     const int albumFd = openAlbum(picturesFolder, reason);
     if (albumFd < 0) return failure(reason);
-    std::string stem = pictureStem(when);
+    std::string stem = pictureStem(when, child);
     engine::AtomicFile picture(albumFd, album, stem + ".jpg");
     close(albumFd);
     if (!picture.write(data.data(), data.size())) return failure("cannot write in " + album + ": " + picture.error());

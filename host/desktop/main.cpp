@@ -15,6 +15,7 @@
 #include "FramePacer.h"
 #include "Language.h"
 #include "StopSignals.h"
+#include "children/Family.h"
 #include "engine/app/EngineSetup.h"
 #include "engine/app/ScriptRunner.h"
 #include "engine/app/TouchInput.h"
@@ -162,6 +163,25 @@ void handleEvent(const engine::ViewEvent& event, engine::TouchInput& input, floa
     }
 }
 
+// `--child help`: every animal a child can be, one a line, the children of this home marked.
+int listChildren() {
+    for (const children::Animal& animal : children::animals())
+        std::printf("%s%s\n", animal.name, children::isChild(animal) ? " (a child here)" : "");
+    return 0;
+}
+
+// `--child ANIMAL`: the park opens at once when the animal is a child here; otherwise the title lets
+// a child choose, as it does for a menu entry of a child who was removed.
+void openParkOfChild(const std::string& name) {
+    const children::Animal* child = children::findAnimal(name);
+    if (!child) return;
+    if (children::isChild(*child)) {
+        children::openParkAtStart(*child);
+        return;
+    }
+    std::fprintf(stderr, "verdalo: no child here is the %s (any more); the title shows the children\n", child->name);
+}
+
 // A script's picture of the frame just drawn. The path is the script author's to choose, links in
 // its folders too, but only a regular file is ever replaced: false when something else stands at
 // the path (a device node, a fifo, a folder, a symbolic link), which stays as it is.
@@ -187,6 +207,7 @@ int main(int argc, char** argv) {
     case desktop::CommandLine::Action::Error:
         std::fprintf(stderr, "%s\n%s", commandLine.error.c_str(), desktop::usageText().c_str());
         return 2;
+    case desktop::CommandLine::Action::ListChildren: return listChildren();
     case desktop::CommandLine::Action::Run: break;
     }
     // First, before any thread starts: every thread takes the block of the stop signals along.
@@ -214,6 +235,7 @@ int main(int argc, char** argv) {
     Language::start(desktop::localeDirectory(), options.language);
     if (options.fullscreen) rememberFullscreen(*options.fullscreen);
     if (options.lock) ChildLock::setLocked(true);
+    if (!options.child.empty()) openParkOfChild(options.child);
     WindowControl window(rememberedFullscreen(), ChildLock::isLocked());
     ChildLock::setListener([&window](bool locked) { window.setLocked(locked); });
 

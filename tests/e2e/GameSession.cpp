@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "ArchiveUnpacker.h"
+#include "children/Family.h"
 #include "engine/base/Log.h"
 #include "engine/platform/UserDefault.h"
 #include "support/Harness.h"
@@ -279,6 +280,8 @@ void writeStore(const std::string& storeFile, const StoredDesign& design) {
         if (design.hue[c] != 0) store->setFloatForKey(engine::stringFormat("ItemNoHUE%d", c).c_str(), design.hue[c]);
     }
     store->setBoolForKey("ShowHInt", design.helpShown);
+    // The earlier visit's first start wrote its one child down.
+    children::saveFamilyOnFirstStart();
     store->flush();
     engine::UserDefault::destroyInstance();
     engine::UserDefault::setStorePath("");

@@ -145,7 +145,8 @@ struct StoredDesign {
     bool fullScreen = false;  // "FullScreen": the player's last choice of full screen
 };
 StoredDesign readStore(const std::string& storeFile);
-// Writes into a store file before the game starts, as an earlier visit would have.
+// Writes into a store file before the game starts, as an earlier visit would have (its first
+// start wrote the family of one child down).
 void writeStore(const std::string& storeFile, const StoredDesign& design);
 
 engine::Image loadShot(const std::string& file);

@@ -78,7 +78,13 @@ TEST_P(BinaryCommandLine, AnswersAsItsUsageSays) {
 }
 
 const CommandCase kCommandCases[] = {
-    {"help", {"--help"}, 0, "usage: verdalo [--fullscreen | --windowed] [--lock] [--size WxH]", ""},
+    {"help",
+     {"--help"},
+     0,
+     "usage: verdalo [--fullscreen | --windowed] [--lock] [--child ANIMAL | --child help]\n",
+     ""},
+    {"child_help", {"--child", "help"}, 0, "fox (a child here)\nbear\nrabbit\n", ""},
+    {"child_no_animal", {"--child", "dog"}, 2, "", "verdalo: bad value 'dog' for --child\n"},
     {"version", {"--version"}, 0, "verdalo 0.1.0\n", ""},
     {"unknown_flag", {"--fullscreem"}, 2, "", "verdalo: unknown option '--fullscreem'\n"},
     {"lock_takes_no_value", {"--lock", "yes"}, 2, "", "verdalo: unknown option 'yes'\n"},

@@ -11,7 +11,7 @@
 #include "DesignFrame.h"
 #include "GameConstants.h"
 #include "ParkRehearsal.h"
-#include "children/CurrentChild.h"
+#include "children/Family.h"
 #include "engine/base/Random.h"
 #include "engine/scene/Label.h"
 #include "park/EarlierParks.h"

@@ -13,8 +13,7 @@
 #include "DesignFrame.h"
 #include "GameConstants.h"
 #include "GameSession.h"
-#include "engine/base/Random.h"
-#include "engine/scene/Label.h"
+#include "GateRehearsal.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "screens/MainScreen.h"
@@ -68,13 +67,6 @@ ShellPoints shellPoints() {
     settings->removeFromParent();
     harness.step();
     return points;
-}
-
-// The keys that type a number of one or two digits (the 0 key is button 10).
-std::vector<int> keysFor(int answer) {
-    auto key = [](int digit) { return digit == 0 ? 10 : digit; };
-    if (answer < 10) return {key(answer)};
-    return {key(answer / 10), key(answer % 10)};
 }
 
 void expectClean(const e2e::GameRun& run) {
@@ -142,24 +134,10 @@ TEST(FirstLaunch, UnpacksShowsTheTitlePlaysTheHelpVideoToItsEndAndOpensThePark) 
     EXPECT_GT(mainColourIn(parkShot, backButton, "btn_back.png"), 300);
 }
 
-// The gate's answer after the shared random generator was seeded as the runner seeds it: the
-// question is the first thing in a session that draws from it.
-int gateAnswerForSeed(uint32_t seed) {
-    testing_support::Harness harness(e2e::kWindow, seed);
-    engine::Scene* scene = engine::Scene::create();
-    harness.run(scene);
-    engine::seedRandom(seed);
-    PopUpScene* gate = PopUpScene::create();
-    scene->addChild(gate);
-    const int a = std::stoi(gate->firstOperandLabel()->getString());
-    const int b = std::stoi(gate->secondOperandLabel()->getString());
-    return gate->operatorLabel()->getString() == "+" ? a + b : a * b;
-}
-
 TEST(GrownUpsArea, GateWrongThenRightSettingsHowToPlayVideoAndClose) {
     constexpr uint32_t kSeed = 20240611;
     const ShellPoints points = shellPoints();
-    const int answer = gateAnswerForSeed(kSeed);
+    const int answer = e2e::gateAnswerForSeed(kSeed);
     e2e::SessionHome home;
     home.useUnpackedArchive();
     const std::string gate = home.file("gate.png"), wrong = home.file("wrong.png"),
@@ -170,7 +148,7 @@ TEST(GrownUpsArea, GateWrongThenRightSettingsHowToPlayVideoAndClose) {
     script.waitForTitle().tap(points.parents).wait(0.7f).shot(gate);
     // Wrong: 1 (the smallest answer is 4). The gate shakes for 1 s and clears the entry.
     script.tap(points.keys[1]).wait(0.5f).tap(points.keys[PopUpScene::kSubmitTag]).wait(1.5f).shot(wrong);
-    for (int key : keysFor(answer)) script.tap(points.keys[key]).wait(0.5f);
+    for (int key : e2e::keysFor(answer)) script.tap(points.keys[key]).wait(0.5f);
     script.tap(points.keys[PopUpScene::kSubmitTag]).wait(0.8f).shot(settings);
     // The 16 s how-to-play video, then the settings again; close; the title answers its play button.
     script.tap(points.howToPlay).wait(5).shot(video).wait(14).shot(afterVideo);

@@ -76,14 +76,14 @@ TEST_F(GameOnDesktopHostTest, TheUnpackingReportSetsTheFlagTheSplashWatches) {
 
 TEST_F(GameOnDesktopHostTest, OnlyAFailedPictureCopyShowsTheMessageBox) {
     startHost();
-    EXPECT_TRUE(NativeInterface::SaveImageToGallery());
+    EXPECT_TRUE(NativeInterface::SaveImageToGallery("my_image.jpg", "fox"));
     using Box = std::pair<std::string, std::string>;
     EXPECT_EQ(boxes, (std::vector<Box>{{kImageProblem, ""}})) << "no picture to copy";
     EXPECT_EQ(takeGalleryAnswer(), GalleryAnswer::Failed);
     EXPECT_EQ(takeGalleryAnswer(), GalleryAnswer::Awaited) << "an answer is taken once";
 
     desktop_testing::writeFile(root.file("writable/my_image.jpg"), "the park");
-    EXPECT_TRUE(NativeInterface::SaveImageToGallery());
+    EXPECT_TRUE(NativeInterface::SaveImageToGallery("my_image.jpg", "fox"));
     EXPECT_EQ(takeGalleryAnswer(), GalleryAnswer::Copied);
     EXPECT_EQ(boxes.size(), 1u);
     EXPECT_EQ(desktop_testing::filesBelow(root.file("home/Pictures/Verdalo")).size(), 1u);

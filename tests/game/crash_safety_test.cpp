@@ -2,9 +2,12 @@
 // a child process writes hue changes through the game's own saved-design calls and reports each
 // one it got back, the parent kills it without warning, and a restart finds every acknowledged
 // choice, with a store that opens as it is. Killed in the middle of resets of the whole park (every
-// category in one save), the store checks out and holds one whole reset; killed while it keeps
-// parks among the earlier parks or brings them back, it holds whole parks, numbered in turn. A store file that is
-// damaged before the game starts is moved aside and the park starts from its base design.
+// category in one save), the store checks out and holds one whole reset; in the middle of adding a
+// child, giving it a park and removing it again, or of the first start on a store of an earlier
+// version, it holds the family before or after the step, never a mix; killed while it keeps parks
+// among the earlier parks or brings them back, it holds whole parks, numbered in turn. A store
+// file that is damaged before the game starts is moved aside and the park starts from its base
+// design.
 //
 // The child only touches the store (no GL, no harness), and leaves with _exit().
 
@@ -18,15 +21,17 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "children/CurrentChild.h"
+#include "children/Family.h"
 #include "engine/base/Log.h"
 #include "engine/image/Image.h"
 #include "engine/platform/FileUtils.h"
@@ -35,9 +40,13 @@
 #include "platform/NativeInterface.h"
 #include "support/common/Files.h"
 #include "support/common/LogCapture.h"
+#include "support/common/StoreFile.h"
 #include "support/common/TempDir.h"
 
+using testing_support::integrityOf;
 using testing_support::LogCapture;
+using testing_support::StoreRows;
+using testing_support::storeRows;
 using testing_support::TempDir;
 
 namespace {
@@ -187,21 +196,6 @@ TEST_F(CrashSafety, EveryAcknowledgedSliderChangeSurvivesAKill) {
     }
 }
 
-std::string integrityOf(const std::string& storeFile) {
-    sqlite3* db = nullptr;
-    std::string verdict = "cannot open";
-    if (sqlite3_open_v2(storeFile.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* check = nullptr;
-        verdict = "cannot check";
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK &&
-            sqlite3_step(check) == SQLITE_ROW)
-            verdict = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
-        sqlite3_finalize(check);
-    }
-    sqlite3_close(db);
-    return verdict;
-}
-
 TEST_F(CrashSafety, AResetKilledAtAnyMomentLeavesOneWholePark) {
     for (int killAfter : {0, 37, 211, 650}) {
         SCOPED_TRACE(engine::stringFormat("kill after acknowledgement %d", killAfter));
@@ -222,6 +216,136 @@ TEST_F(CrashSafety, AResetKilledAtAnyMomentLeavesOneWholePark) {
         }
         engine::UserDefault::destroyInstance();
     }
+}
+
+const children::Animal& bear() { return *children::findAnimal("bear"); }
+int bearVariantOf(int write) { return 1 + write % 9; }
+
+// A child comes, gets a whole park, and goes again, step after step; the fox keeps the park of an
+// earlier version.
+void familyChange(int write) {
+    switch (write % 3) {
+    case 0: children::addChild(bear()); break;
+    case 1: {
+        children::chooseChild(bear());
+        DesignChanges park;
+        for (int category = 1; category <= kCategories; ++category)
+            park.itemNumber(category, bearVariantOf(write)).huePercentage(category, valueOf(write));
+        park.save();
+        break;
+    }
+    default: children::removeChild(bear());
+    }
+}
+
+// The bear's part of the store: its number and every key of its park that is there.
+struct BearState {
+    bool child = false;
+    std::vector<std::pair<std::string, std::pair<int, long long>>> park;
+    bool operator==(const BearState& other) const { return child == other.child && park == other.park; }
+};
+
+BearState bearStateIn(const StoreRows& rows) {
+    BearState state;
+    state.child = rows.count("Child.bear") > 0;
+    for (const auto& row : rows)
+        if (row.first.rfind("bear.", 0) == 0) state.park.push_back(row);
+    return state;
+}
+
+// What familyChange leaves after write `write` (-1: before the first).
+BearState bearStateAfter(int write) {
+    BearState state;
+    if (write < 0 || write % 3 == 2) return state;
+    state.child = true;
+    if (write % 3 == 0) return state;
+    StoreRows park;
+    for (int category = 1; category <= kCategories; ++category) {
+        float tint = valueOf(write);
+        uint32_t bits;
+        std::memcpy(&bits, &tint, sizeof bits);
+        park[engine::stringFormat("bear.ItemNo%d", category)] = {2, bearVariantOf(write)};
+        park[engine::stringFormat("bear.ItemNoHUE%d", category)] = {3, bits};
+    }
+    state.park.assign(park.begin(), park.end());
+    return state;
+}
+
+const char* const kOnePark = VERDALO_SOURCE_DIR "/tests/game/fixtures/one_park.sqlite";
+
+TEST_F(CrashSafety, AddingAndRemovingAChildKilledAtAnyMomentLeavesTheFamilyBeforeOrAfter) {
+    for (int killAfter : {0, 1, 2, 100, 301, 650}) {
+        SCOPED_TRACE(engine::stringFormat("kill after acknowledgement %d", killAfter));
+        TempDir folder;
+        useFolder(folder);
+        std::filesystem::copy_file(kOnePark, folder.file(kStoreFile));
+        children::saveFamilyOnFirstStart();
+        engine::UserDefault::destroyInstance();
+        const StoreRows before = storeRows(folder.file(kStoreFile));
+
+        const std::optional<KilledRun> run = killMidStream(killAfter, familyChange);
+        ASSERT_TRUE(run.has_value()) << "no pipe or no fork";
+        ASSERT_GE(run->lastAcknowledged, killAfter);
+
+        EXPECT_EQ(integrityOf(folder.file(kStoreFile)), "ok");
+        const StoreRows after = storeRows(folder.file(kStoreFile));
+        const BearState bearNow = bearStateIn(after);
+        EXPECT_TRUE(bearNow == bearStateAfter(run->lastAcknowledged) ||
+                    bearNow == bearStateAfter(run->lastAcknowledged + 1))
+            << "the bear is " << (bearNow.child ? "" : "no ") << "child with " << bearNow.park.size()
+            << " keys of a park, after acknowledgement " << run->lastAcknowledged;
+        StoreRows others = after;
+        for (const auto& row : bearNow.park) others.erase(row.first);
+        others.erase("Child.bear");
+        EXPECT_EQ(others, before) << "the fox's park and the home's values";
+        engine::UserDefault::destroyInstance();
+    }
+}
+
+// The first start on an earlier version's store, killed after a growing time: the store is the
+// earlier one or the earlier one with the first child written down.
+TEST_F(CrashSafety, TheFirstStartKilledAtAnyMomentLeavesTheEarlierStoreOrItsFamily) {
+    int killedBefore = 0, killedAfter = 0;
+    for (int microseconds : {0, 200, 500, 1000, 2000, 4000, 8000, 16000, 32000, 64000}) {
+        SCOPED_TRACE(engine::stringFormat("killed %d us after the start", microseconds));
+        TempDir folder;
+        useFolder(folder);
+        std::filesystem::copy_file(kOnePark, folder.file(kStoreFile));
+        const StoreRows before = storeRows(folder.file(kStoreFile));
+        int pipeEnds[2];
+        ASSERT_EQ(pipe(pipeEnds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(pipeEnds[0]);
+            const char started = 's', done = 'd';
+            if (write(pipeEnds[1], &started, 1) != 1) _exit(2);
+            children::saveFamilyOnFirstStart();
+            engine::UserDefault::destroyInstance();
+            if (write(pipeEnds[1], &done, 1) != 1) _exit(2);
+            _exit(0);
+        }
+        close(pipeEnds[1]);
+        char signal = 0;
+        ASSERT_EQ(read(pipeEnds[0], &signal, 1), 1);
+        std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
+        kill(child, SIGKILL);
+        const bool finished = read(pipeEnds[0], &signal, 1) == 1;
+        close(pipeEnds[0]);
+        waitpid(child, nullptr, 0);
+        (finished ? killedAfter : killedBefore) += 1;
+
+        EXPECT_EQ(integrityOf(folder.file(kStoreFile)), "ok");
+        StoreRows withFamily = before;
+        withFamily["Child.fox"] = {2, 1};
+        const StoreRows after = storeRows(folder.file(kStoreFile));
+        EXPECT_TRUE(after == before || after == withFamily) << after.size() << " rows";
+        EXPECT_EQ(children::family().size(), 1u);
+        EXPECT_EQ(NativeInterface::GetItemNumber(28), 6) << "the fox's park, the earlier version's";
+        engine::UserDefault::destroyInstance();
+    }
+    RecordProperty("killed_before_the_family_was_written", killedBefore);
+    RecordProperty("killed_after_it_was_written", killedAfter);
 }
 
 // Earlier parks: each write saves park `write` as the park, then keeps it among the earlier

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "children/CurrentChild.h"
+#include "children/Family.h"
 #include "engine/image/Image.h"
 #include "engine/platform/FileUtils.h"
 #include "park/EarlierParks.h"

@@ -14,6 +14,7 @@
 #include "GameConstants.h"
 #include "Globals.h"
 #include "Language.h"
+#include "children/Family.h"
 #include "engine/locale/Catalogue.h"
 #include "engine/platform/Device.h"
 #include "engine/scene/Director.h"
@@ -23,6 +24,7 @@
 #include "park/PlayArea.h"
 #include "platform/GameServices.h"
 #include "platform/NativeInterface.h"
+#include "screens/FamilyPanel.h"
 #include "screens/LanguageList.h"
 #include "screens/LoadingScreen.h"
 #include "screens/MainScreen.h"
@@ -77,6 +79,20 @@ SettingScreen& openPanel(Harness& harness) {
     return *panel;
 }
 
+// The children's page over the panel, showing the animals to choose from, or the question
+// before the bear (a second child) is removed.
+void openChildrensPage(Harness& harness, bool asking) {
+    if (asking) children::addChild(*children::findAnimal("bear"));
+    SettingScreen& panel = openPanel(harness);
+    harness.tap(testing_support::onScreen(panel.childrenButton()));
+    auto* page = dynamic_cast<FamilyPanel*>(panel.getChildByTag(FamilyPanel::kTag));
+    ASSERT_NE(page, nullptr);
+    harness.tap(
+        testing_support::onScreen(asking ? page->removeBadgeOf(*children::findAnimal("bear")) : page->addBadge()));
+    harness.advance(0.5f);
+    if (asking) children::removeChild(*children::findAnimal("bear"));
+}
+
 const std::vector<ScreenCase>& screens() {
     static const std::vector<ScreenCase> cases = {
         {"splash", [](Harness& h) { h.run(testSplash::createScene()); }},
@@ -93,6 +109,8 @@ const std::vector<ScreenCase>& screens() {
              h.tap(testing_support::onScreen(panel.languageButton()));
              h.advance(0.5f);
          }},
+        {"children, choosing an animal", [](Harness& h) { openChildrensPage(h, false); }},
+        {"children, asking before a removal", [](Harness& h) { openChildrensPage(h, true); }},
         {"earlier parks",
          [](Harness& h) {
              h.tap(testing_support::onScreen(openPanel(h).earlierParksButton()));

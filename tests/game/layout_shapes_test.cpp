@@ -220,6 +220,7 @@ TEST_P(Shapes, TheTitleItsGateAndTheGrownUpsPanel) {
                                               control("lock", panel->lockButton(), 0.8f),
                                               control("quit", panel->quitButton(), 0.8f),
                                               control("language", panel->languageButton(), 0.8f),
+                                              control("children", panel->childrenButton(), 0.3f),
                                               control("earlier parks", panel->earlierParksButton(), 0.55f),
                                               control("play time", panel->playTimeButton(), 0.55f)};
         expectLaidOut("grown-ups' panel", buttons);

@@ -17,7 +17,7 @@
 #include "GameConstants.h"
 #include "Globals.h"
 #include "PlayTime.h"
-#include "children/CurrentChild.h"
+#include "children/Family.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Label.h"
 #include "park/PanZoomLayer.h"

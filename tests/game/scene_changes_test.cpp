@@ -54,6 +54,7 @@ const ChangeCase kChanges[] = {
     {"loaded", SceneChange::Loaded, false, Fade::White, 0.5f, is<PlayArea>, "bg.jpg"},
     {"back", SceneChange::Back, true, Fade::Black, 0.5f, is<MainScreen>, "btn_play.png"},
     {"reset", SceneChange::Reset, true, Fade::White, 0.1f, is<LoadingScreen>, "loading_screen_bg.jpg"},
+    {"child's park", SceneChange::ChildsPark, false, Fade::None, 0, is<LoadingScreen>, "loading_screen_bg.jpg"},
 };
 
 engine::Scene* runningScene() { return engine::Director::getInstance()->getRunningScene(); }

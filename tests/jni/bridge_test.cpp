@@ -127,7 +127,7 @@ TEST_F(JniBridgeTest, EveryHostMethodReachesTheJavaHostWithItsArguments) {
     host.awaitWorkers();
     NativeInterface::hideMoreButton();
     NativeInterface::OpenURL(link);
-    NativeInterface::SaveImageToGallery();
+    NativeInterface::SaveImageToGallery("my_image.jpg", "fox");
 
     EXPECT_EQ(host.takeCalls(),
               "getCashPath\n"
@@ -183,12 +183,12 @@ TEST_F(JniBridgeTest, OnlyAFailedImageShowsTheMessageBox) {
     engine::Device::setObserver(observer);
 
     host.setOutcome("imageSucceeds", true);
-    EXPECT_TRUE(NativeInterface::SaveImageToGallery());
+    EXPECT_TRUE(NativeInterface::SaveImageToGallery("my_image.jpg", "fox"));
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(takeGalleryAnswer(), GalleryAnswer::Copied);
 
     host.setOutcome("imageSucceeds", false);
-    EXPECT_TRUE(NativeInterface::SaveImageToGallery());
+    EXPECT_TRUE(NativeInterface::SaveImageToGallery("my_image.jpg", "fox"));
     using Box = std::pair<std::string, std::string>;
     EXPECT_EQ(boxes, (std::vector<Box>{{kImageProblem, ""}}));
     EXPECT_EQ(takeGalleryAnswer(), GalleryAnswer::Failed);
@@ -202,7 +202,7 @@ TEST_F(JniBridgeTest, AHostLackingTheMethodsMakesEveryCallASilentNoOp) {
     EXPECT_EQ(NativeInterface::getCashPath(), "");
     NativeInterface::unzipResources(VERDALO_ARCHIVE_PASSWORD);
     NativeInterface::hideMoreButton();
-    EXPECT_FALSE(NativeInterface::SaveImageToGallery());
+    EXPECT_FALSE(NativeInterface::SaveImageToGallery("my_image.jpg", "fox"));
     EXPECT_EQ(takeGalleryAnswer(), GalleryAnswer::Awaited);
     EXPECT_TRUE(log.lines().empty()) << log.lines().front();
 

@@ -142,6 +142,37 @@ TEST_F(UserDefaultTest, KeysThatLookLikeSqlAreJustKeys) {
     for (const char* key : keys) EXPECT_EQ(store().getIntegerForKey(key), value++) << key;
 }
 
+// A removal is a change like any other: in one save with the keys set beside it, read as absent
+// at once and after a restart, and its row gone from the file; the neighbours stay.
+TEST_F(UserDefaultTest, ARemovedKeyIsGoneAndItsNeighboursStay) {
+    store().setIntegerForKey("bear.ItemNo5", 3);
+    store().setFloatForKey("bear.ItemNoHUE5", 40.f);
+    store().setIntegerForKey("ItemNo5", 7);
+    store().save(UserDefault::Changes()
+                     .remove("bear.ItemNo5")
+                     .remove("bear.ItemNoHUE5")
+                     .remove("never saved")
+                     .setInteger("Child.owl", 2));
+    for (int started = 0; started < 2; ++started) {
+        SCOPED_TRACE(started ? "after a restart" : "at once");
+        EXPECT_EQ(store().getIntegerForKey("bear.ItemNo5", -1), -1);
+        EXPECT_EQ(store().getFloatForKey("bear.ItemNoHUE5", -1.f), -1.f);
+        EXPECT_EQ(store().getIntegerForKey("ItemNo5"), 7);
+        EXPECT_EQ(store().getIntegerForKey("Child.owl"), 2);
+        restart();
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(storePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* rows = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT group_concat(key, ' ') FROM (SELECT key FROM defaults ORDER BY key)", -1,
+                                 &rows, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(rows), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(rows, 0)), "Child.owl ItemNo5");
+    sqlite3_finalize(rows);
+    sqlite3_close(db);
+}
+
 // The child writes and is killed before it could close anything: what the setter acknowledged
 // must be in the file.
 TEST_F(UserDefaultTest, AWriteIsOnStorageWhenTheWriterIsKilled) {
@@ -575,6 +606,30 @@ TEST_F(StoreFaultTest, TwoCopiesClosingOnAHeldStoreKeepEachOthersChanges) {
     EXPECT_EQ(logs.count("another program saved ItemNo8 in " + storeFile), 1);
     EXPECT_TRUE(waitingFiles(folder).empty());
     EXPECT_EQ(logs.count("are saved; removed it"), 2);
+}
+
+// A removal that finds the store held waits as a setting does: it reads as absent, goes into the
+// file of waiting changes at close, and the next start removes the key.
+TEST_F(StoreFaultTest, ARemovalWaitsForAHeldStoreLikeAnyChange) {
+    saveDesign();
+    holder = std::make_unique<testing_support::StoreHolder>(storeFile);
+    ASSERT_TRUE(holder->hold());
+    store().save(UserDefault::Changes().remove("ItemNo5").remove("ItemNoHUE5").setInteger("ItemNo6", 9));
+    EXPECT_EQ(store().getIntegerForKey("ItemNo5", -1), -1);
+    EXPECT_EQ(store().getIntegerForKey("ItemNo6"), 9);
+    UserDefault::destroyInstance();
+    const std::vector<std::string> waiting = waitingFiles(folder);
+    ASSERT_EQ(waiting.size(), 1u);
+    EXPECT_NE(readFile(waiting[0]).find("none 0 i 6 ItemNo5\n"), std::string::npos) << readFile(waiting[0]);
+    ASSERT_TRUE(holder->release());
+
+    EXPECT_EQ(store().getIntegerForKey("ItemNo5", -1), -1);
+    EXPECT_TRUE(waitingFiles(folder).empty());
+    UserDefault::destroyInstance();
+    EXPECT_EQ(store().getIntegerForKey("ItemNo5", -1), -1);
+    EXPECT_EQ(store().getFloatForKey("ItemNoHUE5", -1.f), -1.f);
+    EXPECT_EQ(store().getIntegerForKey("ItemNo6"), 9);
+    EXPECT_EQ(store().getIntegerForKey("ItemNo7"), 8);
 }
 
 // A game that must end at once, on a store another program holds: from another thread, every

@@ -58,6 +58,11 @@ const ParseCase kParseCases[] = {
     {"lang_not_a_code", {"--lang", "fr!"}, CommandLine::Action::Error, "'fr!' for --lang"},
     {"lang_digits", {"--lang", "12"}, CommandLine::Action::Error, "'12' for --lang"},
     {"lang_missing", {"--lang"}, CommandLine::Action::Error, "--lang needs a value"},
+    {"child_an_animal", {"--child", "penguin"}, CommandLine::Action::Run, ""},
+    {"child_help", {"--child", "help", "--frames", "abc"}, CommandLine::Action::ListChildren, ""},
+    {"child_no_animal", {"--child", "dog"}, CommandLine::Action::Error, "'dog' for --child"},
+    {"child_other_case", {"--child", "Fox"}, CommandLine::Action::Error, "'Fox'"},
+    {"child_missing", {"--child"}, CommandLine::Action::Error, "--child needs a value"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CommandLineParse, ::testing::ValuesIn(kParseCases),
@@ -66,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CommandLineParse, ::testing::ValuesIn(kParseCase
 TEST(CommandLineValues, ReachTheOptions) {
     const CommandLine result =
         desktop::parseCommandLine({"--size", "800x600", "--offscreen", "--fast", "--frames", "0", "--script", "s.txt",
-                                   "--seed", "4294967295", "--lock", "--fullscreen"});
+                                   "--seed", "4294967295", "--lock", "--fullscreen", "--child", "owl"});
     ASSERT_EQ(result.action, CommandLine::Action::Run);
     EXPECT_EQ(result.options.width, 800);
     EXPECT_EQ(result.options.height, 600);
@@ -77,6 +82,7 @@ TEST(CommandLineValues, ReachTheOptions) {
     EXPECT_EQ(result.options.seed, 4294967295u);
     EXPECT_TRUE(result.options.lock);
     EXPECT_EQ(result.options.fullscreen, true);
+    EXPECT_EQ(result.options.child, "owl");
     // Of --fullscreen and --windowed the last one counts.
     EXPECT_EQ(desktop::parseCommandLine({"--lang", "pt-br"}).options.language, "pt_BR");
     EXPECT_EQ(desktop::parseCommandLine({"--lang", "FR"}).options.language, "fr");
@@ -91,6 +97,7 @@ TEST(CommandLineValues, ReachTheOptions) {
     EXPECT_FALSE(defaults.options.seed.has_value());
     EXPECT_FALSE(defaults.options.fullscreen.has_value()) << "none: as the game was left last time";
     EXPECT_FALSE(defaults.options.lock);
+    EXPECT_EQ(defaults.options.child, "") << "the title";
 }
 
 }  // namespace

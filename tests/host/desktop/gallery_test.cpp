@@ -46,6 +46,36 @@ TEST_F(GalleryCopyTest, CopiesInTheSameSecondAreAllKept) {
     EXPECT_EQ(filesBelow(album).size(), 3u) << "a temporary file was left";
 }
 
+// Each child's pictures carry its animal; a name that is not an animal's kind of name (anything but
+// lower-case letters) is refused before anything is written.
+TEST_F(GalleryCopyTest, APictureCarriesTheChildsAnimalAndNoOtherName) {
+    writeFile(root.file("park.jpg"), "the park");
+    const std::string album = root.file("Pictures") + "/Verdalo/";
+    struct Case {
+        const char* child;
+        const char* name;  // nullptr: refused
+    } cases[] = {
+        {"bear", "verdalo-bear-20240305-141516.jpg"},
+        {"bear", "verdalo-bear-20240305-141516-2.jpg"},
+        {"fox", "verdalo-fox-20240305-141516.jpg"},
+        {"", "verdalo-20240305-141516.jpg"},
+        {"../up", nullptr},
+        {"Fox", nullptr},
+        {"fox/cub", nullptr},
+        {"averyveryverylongnamethatnoanimalhas", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.child);
+        const auto copy = desktop::copyPictureToFolder(root.file("park.jpg"), root.file("Pictures"), kSavedAt, c.child);
+        EXPECT_EQ(copy.success, c.name != nullptr) << copy.reason;
+        if (c.name) {
+            EXPECT_EQ(copy.path, album + c.name);
+        }
+    }
+    EXPECT_EQ(filesBelow(album).size(), 4u);
+    EXPECT_EQ(filesBelow(root.path()).size(), 5u) << "nothing but the picture and the album's four";
+}
+
 // Whatever has a picture's name in the album (a link to a folder elsewhere, a fifo) stays as it is
 // and nothing is written through it: the picture takes the next name.
 TEST_F(GalleryCopyTest, WhatHasThePicturesNameStaysAndThePictureTakesTheNext) {
@@ -71,9 +101,10 @@ class SaveImageTest : public ::testing::Test {
 protected:
     void TearDown() override { desktop::shutdownDesktopHost(); }
 
-    void saveImage() {
+    void saveImage(const std::string& picture = "my_image.jpg", const std::string& child = "fox") {
         desktop::installDesktopHost(recorder.settings({}, root.file("writable")));
-        ASSERT_TRUE(engine::HostGlue::getInstance()->callStaticVoid("saveImageToLibrary", "()V", {}));
+        ASSERT_TRUE(engine::HostGlue::getInstance()->callStaticVoid(
+            "saveImageToLibrary", "(Ljava/lang/String;Ljava/lang/String;)V", {picture, child}));
         desktop::shutdownDesktopHost();
     }
 
@@ -110,7 +141,7 @@ TEST_F(SaveImageTest, ThePictureGoesToThePicturesFolderOfTheUser) {
 
         auto album = filesBelow(root.file("home/") + c.album);
         ASSERT_EQ(album.size(), 1u);
-        EXPECT_EQ(album[0].rfind("verdalo-", 0), 0u);
+        EXPECT_EQ(album[0].rfind("verdalo-fox-", 0), 0u);
         EXPECT_EQ(readFile(root.file("home/") + c.album + "/" + album[0]), "the park");
         EXPECT_EQ(fs::exists(root.file("writable/my_image.jpg")), true) << "moved, not copied";
     }
@@ -122,8 +153,19 @@ TEST_F(SaveImageTest, AFailedCopyCallsBackFalse) {
         const char* what;
         std::function<void(const testing_support::TempDir&)> prepare;
         const char* reason;
+        const char* picture = "my_image.jpg";
+        const char* child = "fox";
     } cases[] = {
         {"no picture written by the game", [](const auto&) {}, "cannot read"},
+        {"a picture out of the writable folder",
+         [](const auto& dir) { writeFile(dir.file("elsewhere/park.jpg"), "not the game's"); },
+         "'../elsewhere/park.jpg' is no picture of the game's", "../elsewhere/park.jpg"},
+        {"a hidden file of the writable folder",
+         [](const auto& dir) { writeFile(dir.file("writable/.store"), "not a picture"); },
+         "'.store' is no picture of the game's", ".store"},
+        {"a child's name that leads out of the album",
+         [](const auto& dir) { writeFile(dir.file("writable/my_image.jpg"), "the park"); },
+         "'../../outside' is no child's name", "my_image.jpg", "../../outside"},
         {"the pictures folder is a file",
          [](const auto& dir) {
              writeFile(dir.file("writable/my_image.jpg"), "the park");
@@ -153,13 +195,13 @@ TEST_F(SaveImageTest, AFailedCopyCallsBackFalse) {
         c.prepare(root);
         log.clear();
 
-        saveImage();
+        saveImage(c.picture, c.child);
 
         EXPECT_EQ(log.count("saveImageToLibrary failed: "), 1);
         EXPECT_TRUE(log.contains(c.reason)) << c.reason;
         EXPECT_EQ(filesBelow(root.file("outside")), std::vector<std::string>{"keep.txt"});
     }
-    EXPECT_EQ(recorder.imageReports(), (std::vector<bool>{false, false, false, false}));
+    EXPECT_EQ(recorder.imageReports(), (std::vector<bool>(std::size(cases), false)));
 }
 
 }  // namespace

@@ -634,6 +634,11 @@ void settingPanel(cairo_t* cr, const Look&) {
     scatterFlowers(cr, 40, 340, 384, 8, 8, 2);
 }
 
+// The grown-ups' page of the children, of the gate's size: a board without words (the game writes
+// its heading and questions in the player's language) and without drawings, since the badges
+// move over all of it.
+void familyPanel(cairo_t* cr, const Look&) { board(cr, 6, 6, kVerifyW - 12, kVerifyH - 12, palette::kPurple); }
+
 // Shown at the window centre; the close button stands over its lower part (design y 339), so
 // the picture and the words (the game's, at (270, 190)) keep to the upper part.
 constexpr int kPhotoW = 540, kPhotoH = 440;
@@ -845,6 +850,7 @@ std::vector<NamedArt> screenArts() {
         {"side_pannel.png", {196, 768, sidePanel}},
         {"bg_verify.png", {kVerifyW, kVerifyH, verifyPanel}},
         {"bg_setting.png", {540, 440, settingPanel}},
+        {"bg_family.png", {kVerifyW, kVerifyH, familyPanel}},
         {"bg_language.png", {620, 560, languagePanel}},
         {"photo_save_to_bg.png", {kPhotoW, kPhotoH, photoSavedPanel}},
         {"share_bg_bottom.png", {1024, 96, shareBottom}},
