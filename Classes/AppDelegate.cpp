@@ -2,6 +2,7 @@
 
 #include "ChildLock.h"
 #include "GateRest.h"
+#include "PlayTime.h"
 #include "SceneFlow.h"
 #include "SoundLevels.h"
 #include "children/Family.h"
@@ -9,6 +10,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/GLView.h"
 #include "engine/scene/Director.h"
+#include "park/EarlierParks.h"
 #include "platform/GameServices.h"
 #include "platform/NativeInterface.h"
 #include "screens/PopUpScene.h"
@@ -62,11 +64,16 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setAnimationInterval(1.0 / 60);
     SoundLevels::applyAll();
     GateRest::resumeFromStore();
+    EarlierParks::sweepPictures();
     SceneFlow::goTo(SceneChange::Start);
+    PlayTime::start();
     return true;
 }
 
-void AppDelegate::applicationDidEnterBackground() { engine::Director::getInstance()->stopAnimation(); }
+void AppDelegate::applicationDidEnterBackground() {
+    engine::Director::getInstance()->stopAnimation();
+    PlayTime::save();
+}
 
 void AppDelegate::applicationWillEnterForeground() { engine::Director::getInstance()->startAnimation(); }
 

@@ -11,6 +11,7 @@
 #include "engine/scene/Scene.h"
 #include "park/PlayArea.h"
 #include "screens/PopUpScene.h"
+#include "screens/RestChoice.h"
 #include "screens/SettingScreen.h"
 
 namespace {
@@ -25,12 +26,6 @@ std::function<void(bool)>& listener() {
 // The park, its toolbar and its pan and zoom stand still while a child under the park's popup
 // tag is open; every other screen stands still under the title screen's.
 int popupTagOf(const engine::Node* screen) { return dynamic_cast<const PlayArea*>(screen) ? kParkPopupTag : kPopupTag; }
-
-bool showsGrownUpsPopup(const engine::Node* screen) {
-    for (const engine::Node* child : screen->getChildren())
-        if (dynamic_cast<const PopUpScene*>(child) || dynamic_cast<const SettingScreen*>(child)) return true;
-    return false;
-}
 
 }  // namespace
 
@@ -64,6 +59,8 @@ PopUpScene* openGateOverScreen() {
     }
     PopUpScene* gate = PopUpScene::create();
     if (!gate) return nullptr;
+    if (auto* park = dynamic_cast<PlayArea*>(screen); park && park->isAtDusk())
+        gate->setRightAnswerPanel([] { return RestChoice::create(); });
     screen->addChild(gate, kPopupZOrder, popupTagOf(screen));
     playSoundEffect("popup_in.mp3");
     return gate;
@@ -75,6 +72,20 @@ PopUpScene* gateUp() {
     for (engine::Node* child : screen->getChildren())
         if (auto* gate = dynamic_cast<PopUpScene*>(child)) return gate;
     return nullptr;
+}
+
+bool showsGrownUpsPopup(const engine::Node* screen) {
+    for (const engine::Node* child : screen->getChildren())
+        if (dynamic_cast<const PopUpScene*>(child) || dynamic_cast<const SettingScreen*>(child) ||
+            dynamic_cast<const RestChoice*>(child))
+            return true;
+    return false;
+}
+
+bool showsGrownUpsPanel(const engine::Node* screen) {
+    for (const engine::Node* child : screen->getChildren())
+        if (dynamic_cast<const SettingScreen*>(child)) return true;
+    return false;
 }
 
 }  // namespace ChildLock

@@ -8,7 +8,8 @@
 
 namespace engine {
 class Layer;
-}
+class Node;
+}  // namespace engine
 
 class PopUpScene;
 
@@ -24,10 +25,17 @@ void setListener(std::function<void(bool locked)> listener);
 // The layer of the screen on show: the running scene's, or during a fade the one it leads to.
 engine::Layer* screenUp();
 // The parental gate over the screen that is up, under the tag that makes that screen ignore its
-// touches. Nothing (nullptr) when the gate or the grown-ups' panel is open there already, or
-// while the gate rests after wrong answers.
+// touches; over the park at dusk, its right answer asks whether to play ten minutes more or
+// quit. Nothing (nullptr) when the gate or the grown-ups' panel is open there already, or while
+// the gate rests after wrong answers.
 PopUpScene* openGateOverScreen();
 // The parental gate open over the screen that is up; nullptr when there is none.
 PopUpScene* gateUp();
+
+// Whether the screen shows the parental gate, the grown-ups' panel or the grown-ups' answer at
+// the end of play time.
+bool showsGrownUpsPopup(const engine::Node* screen);
+// Whether the screen shows the grown-ups' panel.
+bool showsGrownUpsPanel(const engine::Node* screen);
 
 }  // namespace ChildLock

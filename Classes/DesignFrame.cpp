@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
 
 namespace {
 
@@ -115,6 +116,12 @@ float DesignFrame::largestFittingScale(const std::vector<DesignBox>& boxes, floa
         if (fitsAt(boxes, scale, taken)) return scale;
     }
     return smallest;
+}
+
+void DesignFrame::fitCanvas(engine::Node* canvas) const {
+    canvas->setAnchorPoint(engine::Vec2(0, 0));
+    canvas->setScale(fit());
+    canvas->setPosition(place(Anchor::Centre, engine::Vec2(0, 0), fit()));
 }
 
 float DesignFrame::controlScale(const std::vector<DesignBox>& controls) const {

@@ -16,6 +16,10 @@
 
 #include "engine/base/Math.h"
 
+namespace engine {
+class Node;
+}
+
 inline constexpr engine::Size kDesignSize(1024, 768);
 
 // Window width / (design height if the window is taller than wide, else design width).
@@ -91,6 +95,11 @@ public:
     // One scale for the touch targets of a screen or a popup: from max(1, fit) down to fit, where
     // the design's own arrangement fits by itself.
     float controlScale(const std::vector<DesignBox>& controls) const;
+
+    // Lays `canvas` over the window so that its children, placed in design points and sized in
+    // design units, show the whole canvas at the window's middle at fit(): a page of its own that
+    // stays inside the window at every shape.
+    void fitCanvas(engine::Node* canvas) const;
 
 private:
     bool fitsAt(const std::vector<DesignBox>& boxes, float scale, const std::vector<engine::Rect>& taken) const;

@@ -13,6 +13,11 @@ constexpr int kParkPopupZOrder = 1111;  // the save celebration
 // The save celebration's confetti, over its panel and its close button.
 constexpr int kConfettiZOrder = 999;
 
+// The park at dusk at the end of play time: over the park's own controls, under the gate that
+// opens over it.
+constexpr int kDuskZOrder = 900;
+static_assert(kDuskZOrder < kPopupZOrder);
+
 // A full-screen video plays over a black backdrop on a layer of its own, above everything else of
 // its screen, that waits out of sight while no video plays.
 constexpr int kVideoLayerZOrder = 999;

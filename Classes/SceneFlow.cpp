@@ -27,6 +27,7 @@ struct Change {
 };
 
 constexpr engine::Color3B kWhite = engine::Color3B::WHITE, kBlack = engine::Color3B::BLACK;
+constexpr engine::Color3B kEvening(40, 36, 84);
 
 template <typename Screen>
 constexpr Change to(SceneChange change, bool first, bool tapped, float fadeSeconds, engine::Color3B fadeColour) {
@@ -42,6 +43,7 @@ constexpr Change kChanges[] = {
     to<MainScreen>(SceneChange::Back, false, true, 0.5f, kBlack),
     to<LoadingScreen>(SceneChange::Reset, false, true, 0.1f, kWhite),
     to<LoadingScreen>(SceneChange::ChildsPark, false, false, 0, kBlack),
+    {SceneChange::Rest, &PlayArea::createSceneAtDusk, &typeid(PlayArea), false, false, 1.0f, kEvening},
 };
 
 constexpr bool changesInOrder() {

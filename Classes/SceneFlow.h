@@ -16,6 +16,7 @@ enum class SceneChange {
     Back,        // play area → title screen, by the back button, fading through black (tapped)
     Reset,       // play area → loading screen, by the reset button, fading through white (tapped)
     ChildsPark,  // splash → loading screen in Unpacked's place when a launcher named a child
+    Rest,        // title screen → the park at dusk, once play time is over, fading through the evening
 };
 
 namespace SceneFlow {

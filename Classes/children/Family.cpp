@@ -16,9 +16,13 @@ namespace {
 constexpr int kFirstChild = 1;
 const char* const kPictureName = "my_image";
 
-// The values every child has of its own, each a pattern with a category's number: the child's
-// park. Removing a child removes all of them.
-const char* const kChildValues[] = {kVariantKey, kTintKey};
+// The values every child has of its own: removing a child removes all of them, and a new child
+// starts without any.
+const char* const kChildValues[] = {kNewestEarlierParkKey, kPlayLimitKey, kPlayedKey,
+                                    kPlayDayKey,           kPlayExtraKey, kPlaySeenKey};
+const char* const kChildCategoryValues[] = {kVariantKey, kTintKey};                    // with a category
+const char* const kChildSlotValues[] = {kEarlierKeptAtKey};                            // with an earlier park's slot
+const char* const kChildSlotCategoryValues[] = {kEarlierVariantKey, kEarlierTintKey};  // with both
 
 struct Member {
     const Animal* animal;
@@ -67,9 +71,17 @@ int numberOf(const Animal& animal) {
 // Every key of the child's own values.
 std::vector<std::string> keysOf(const Animal& child) {
     std::vector<std::string> keys;
-    for (const char* pattern : kChildValues)
-        for (const catalogue::Category& category : catalogue::categories())
+    for (const char* key : kChildValues) keys.push_back(childKey(child, key));
+    for (const catalogue::Category& category : catalogue::categories())
+        for (const char* pattern : kChildCategoryValues)
             keys.push_back(childKey(child, engine::stringFormat(pattern, category.number)));
+    for (int slot = 1; slot <= kMostEarlierParks; ++slot) {
+        for (const char* pattern : kChildSlotValues)
+            keys.push_back(childKey(child, engine::stringFormat(pattern, slot)));
+        for (const catalogue::Category& category : catalogue::categories())
+            for (const char* pattern : kChildSlotCategoryValues)
+                keys.push_back(childKey(child, engine::stringFormat(pattern, slot, category.number)));
+    }
     return keys;
 }
 

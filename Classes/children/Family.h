@@ -25,9 +25,24 @@ namespace children {
 
 constexpr size_t kMostChildren = 6;
 
-// The keys of a child's park, each with the category's number: its variant and its tint.
+// The keys of a child's own values, each under childKey. Its park, each with the category's
+// number: its variant and its tint.
 inline constexpr const char* kVariantKey = "ItemNo%d";
 inline constexpr const char* kTintKey = "ItemNoHUE%d";
+// Its earlier parks: the number of the newest, and in each of kMostEarlierParks slots a park's
+// variants and tints (slot, category) and the minute it was kept (slot).
+inline constexpr int kMostEarlierParks = 10;
+inline constexpr const char* kNewestEarlierParkKey = "EarlierParks";
+inline constexpr const char* kEarlierVariantKey = "EarlierPark%d.ItemNo%d";
+inline constexpr const char* kEarlierTintKey = "EarlierPark%d.ItemNoHUE%d";
+inline constexpr const char* kEarlierKeptAtKey = "EarlierPark%d.KeptAt";
+// Its play time: the daily limit, what it played on its day, the minutes given on top, and the
+// latest wall time seen.
+inline constexpr const char* kPlayLimitKey = "PlayLimit";
+inline constexpr const char* kPlayedKey = "PlayedSeconds";
+inline constexpr const char* kPlayDayKey = "PlayDay";
+inline constexpr const char* kPlayExtraKey = "PlayExtraMinutes";
+inline constexpr const char* kPlaySeenKey = "PlaySeenAt";
 
 // The children in the order they came; never empty.
 std::vector<const Animal*> family();

@@ -47,11 +47,14 @@ engine::GLProgramState* HueManger::getHueGLProgramState(float hue) {
 }
 
 const char* HueManger::colorRotationShaderBody() {
-    // The vertex colour is not read: a hue-rotated sprite ignores its tint and opacity.
+    // The sprite's colour (the park at dusk) tints the turned colours; its opacity is not read,
+    // so the drawn alpha is the texel's. The vertex colour comes premultiplied by that opacity,
+    // which is taken out again; a sprite at opacity 0 is drawn untinted.
     return R"(
 #ifdef GL_ES
 precision mediump float;
 #endif
+varying vec4 v_fragmentColor;
 varying vec2 v_texCoord;
 uniform mat3 u_hue;
 uniform sampler2D u_texture;
@@ -59,7 +62,8 @@ void main()
 {
     vec4 pixColor = texture2D(u_texture, v_texCoord);
     vec3 rgbColor = u_hue * pixColor.rgb;
-    gl_FragColor = vec4(rgbColor, pixColor.a);
+    vec3 tint = v_fragmentColor.a > 0.0 ? v_fragmentColor.rgb / v_fragmentColor.a : vec3(1.0);
+    gl_FragColor = vec4(tint * rgbColor, pixColor.a);
 }
 )";
 }

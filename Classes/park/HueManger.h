@@ -1,6 +1,7 @@
 #pragma once
 // Re-tints sprites by turning every pixel's colour about the grey axis (r = g = b) by a hue
-// angle: greys stay grey, r + g + b is kept, a full turn changes nothing. One manager per item
+// angle: greys stay grey, r + g + b is kept, a full turn changes nothing. The sprite's colour
+// tints the result as it tints any sprite; its opacity does not reach it. One manager per item
 // category; every program state a manager makes draws with the manager's latest hue.
 
 #include "engine/base/Ref.h"

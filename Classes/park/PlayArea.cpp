@@ -40,7 +40,7 @@ bool PlayArea::init() {
     if (!Layer::init()) return false;
     toolbarOpen = false;
     computeScreenFit();
-    playBackgroundMusic();
+    if (!builtAtDusk) playBackgroundMusic();
     listenToOneFinger(this);
     createHueManagers();
 
@@ -131,7 +131,7 @@ void PlayArea::createHelpVideo() {
     addChild(videoLayer, kVideoLayerZOrder);
     videoLayer->setPosition(kParkedLayer);
     engine::UserDefault* store = engine::UserDefault::getInstance();
-    if (store->getBoolForKey(kHelpShownKey, false)) return;
+    if (builtAtDusk || store->getBoolForKey(kHelpShownKey, false)) return;
 
     videoBackdrop = engine::Sprite::create("title_bg.jpg");
     videoBackdrop->setColor(engine::Color3B::BLACK);

@@ -3,8 +3,8 @@
 // to the saved design, the pan-and-zoom layer around it, the picker panel with the thumbnails of
 // every category, the hue slider, the toolbar and the first-run help video. Built in one pass by
 // init(); split over PlayArea.cpp (assembly, help video), PlayAreaScenery.cpp (the map),
-// PlayAreaPicker.cpp (the picker), PlayAreaToolbar.cpp (the toolbar) and the three files of
-// touching the park (see that block below).
+// PlayAreaPicker.cpp (the picker), PlayAreaToolbar.cpp (the toolbar), PlayAreaDusk.cpp (the park
+// at dusk) and the three files of touching the park (see that block below).
 
 #include <array>
 #include <bitset>
@@ -18,6 +18,7 @@
 #include "engine/ui/VideoPlayer.h"
 #include "park/ItemCatalogue.h"
 
+class DuskLayer;
 class ChildCornerBadge;
 class HueManger;
 class PanZoomLayer;
@@ -49,6 +50,9 @@ public:
 
     static engine::Scene* createScene();
     static PlayArea* create();
+    // The park at dusk from the start (no help video, no music), for the scene that takes the
+    // title's place once play time is over.
+    static engine::Scene* createSceneAtDusk();
     bool init() override;
     void update(float dt) override;
     // The park lays itself out for the new size at once: the map keeps the point it showed at the
@@ -120,6 +124,16 @@ public:
     engine::Vec2 toolbarSlot(int slot) const;
     bool isToolbarOpen() const { return toolbarOpen; }
     bool isPreviewMode() const { return previewMode; }
+
+    // The park at dusk, once play time is over (PlayTime): the map takes the evening's colour over
+    // DuskLayer::kFadeSeconds (its ground, scenery and items alike; the toolbar is no part of
+    // it), the picker closes, the controls and a save celebration go, and the resting layer lies
+    // over it all under the park's popup tag, so the park takes no touch. Waking undoes it and the
+    // park's music plays again.
+    void restAtDusk();
+    void wakeFromDusk();
+    bool isAtDusk() const { return duskLayer != nullptr; }
+    DuskLayer* getDuskLayer() const { return duskLayer; }
 
     engine::Layer* getVideoLayer() const { return videoLayer; }
     // The first-run help video while it plays; nullptr otherwise.
@@ -270,6 +284,9 @@ private:
     bool toolbarOpen = false;
     bool previewMode = false;
     bool savingPicture = false;  // from the save tap until the picture is kept or lost
+
+    bool builtAtDusk = false;
+    DuskLayer* duskLayer = nullptr;
 
     engine::Layer* videoLayer = nullptr;
     engine::Sprite* videoBackdrop = nullptr;

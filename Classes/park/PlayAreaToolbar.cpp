@@ -29,7 +29,9 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
+#include "park/EarlierParks.h"
 #include "park/PanZoomLayer.h"
+#include "park/ParkPicture.h"
 #include "platform/NativeInterface.h"
 #include "screens/PictureText.h"
 #include "screens/SavePopup.h"
@@ -352,7 +354,9 @@ bool PlayArea::resetCheck(const engine::Vec2& location) {
 }
 
 // The whole park back to its base design in one save: a reset never leaves half the park reset.
+// The park as it was is kept first among the earlier parks, so a grown-up can bring it back.
 void PlayArea::ResetGarden() {
+    EarlierParks::keep(children::currentChild(), ParkPicture::write);
     DesignChanges reset;
     for (const catalogue::Category& category : catalogue::categories())
         reset.huePercentage(category.number, 0.0f).itemNumber(category.number, 1);

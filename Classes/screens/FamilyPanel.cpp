@@ -1,6 +1,7 @@
 #include "screens/FamilyPanel.h"
 
 #include "DesignFrame.h"
+#include "PlayTime.h"
 #include "children/Family.h"
 #include "effects/EffectHelpers.h"
 #include "engine/action/Actions.h"
@@ -247,7 +248,7 @@ void FamilyPanel::addToFamily(const children::Animal& animal) {
 
 void FamilyPanel::removeAskedChild() {
     playSoundEffect("btn.mp3");
-    children::removeChild(*_askedAbout);
+    if (children::removeChild(*_askedAbout)) PlayTime::forgetChild(*_askedAbout);
     familyChanged();
 }
 

@@ -232,8 +232,8 @@ void PopUpScene::clearEntry() {
     _answer->setString("");
 }
 
-// The grown-ups' panel takes the gate's place, under the same tag and z order, so the screen
-// below goes on ignoring its touches.
+// The grown-ups' panel (or the panel set for this gate) takes the gate's place, under the same
+// tag and z order, so the screen below goes on ignoring its touches.
 void PopUpScene::submit() {
     const int value = std::atoi(_answer->getString().c_str());
     engine::log("%d", value);
@@ -244,7 +244,8 @@ void PopUpScene::submit() {
     engine::log("Ans IS Right");
     wrongInARow = 0;
     _leaving = true;
-    if (SettingScreen* settings = SettingScreen::create()) getParent()->addChild(settings, getLocalZOrder(), getTag());
+    engine::Layer* panel = _rightAnswerPanel ? _rightAnswerPanel() : SettingScreen::create();
+    if (panel) getParent()->addChild(panel, getLocalZOrder(), getTag());
     playSoundEffect("popup_in.mp3");
     runAction(engine::Sequence::create(engine::EaseBackInOut::create(engine::ScaleTo::create(0, 0)),
                                        engine::RemoveSelf::create()));

@@ -3,9 +3,12 @@
 // on-screen keypad of at most two digits, or with the keyboard's digits, Backspace and Enter. A
 // right answer puts the grown-ups' panel in the gate's place; a wrong one shakes the gate and
 // clears the entry; the close button dismisses it. The third wrong answer in a row closes the
-// gate, and the gate rests (GateRest): no gate opens for the next minute.
+// gate, and the gate rests (GateRest): no gate opens for the next minute. (At the end of play
+// time the right answer asks instead whether to play on or quit.)
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "engine/render/GLView.h"
 #include "engine/scene/Layer.h"
@@ -35,6 +38,9 @@ public:
     // A digit key types like its keypad button, Backspace clears, Enter submits; other keys do
     // nothing.
     void keyPressed(engine::Key key);
+
+    // What takes the gate's place after a right answer; the grown-ups' panel unless set.
+    void setRightAnswerPanel(std::function<engine::Layer*()> make) { _rightAnswerPanel = std::move(make); }
 
     // A new count of wrong answers and no rest in this run, as before the game started. A right
     // answer starts the count again too.
@@ -96,4 +102,5 @@ private:
     int _digitCount = 0;
     int _digits[2] = {};
     bool _leaving = false;  // answered right, or closed by wrong answers: it goes at the next step
+    std::function<engine::Layer*()> _rightAnswerPanel;
 };

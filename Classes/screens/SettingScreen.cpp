@@ -19,9 +19,11 @@
 #include "engine/scene/Sprite.h"
 #include "platform/GameServices.h"
 #include "platform/NativeInterface.h"
+#include "screens/EarlierParksPanel.h"
 #include "screens/FamilyPanel.h"
 #include "screens/LanguageList.h"
 #include "screens/PictureText.h"
+#include "screens/PlayTimePanel.h"
 
 namespace {
 
@@ -34,15 +36,18 @@ const char* const kHowToPlayVideo = "help_video.mp4";
 // large as fits up to its designed size (the close button over its corner), and larger in a larger
 // window. The lock and quit buttons stand in the panel's left column, the language button in its
 // right one under the how-to-play caption, the children's between the lock and how to play, each
-// a little smaller than the others with its caption right under it.
+// a little smaller than the others with its caption right under it. The buttons of the grown-ups'
+// own pages (earlier parks, play time) stand in a row along the panel's foot, below the more-apps
+// and rate captions, each caption beside its button.
 struct ButtonPlace {
     float x, y, scale;  // scale: times the panel's
 };
 const engine::Vec2 kPanelCentre(512, 361);
 constexpr ButtonPlace kHowToPlayPlace{512, 418.5f, 1}, kRatePlace{512.5f, 317.5f, 1}, kMoreAppsPlace{415.5f, 317.5f, 1},
     kClosePlace{732.5f, 553, 1}, kLockPlace{318, 431, 0.8f}, kQuitPlace{318, 318, 0.8f}, kLanguagePlace{706, 318, 0.8f},
-    kChildrenPlace{410, 431, 0.3f};
-constexpr float kCaptionGap = 1;  // design units between a button's box and its caption's
+    kChildrenPlace{410, 431, 0.3f}, kEarlierParksPlace{300, 190, 0.55f}, kPlayTimePlace{470, 190, 0.55f};
+constexpr int kPageZOrder = kVideoLayerZOrder - 2;  // under the list of languages and the video
+constexpr float kCaptionGap = 1;                    // design units between a button's box and its caption's
 constexpr float kCaptionSize = 24;
 // A caption's box, design units at the panel's scale: as wide as the space between two buttons,
 // as tall as the space between the lock and the quit button.
@@ -117,10 +122,14 @@ bool SettingScreen::init() {
     _quit = createSprite(this, "btn_back.png", engine::Vec2(), 0, 0);
     _language = createSprite(this, "btn_language.png", engine::Vec2(), 0, 0);
     _children = createSprite(this, children::kAddChildPicture, engine::Vec2(), 0, 0);
+    _earlierParks = createSprite(this, "btn_bring_back.png", engine::Vec2(), 0, 0);
+    _playTime = createSprite(this, "btn_play_time.png", engine::Vec2(), 0, 0);
     _lockCaption = addCaption();
     _quitCaption = addCaption();
     _languageCaption = addCaption();
     _childrenCaption = addCaption();
+    _earlierParksCaption = addCaption();
+    _playTimeCaption = addCaption();
     _heading = addPictureText(_panel, kHeadingText, kHeadingColour);
     _howToPlayCaption = addPictureText(_panel, kHowToPlayText, kCaptionColour);
     _moreAppsCaption = addPictureText(_panel, kMoreAppsText, kCaptionColour);
@@ -153,6 +162,8 @@ void SettingScreen::relabel() {
     _languageCaption->setString(Language::nativeName(Language::current()));
     // TRANSLATORS: the button that opens the page of the children, each known by an animal.
     _childrenCaption->setString(engine::i18n::tr("Children"));
+    _earlierParksCaption->setString(engine::i18n::tr(EarlierParksPanel::kTitleText));
+    _playTimeCaption->setString(engine::i18n::tr(PlayTimePanel::kTitleText));
     _saveProblemLine->setString(saveProblemText());
 }
 
@@ -164,7 +175,8 @@ void SettingScreen::onLanguageChanged() {
 
 void SettingScreen::onWindowResized(const engine::Size& windowSize) {
     setContentSize(windowSize);
-    for (engine::Sprite* button : {_howToPlay, _rate, _moreApps, _close, _lock, _quit, _language, _children})
+    for (engine::Sprite* button :
+         {_howToPlay, _rate, _moreApps, _close, _lock, _quit, _language, _children, _earlierParks, _playTime})
         button->stopAllActions();  // a pulse would end at the old scale
     placeNodes();
     if (_videoPlayer) placeVideoPlayer();
@@ -186,8 +198,10 @@ void SettingScreen::placeNodes() {
                                 {_rateCaption, kRateText}})
         placePictureText(label, place);
     const std::pair<engine::Node*, ButtonPlace> buttons[] = {
-        {_howToPlay, kHowToPlayPlace}, {_rate, kRatePlace}, {_moreApps, kMoreAppsPlace}, {_close, kClosePlace},
-        {_lock, kLockPlace},           {_quit, kQuitPlace}, {_language, kLanguagePlace}, {_children, kChildrenPlace},
+        {_howToPlay, kHowToPlayPlace}, {_rate, kRatePlace},         {_moreApps, kMoreAppsPlace},
+        {_close, kClosePlace},         {_lock, kLockPlace},         {_quit, kQuitPlace},
+        {_language, kLanguagePlace},   {_children, kChildrenPlace}, {_earlierParks, kEarlierParksPlace},
+        {_playTime, kPlayTimePlace},
     };
     for (const auto& [button, at] : buttons) {
         button->setPosition(frame.place(panelPoint(at.x, at.y), _scale));
@@ -199,6 +213,12 @@ void SettingScreen::placeNodes() {
                                                  {_childrenCaption, _children, kChildrenPlace}}) {
         const float below = button->getContentSize().height * under.scale / 2 + kCaptionGap + kCaptionBox.height / 2;
         caption->setPosition(frame.place(panelPoint(under.x, under.y - below), _scale));
+        caption->setScale(_scale);
+    }
+    for (const auto& [caption, button, beside] : {std::tuple{_earlierParksCaption, _earlierParks, kEarlierParksPlace},
+                                                  {_playTimeCaption, _playTime, kPlayTimePlace}}) {
+        const float right = button->getContentSize().width * beside.scale / 2 + kCaptionGap + kCaptionBox.width / 2;
+        caption->setPosition(frame.place(panelPoint(beside.x + right, beside.y), _scale));
         caption->setScale(_scale);
     }
     _videoBlack->setPosition(frame.centre());
@@ -271,7 +291,16 @@ bool SettingScreen::onTouchBegan(engine::Touch* touch, engine::Event*) {
     }
     if (contains(_language, location) && _language->getNumberOfRunningActions() == 0) openLanguageList();
     if (contains(_children, location) && _children->getNumberOfRunningActions() == 0) openFamilyPanel();
+    if (contains(_earlierParks, location))
+        openPage(_earlierParks, kEarlierParksPlace.scale, EarlierParksPanel::create());
+    if (contains(_playTime, location)) openPage(_playTime, kPlayTimePlace.scale, PlayTimePanel::create());
     return true;
+}
+
+void SettingScreen::openPage(engine::Sprite* button, float placeScale, engine::Layer* page) {
+    playSoundEffect("btn.mp3");
+    runPressPulse(button, placeScale);
+    if (page) addChild(page, kPageZOrder);
 }
 
 bool SettingScreen::showsPageOverIt() const {

@@ -1,9 +1,10 @@
 #pragma once
 // The grown-ups' panel behind the parental gate: the how-to-play video, the review prompt, the
 // maker's other apps, the child lock, quitting the game, the language, the children (their own
-// page, FamilyPanel), and close. Its buttons are tested independently: a tap where two overlap
-// triggers both, in the order close, rate, more apps, how-to-play, lock, quit, language,
-// children. For a language written from right to left the panel is mirrored.
+// page, FamilyPanel), the pages of earlier parks and of play time, and close. Its buttons are
+// tested independently: a tap where two overlap triggers both, in the order close, rate, more
+// apps, how-to-play, lock, quit, language, children, earlier parks, play time. For a language written from right to
+// left the panel is mirrored.
 
 #include <vector>
 
@@ -50,12 +51,16 @@ public:
     engine::Label* languageCaption() const { return _languageCaption; }
     // Opens the children's page over the panel.
     engine::Sprite* childrenButton() const { return _children; }
+    // Open the pages of earlier parks (EarlierParksPanel) and of play time (PlayTimePanel).
+    engine::Sprite* earlierParksButton() const { return _earlierParks; }
+    engine::Sprite* playTimeButton() const { return _playTime; }
     // The panel's heading and the captions of how-to-play, more apps and rate, on its picture.
     engine::Label* heading() const { return _heading; }
     // Every text of the panel: the heading, the captions and the line about saving.
     std::vector<engine::Label*> texts() const {
-        return {_heading,     _howToPlayCaption, _moreAppsCaption, _rateCaption,    _lockCaption,
-                _quitCaption, _languageCaption,  _childrenCaption, _saveProblemLine};
+        return {_heading,        _howToPlayCaption, _moreAppsCaption, _rateCaption,         _lockCaption,
+                _quitCaption,    _languageCaption,  _childrenCaption, _earlierParksCaption, _playTimeCaption,
+                _saveProblemLine};
     }
     // Parked far off-screen while no video plays.
     engine::Layer* videoBackdrop() const { return _videoLayer; }
@@ -76,6 +81,8 @@ private:
     bool showsPageOverIt() const;
     void openLanguageList();
     void openFamilyPanel();
+    // A page of its own over the panel, which takes every touch until it closes.
+    void openPage(engine::Sprite* button, float placeScale, engine::Layer* page);
     // Every picture and button at its place and scale for the window's size.
     void placeNodes();
     void placeVideoPlayer();
@@ -99,6 +106,10 @@ private:
     engine::Label* _languageCaption = nullptr;
     engine::Sprite* _children = nullptr;
     engine::Label* _childrenCaption = nullptr;
+    engine::Sprite* _earlierParks = nullptr;
+    engine::Sprite* _playTime = nullptr;
+    engine::Label* _earlierParksCaption = nullptr;
+    engine::Label* _playTimeCaption = nullptr;
     engine::Label* _heading = nullptr;
     engine::Label* _howToPlayCaption = nullptr;
     engine::Label* _moreAppsCaption = nullptr;

@@ -270,6 +270,25 @@ FadeOut* FadeOut::create(float duration) { return createAndInit(new FadeOut(), d
 FadeOut* FadeOut::clone() const { return create(_duration); }
 FadeTo* FadeOut::reverse() const { return FadeIn::create(_duration); }
 
+TintTo* TintTo::create(float duration, const Color3B& colour) { return createAndInit(new TintTo(), duration, colour); }
+bool TintTo::init(float duration, const Color3B& colour) {
+    _end = colour;
+    return initWithDuration(duration);
+}
+void TintTo::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    _start = target->getColor();
+}
+void TintTo::update(float t) {
+    if (!_target) return;
+    auto channel = [t](uint8_t from, uint8_t to) {
+        return static_cast<uint8_t>(std::clamp(std::round(lerp(float(from), float(to), t)), 0.0f, 255.0f));
+    };
+    _target->setColor(Color3B(channel(_start.r, _end.r), channel(_start.g, _end.g), channel(_start.b, _end.b)));
+}
+TintTo* TintTo::clone() const { return create(_duration, _end); }
+TintTo* TintTo::reverse() const { return clone(); }
+
 Animate* Animate::create(std::vector<std::string> files, float delayPerFrame) {
     return createAndInit(new Animate(), std::move(files), delayPerFrame);
 }

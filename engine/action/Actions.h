@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Color.h"
 #include "engine/base/Math.h"
 #include "engine/scene/Action.h"
 
@@ -251,6 +252,21 @@ public:
 
 private:
     FadeOut() = default;
+};
+
+// Turns the node's own colour to `colour` (its children follow where the node cascades colour).
+class TintTo final : public ActionInterval {
+public:
+    static TintTo* create(float duration, const Color3B& colour);
+    bool init(float duration, const Color3B& colour);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    TintTo* clone() const override;
+    TintTo* reverse() const override;
+
+private:
+    TintTo() = default;
+    Color3B _start, _end;
 };
 
 // Shows the pictures in turn, `delayPerFrame` seconds each, by Sprite::setTexture(file); a

@@ -111,9 +111,34 @@ struct EventDispatcher::Impl {
                           Event& event) const;
     void forgetClaims(const std::vector<Touch*>& touches);
 
+    // Leaves out the fingers that went down while new touches were refused, and forgets each
+    // finger, refused or in progress, as it lifts.
+    std::vector<Touch*> followFingers(TouchPhase phase, const std::vector<Touch*>& touches, bool takesNew);
+
     const EventDispatcher& owner;
     std::vector<Registration> registrations;  // in the order they were added
+    std::vector<RefPtr<Touch>> inProgress, refused;
 };
+
+std::vector<Touch*> EventDispatcher::Impl::followFingers(TouchPhase phase, const std::vector<Touch*>& touches,
+                                                         bool takesNew) {
+    auto holds = [](const std::vector<RefPtr<Touch>>& fingers, Touch* touch) {
+        return std::find(fingers.begin(), fingers.end(), touch) != fingers.end();
+    };
+    std::vector<Touch*> followed;
+    for (Touch* touch : touches) {
+        if (phase == TouchPhase::Began) {
+            (takesNew ? inProgress : refused).emplace_back(touch);
+            if (takesNew) followed.push_back(touch);
+            continue;
+        }
+        if (!holds(refused, touch)) followed.push_back(touch);
+        if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled)
+            for (std::vector<RefPtr<Touch>>* fingers : {&inProgress, &refused})
+                fingers->erase(std::remove(fingers->begin(), fingers->end(), touch), fingers->end());
+    }
+    return followed;
+}
 
 void EventDispatcher::Impl::add(EventListener* listener, Node* node, int priority) {
     if (!listener) return;
@@ -240,11 +265,32 @@ void EventDispatcher::removeAllEventListeners() {
 }
 
 void EventDispatcher::dispatchTouchEvent(TouchPhase phase, const std::vector<Touch*>& touches) {
-    if (!_enabled) return;
     std::vector<Touch*> valid;
     std::copy_if(touches.begin(), touches.end(), std::back_inserter(valid), [](Touch* touch) { return touch; });
-    if (valid.empty()) return;
     const std::vector<RefPtr<Touch>> held(valid.begin(), valid.end());
+    // A finger that goes down on a dispatcher switched off reaches no one: it is no touch in
+    // progress.
+    if (!_enabled && phase == TouchPhase::Began) return;
+    valid = _impl->followFingers(phase, valid, _takesNewTouches);
+    if (!_enabled || valid.empty()) return;
+    deliver(phase, valid);
+}
+
+size_t EventDispatcher::touchesInProgress() const { return _impl->inProgress.size(); }
+
+void EventDispatcher::cancelTouchesInProgress() {
+    std::vector<RefPtr<Touch>> cancelled;
+    cancelled.swap(_impl->inProgress);
+    if (cancelled.empty()) return;
+    std::vector<Touch*> touches;
+    for (const RefPtr<Touch>& touch : cancelled) {
+        _impl->refused.push_back(touch);
+        touches.push_back(touch.get());
+    }
+    if (_enabled) deliver(TouchPhase::Cancelled, touches);
+}
+
+void EventDispatcher::deliver(TouchPhase phase, const std::vector<Touch*>& valid) {
     const std::vector<Registration> order = _impl->dispatchOrder();
 
     Event event(phase);
@@ -259,7 +305,7 @@ void EventDispatcher::dispatchTouchEvent(TouchPhase phase, const std::vector<Tou
 }
 
 void EventDispatcher::dispatchWheelEvent(const Vec2& location, float clicks) {
-    if (!_enabled) return;
+    if (!_enabled || !_takesNewTouches) return;
     for (const Registration& registration : _impl->dispatchOrder()) {
         if (!registration.wheel || !_enabled || !canReceive(registration)) continue;
         // A copy: the handler may replace the listener's callback while it runs.

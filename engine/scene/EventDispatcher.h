@@ -34,6 +34,17 @@ public:
     void setEnabled(bool enabled) { _enabled = enabled; }
     bool isEnabled() const { return _enabled; }
 
+    // While off, a finger that goes down reaches no listener, nor does anything it does until it
+    // lifts, and the wheel turns nothing: the gestures under way go on to their end, and no new
+    // one starts. On at first.
+    void setTakesNewTouches(bool takes) { _takesNewTouches = takes; }
+    bool takesNewTouches() const { return _takesNewTouches; }
+    // Fingers whose touch-down reached the listeners and that have not lifted since.
+    size_t touchesInProgress() const;
+    // Ends the gestures under way at once: their listeners hear them cancelled, and nothing more
+    // of those fingers reaches anyone.
+    void cancelTouchesInProgress();
+
     // Dispatches touches of one phase (touches are retained for the duration of the call).
     void dispatchTouchEvent(TouchPhase phase, const std::vector<Touch*>& touches);
     // Offers a wheel turn to the wheel listeners in order until one takes it.
@@ -43,8 +54,11 @@ public:
 
 private:
     struct Impl;
+    void deliver(TouchPhase phase, const std::vector<Touch*>& touches);
+
     Impl* _impl;
     bool _enabled = true;
+    bool _takesNewTouches = true;
 };
 
 }  // namespace engine

@@ -11,10 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "PlayTime.h"
 #include "children/Family.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
+#include "park/EarlierParks.h"
 #include "park/ItemCatalogue.h"
 #include "platform/NativeInterface.h"
 #include "support/common/Files.h"
@@ -40,6 +42,21 @@ int variantOf(const Animal& child, int category) {
 }
 float tintOf(const Animal& child, int category) {
     return float(category) + 0.25f + 3.0f * float(&child - children::animals().data());
+}
+
+// An earlier park's small picture: the test is of the store, not of drawing.
+bool smallPicture(const ParkDesign&, const std::string& path) {
+    writeFile(path, "a small picture");
+    return true;
+}
+
+bool isBearsValue(const std::string& key) { return key.rfind("bear.", 0) == 0; }
+// The first child's values are under keys with no animal before them.
+bool isFirstChildsValue(const std::string& key) {
+    if (key.find('.') != std::string::npos && key.rfind("EarlierPark", 0) != 0) return false;
+    for (const char* start : {"ItemNo", "EarlierPark", "Play"})
+        if (key.rfind(start, 0) == 0) return true;
+    return false;
 }
 
 void saveParkOf(const Animal& child) {
@@ -171,9 +188,10 @@ TEST_F(Family, TheParkOfAnEarlierVersionBecomesTheFirstChildsWithNothingElseChan
     EXPECT_EQ(children::pictureFile(animal("duck")), "my_image-duck.jpg");
 }
 
-// Removing a child removes its number, its park and its last picture, and nothing else: the other
-// children's parks and the home's own values stay row for row. Removing the first child takes the
-// park under the earlier version's keys. What cannot be done changes nothing.
+// Removing a child removes its number, its park, its earlier parks, its play time and its last
+// picture, and nothing else: the other children's values and the home's own stay row for row.
+// Removing the first child takes the values under the earlier version's keys. What cannot be done
+// changes nothing.
 TEST_F(Family, RemovingAChildTakesItsParkAndLastPictureAndNothingElse) {
     useFixture();
     children::saveFamilyOnFirstStart();
@@ -181,15 +199,22 @@ TEST_F(Family, RemovingAChildTakesItsParkAndLastPictureAndNothingElse) {
         ASSERT_TRUE(children::addChild(animal(name)));
         saveParkOf(animal(name));
     }
-    for (const char* name : {"fox", "bear", "owl"})
+    for (const char* name : {"fox", "bear", "owl"}) {
         writeFile(folder.file(children::pictureFile(animal(name))), std::string("the park of the ") + name);
+        if (std::string(name) == "fox") saveParkOf(animal(name));
+        ASSERT_EQ(EarlierParks::keep(animal(name), smallPicture), EarlierParks::Keeping::Kept);
+        ASSERT_TRUE(PlayTime::setLimitMinutes(animal(name), 20));
+        PlayTime::count(animal(name), 90);
+    }
+    PlayTime::save();
+    PlayTime::forget();
     restart();
 
     struct Removal {
         const char* child;
-        const char* keyPrefix;  // its park's keys
+        bool (*itsValue)(const std::string& key);
         const char* picture;
-    } removals[] = {{"bear", "bear.", "my_image-bear.jpg"}, {"fox", "", "my_image.jpg"}};
+    } removals[] = {{"bear", isBearsValue, "my_image-bear.jpg"}, {"fox", isFirstChildsValue, "my_image.jpg"}};
     for (const Removal& removal : removals) {
         SCOPED_TRACE(removal.child);
         const Rows before = storeRows(storeFile());
@@ -198,10 +223,10 @@ TEST_F(Family, RemovingAChildTakesItsParkAndLastPictureAndNothingElse) {
         restart();
         Rows expected = before;
         expected.erase(std::string("Child.") + removal.child);
-        for (int c = 1; c <= catalogue::kCategoryCount; ++c) {
-            EXPECT_EQ(expected.erase(removal.keyPrefix + engine::stringFormat("ItemNo%d", c)), 1u) << c;
-            EXPECT_EQ(expected.erase(removal.keyPrefix + engine::stringFormat("ItemNoHUE%d", c)), 1u) << c;
-        }
+        size_t itsValues = 0;
+        for (auto row = expected.begin(); row != expected.end();)
+            row = removal.itsValue(row->first) ? (++itsValues, expected.erase(row)) : std::next(row);
+        EXPECT_GE(itsValues, 2u * catalogue::kCategoryCount * 2 + 2) << "a park, an earlier one and a limit";
         EXPECT_EQ(storeRows(storeFile()), expected);
         EXPECT_FALSE(fs::exists(folder.file(removal.picture)));
         EXPECT_NE(&children::currentChild(), &animal(removal.child)) << "the park shown next is another's";

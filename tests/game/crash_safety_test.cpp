@@ -4,8 +4,10 @@
 // choice, with a store that opens as it is. Killed in the middle of resets of the whole park (every
 // category in one save), the store checks out and holds one whole reset; in the middle of adding a
 // child, giving it a park and removing it again, or of the first start on a store of an earlier
-// version, it holds the family before or after the step, never a mix. A store file that is damaged
-// before the game starts is moved aside and the park starts from its base design.
+// version, it holds the family before or after the step, never a mix; killed while it keeps parks
+// among the earlier parks or brings them back, it holds whole parks, numbered in turn. A store
+// file that is damaged before the game starts is moved aside and the park starts from its base
+// design.
 //
 // The child only touches the store (no GL, no harness), and leaves with _exit().
 
@@ -31,8 +33,10 @@
 
 #include "children/Family.h"
 #include "engine/base/Log.h"
+#include "engine/image/Image.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
+#include "park/EarlierParks.h"
 #include "platform/NativeInterface.h"
 #include "support/common/Files.h"
 #include "support/common/LogCapture.h"
@@ -342,6 +346,78 @@ TEST_F(CrashSafety, TheFirstStartKilledAtAnyMomentLeavesTheEarlierStoreOrItsFami
     }
     RecordProperty("killed_before_the_family_was_written", killedBefore);
     RecordProperty("killed_after_it_was_written", killedAfter);
+}
+
+// Earlier parks: each write saves park `write` as the park, then keeps it among the earlier
+// parks; every third brings back the park kept three keepings before instead. A park's every
+// category tells the write it came from, so a park mixed of two writes shows.
+int designVariantOf(int write, int category) { return 1 + (write + category) % 9; }
+float designTintOf(int write) { return float(write); }
+
+// A small real picture: the test is of the store, not of drawing (no GL in the child).
+bool smallPicture(const ParkDesign&, const std::string& path) {
+    engine::Image image;
+    image.width = 4;
+    image.height = 3;
+    image.rgba.assign(4 * 3 * 4, 200);
+    return engine::savePng(image, path);
+}
+
+void keepOrBringBack(int write) {
+    const children::Animal& child = children::currentChild();
+    if (write % 3 == 2) {
+        const std::vector<EarlierParks::EarlierPark> parks = EarlierParks::list(child);
+        if (parks.size() >= 3) {
+            EarlierParks::bringBack(child, parks[2].number, smallPicture);
+            return;
+        }
+    }
+    DesignChanges park;
+    for (int category = 1; category <= kCategories; ++category)
+        park.itemNumber(category, designVariantOf(write, category)).huePercentage(category, designTintOf(write));
+    park.save();
+    EarlierParks::keep(child, smallPicture);
+}
+
+// The write a park came from when all its categories agree on one; -1 for a mix.
+int writeOfPark(const ParkDesign& design) {
+    const int write = int(design.tint[0]);
+    for (int category = 1; category <= kCategories; ++category)
+        if (design.tint[category - 1] != designTintOf(write) ||
+            design.variant[category - 1] != designVariantOf(write, category))
+            return -1;
+    return write;
+}
+
+TEST_F(CrashSafety, KeepingOrBringingBackAParkKilledAtAnyMomentLeavesAWholeList) {
+    for (int killAfter : {0, 5, 17, 40}) {
+        SCOPED_TRACE(engine::stringFormat("kill after acknowledgement %d", killAfter));
+        TempDir folder;
+        useFolder(folder);
+        const std::optional<KilledRun> run = killMidStream(killAfter, keepOrBringBack);
+        ASSERT_TRUE(run.has_value()) << "no pipe or no fork";
+        ASSERT_GE(run->lastAcknowledged, killAfter);
+
+        EXPECT_EQ(integrityOf(folder.file(kStoreFile)), "ok");
+        const children::Animal& child = children::currentChild();
+        EXPECT_GE(writeOfPark(EarlierParks::storedDesign(child)), 0) << "the park is one whole park";
+        const std::vector<EarlierParks::EarlierPark> parks = EarlierParks::list(child);
+        ASSERT_FALSE(parks.empty());
+        for (size_t i = 0; i < parks.size(); ++i) {
+            EXPECT_GE(writeOfPark(parks[i].design), 0) << "earlier park " << parks[i].number;
+            EXPECT_EQ(parks[i].number, parks.front().number - int(i)) << "numbered one after the other";
+        }
+        // Every keeping acknowledged is there, and at most the one under way besides; from the
+        // sixth write on, every third brought a park back instead of keeping one.
+        int keepings = 0;
+        for (int write = 0; write <= run->lastAcknowledged; ++write) keepings += write % 3 == 2 && write >= 5 ? 0 : 1;
+        EXPECT_GE(parks.front().number, keepings);
+        EXPECT_LE(parks.front().number, keepings + 1);
+        EarlierParks::sweepPictures();
+        for (const EarlierParks::EarlierPark& park : parks)
+            EXPECT_TRUE(std::filesystem::exists(park.picture)) << "the picture of a kept park stays";
+        engine::UserDefault::destroyInstance();
+    }
 }
 
 // Bytes that are no store at all.

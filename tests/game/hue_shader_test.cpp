@@ -163,6 +163,31 @@ TEST_F(HueShader, AlphaIsTheTexelsWhateverTheSpritesOpacity) {
     }
 }
 
+// The park at dusk: a node colour darkens a turned sprite as it darkens every other, at any
+// opacity.
+TEST_F(HueShader, TheSpritesColourTintsTheTurnedColours) {
+    struct Case {
+        engine::Color3B colour;
+        uint8_t opacity;
+        Color4B drawn;
+    } cases[] = {
+        {{255, 255, 255}, 255, {0, 255, 0, 255}},
+        {{170, 164, 214}, 255, {0, 164, 0, 255}},
+        {{170, 164, 214}, 128, {0, 164, 0, 255}},
+        {{128, 128, 128}, 255, {0, 128, 0, 255}},
+    };
+    OwnedManager manager;
+    for (const Case& testCase : cases) {
+        engine::Sprite* sprite = solidSprite(Color4B(255, 0, 0, 255), centre);
+        sprite->setColor(testCase.colour);
+        sprite->setOpacity(testCase.opacity);
+        sprite->setGLProgramState(manager->getHueGLProgramState(120));
+        expectColour(drawnPixel(sprite, centre), testCase.drawn,
+                     "colour g " + std::to_string(testCase.colour.g) + ", opacity " + std::to_string(testCase.opacity),
+                     3);
+    }
+}
+
 TEST_F(HueShader, TwoManagersDrawTwoHuesInOneFrame) {
     OwnedManager greenMaker, blueMaker;
     engine::Sprite* left = solidSprite(Color4B(255, 0, 0, 255), Vec2(300, 384));

@@ -1,7 +1,8 @@
 // The game in other languages: every screen in the pseudo-language (each text from the catalogue,
-// none out of its box) at three window shapes; the grown-ups' choice of language, applied at
-// once and kept over a restart; the panel and the gate in Arabic, Japanese and Hindi as a person
-// looked at them once, the Arabic panel mirrored.
+// none out of its box or the window) at three window shapes, the grown-ups' pages and the end of
+// play time among them; the grown-ups' choice of language, applied at once and kept over a
+// restart; the panel and the gate in Arabic, Japanese and Hindi as a person looked at them once,
+// the Arabic panel mirrored.
 // ctest-labels: threads
 
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@
 #include "screens/LoadingScreen.h"
 #include "screens/MainScreen.h"
 #include "screens/PopUpScene.h"
+#include "screens/RestChoice.h"
 #include "screens/SavePopup.h"
 #include "screens/SettingScreen.h"
 #include "screens/testSplash.h"
@@ -109,6 +111,23 @@ const std::vector<ScreenCase>& screens() {
          }},
         {"children, choosing an animal", [](Harness& h) { openChildrensPage(h, false); }},
         {"children, asking before a removal", [](Harness& h) { openChildrensPage(h, true); }},
+        {"earlier parks",
+         [](Harness& h) {
+             h.tap(testing_support::onScreen(openPanel(h).earlierParksButton()));
+             h.advance(0.5f);
+         }},
+        {"play time",
+         [](Harness& h) {
+             h.tap(testing_support::onScreen(openPanel(h).playTimeButton()));
+             h.advance(0.5f);
+         }},
+        {"end of play time",
+         [](Harness& h) {
+             h.run(PlayArea::createSceneAtDusk());
+             h.advance(0.5f);
+             runningScreen<PlayArea>().addChild(RestChoice::create(), kPopupZOrder, kParkPopupTag);
+             h.step();
+         }},
         {"loading", [](Harness& h) { h.run(LoadingScreen::createScene()); }},
         {"saved",
          [](Harness& h) {

@@ -213,11 +213,16 @@ TEST_P(Shapes, TheTitleItsGateAndTheGrownUpsPanel) {
         panel = SettingScreen::create();
         title->addChild(panel, kPopupZOrder, kPopupTag);
         harness.advance(0.5f);
-        const std::vector<Control> buttons = {
-            control("how to play", panel->howToPlayButton()),   control("rate", panel->rateButton()),
-            control("more apps", panel->moreAppsButton()),      control("close", panel->closeButton()),
-            control("lock", panel->lockButton(), 0.8f),         control("quit", panel->quitButton(), 0.8f),
-            control("language", panel->languageButton(), 0.8f), control("children", panel->childrenButton(), 0.3f)};
+        const std::vector<Control> buttons = {control("how to play", panel->howToPlayButton()),
+                                              control("rate", panel->rateButton()),
+                                              control("more apps", panel->moreAppsButton()),
+                                              control("close", panel->closeButton()),
+                                              control("lock", panel->lockButton(), 0.8f),
+                                              control("quit", panel->quitButton(), 0.8f),
+                                              control("language", panel->languageButton(), 0.8f),
+                                              control("children", panel->childrenButton(), 0.3f),
+                                              control("earlier parks", panel->earlierParksButton(), 0.55f),
+                                              control("play time", panel->playTimeButton(), 0.55f)};
         expectLaidOut("grown-ups' panel", buttons);
         std::vector<Control> words;
         for (const engine::Label* text : panel->texts())

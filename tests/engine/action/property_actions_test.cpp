@@ -31,6 +31,7 @@ Reading scale(Node* node) { return Reading(node->getScaleX(), node->getScaleY())
 Reading rotation(Node* node) { return Reading(node->getRotationSkewX(), node->getRotationSkewY()); }
 Reading skew(Node* node) { return Reading(node->getSkewX(), node->getSkewY()); }
 Reading opacity(Node* node) { return Reading(node->getOpacity(), 0); }
+Reading redAndBlue(Node* node) { return Reading(node->getColor().r, node->getColor().b); }
 Reading visibleAndX(Node* node) { return Reading(node->isVisible() ? 1 : 0, node->getPositionX()); }
 
 class PropertyActions : public ActionTest, public ::testing::WithParamInterface<PropertyCase> {};
@@ -96,6 +97,9 @@ INSTANTIATE_TEST_SUITE_P(
         PropertyCase{"fade_out", nothing, [] { return FadeOut::create(1); }, opacity, {255, 0}, {128, 0}, {0, 0}},
         PropertyCase{"fade_in_reversed", nothing, [] { return FadeIn::create(1)->reverse(); }, opacity, {255, 0},
                      {128, 0}, {0, 0}},
+        // The park at dusk.
+        PropertyCase{"tint_to", nothing, [] { return TintTo::create(1, Color3B(170, 164, 214)); }, redAndBlue,
+                     {255, 255}, {213, 235}, {170, 214}},
         // The rain cloud: instantly almost opaque, back to opaque later.
         PropertyCase{"instant_fades", nothing,
                      [] {

@@ -449,6 +449,7 @@ TEST(EventDispatcherWheel, GoesFrontMostFirstUntilTakenAndNeverToTouchListeners)
          [](World& world) { world.listener("front")->setEnabled(false); },
          {"back wheel 12,34 -2"}},
         {"dispatcher off", true, [](World& world) { world.dispatcher().setEnabled(false); }, {}},
+        {"no new touches taken", true, [](World& world) { world.dispatcher().setTakesNewTouches(false); }, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -463,6 +464,77 @@ TEST(EventDispatcherWheel, GoesFrontMostFirstUntilTakenAndNeverToTouchListeners)
         c.arrange(world);
         world.dispatcher().dispatchWheelEvent(Vec2(12, 34), -2);
         EXPECT_EQ(world.log, c.expected);
+    }
+}
+
+// A gesture under way ends as it would while new touches are refused; a finger that went down
+// meanwhile is never heard, not even once they are taken again; a cancelled gesture is heard
+// cancelled and then no more.
+TEST(EventDispatcherNewTouches, GesturesUnderWayEndAndNoNewOneStarts) {
+    struct Case {
+        const char* title;
+        std::function<void(World&)> play;
+        Lines expected;
+        size_t inProgressAfter;
+    };
+    auto refuse = [](World& world, bool refused) { world.dispatcher().setTakesNewTouches(!refused); };
+    const std::vector<Case> cases = {
+        {"a drag under way goes on to its end",
+         [refuse](World& world) {
+             world.send(TouchPhase::Began, {0});
+             refuse(world, true);
+             world.send(TouchPhase::Moved, {0});
+             world.send(TouchPhase::Ended, {0});
+         },
+         {"one began 0", "all began 0", "one moved 0", "all moved 0", "one ended 0", "all ended 0"},
+         0},
+        {"a second finger down meanwhile is never heard",
+         [refuse](World& world) {
+             world.send(TouchPhase::Began, {0});
+             refuse(world, true);
+             world.send(TouchPhase::Began, {1});
+             refuse(world, false);
+             world.send(TouchPhase::Moved, {0, 1});
+         },
+         {"one began 0", "all began 0", "one moved 0", "all moved 0"},
+         1},
+        {"once it lifts, that finger is forgotten",
+         [refuse](World& world) {
+             refuse(world, true);
+             world.tap(1);
+             refuse(world, false);
+             world.tap(1);
+         },
+         {"one began 1", "all began 1", "one moved 1", "all moved 1", "one ended 1", "all ended 1"},
+         0},
+        {"a cancelled gesture is heard cancelled, then no more",
+         [](World& world) {
+             world.send(TouchPhase::Began, {0});
+             world.dispatcher().cancelTouchesInProgress();
+             world.send(TouchPhase::Moved, {0});
+             world.send(TouchPhase::Ended, {0});
+         },
+         {"one began 0", "all began 0", "one cancelled 0", "all cancelled 0"},
+         0},
+        {"a finger lifted while the dispatcher is off is no longer in progress",
+         [](World& world) {
+             world.send(TouchPhase::Began, {0});
+             world.dispatcher().setEnabled(false);
+             world.send(TouchPhase::Ended, {0});
+         },
+         {"one began 0", "all began 0"},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        World world;
+        world.addNode("one", "scene", 1);
+        world.addNode("all", "scene", 0);
+        world.addOneByOne("one", "one");
+        world.addAllAtOnce("all", "all");
+        c.play(world);
+        EXPECT_EQ(world.log, c.expected);
+        EXPECT_EQ(world.dispatcher().touchesInProgress(), c.inProgressAfter);
     }
 }
 

@@ -1,8 +1,10 @@
-// The grown-ups' earlier parks: the photo card a park's small picture sits in, and the two
-// round buttons beside it. Design units of the 1024 x 768 canvas; the card at 2x.
+// The grown-ups' earlier parks: the photo card a park's small picture sits in, the two round
+// buttons beside it, and the board the grown-ups' own pages stand on. Design units of the 1024 x 768 canvas; the card
+// at 2x.
 #include "EarlierParks.h"
 
 #include <cmath>
+#include <utility>
 
 namespace assetgen {
 
@@ -10,6 +12,12 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kButton = 100;
+
+// The board of the grown-ups' own pages (earlier parks, play time, the end of play time), without
+// words: the game writes on it.
+void grownUpsBoard(cairo_t* cr, const Look&) {
+    board(cr, 6, 6, kGrownUpsBoardW - 12, kGrownUpsBoardH - 12, palette::kTeal);
+}
 
 // A cream photo card with a soft shadow, a window cut out of it and a strip of tape on top.
 void snapshotFrame(cairo_t* cr, const Look&) {
@@ -104,6 +112,29 @@ void keepPark(cairo_t* cr, const Look&) {
     cairo_stroke(cr);
 }
 
+// Play time: a clock face with its hands at ten past ten.
+void playTime(cairo_t* cr, const Look&) {
+    const double s = kButton, c = s / 2;
+    roundButton(cr, s, palette::kPurple);
+    ellipse(cr, c, c, s * 0.26, s * 0.26);
+    iconFill(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_width(cr, s * 0.05);
+    setColor(cr, darker(palette::kPurple, 0.35));
+    for (const auto& [angle, length] : {std::pair{-0.33 * kPi, 0.2}, std::pair{-0.83 * kPi, 0.14}}) {
+        cairo_move_to(cr, c, c);
+        cairo_line_to(cr, c + s * length * std::cos(angle), c + s * length * std::sin(angle));
+    }
+    cairo_stroke(cr);
+}
+
+// A choice among several (the minutes of play time), plain for the game to write on; the chosen
+// one in another colour.
+Art choice(Color colour) {
+    const int size = static_cast<int>(kButton);
+    return {size, size, [colour](cairo_t* cr, const Look&) { roundButton(cr, kButton, colour); }};
+}
+
 }  // namespace
 
 std::vector<NamedArt> earlierParkArts() {
@@ -113,6 +144,11 @@ std::vector<NamedArt> earlierParkArts() {
          {static_cast<int>(kSnapshotFrameW * 2), static_cast<int>(kSnapshotFrameH * 2), snapshotFrame}},
         {"btn_bring_back.png", {button, button, bringBack}},
         {"btn_keep_park.png", {button, button, keepPark}},
+        {"btn_play_time.png", {button, button, playTime}},
+        {"btn_choice.png", choice(palette::kBlue)},
+        {"btn_choice_on.png", choice(palette::kOrange)},
+        {"bg_grownups_board.png",
+         {static_cast<int>(kGrownUpsBoardW), static_cast<int>(kGrownUpsBoardH), grownUpsBoard}},
     };
 }
 

@@ -62,6 +62,24 @@ void iconStroke(cairo_t* cr, double width) {
     cairo_stroke(cr);
 }
 
+void board(cairo_t* cr, double x, double y, double w, double h, Color frame) {
+    roundedRect(cr, x + 4, y + 10, w - 8, h - 8, 36);
+    setColor(cr, palette::kInk, 0.3);
+    cairo_fill(cr);
+    roundedRect(cr, x, y, w, h - 6, 36);
+    fillSoftKeep(cr, frame);
+    cairo_set_line_width(cr, 5);
+    setColor(cr, darker(frame, 0.3));
+    cairo_stroke(cr);
+    roundedRect(cr, x + 18, y + 18, w - 36, h - 42, 24);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, y, 0, y + h);
+    cairo_pattern_add_color_stop_rgb(g, 0, 1.0, 0.99, 0.94);
+    cairo_pattern_add_color_stop_rgb(g, 1, 1.0, 0.93, 0.80);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+}
+
 namespace {
 
 enum class Icon {
@@ -341,25 +359,6 @@ Art keypadKey(int key) {
                     iconStroke(cr, 10);
                 }
             }};
-}
-
-// A cream board with a soft coloured frame.
-void board(cairo_t* cr, double x, double y, double w, double h, Color frame) {
-    roundedRect(cr, x + 4, y + 10, w - 8, h - 8, 36);
-    setColor(cr, palette::kInk, 0.3);
-    cairo_fill(cr);
-    roundedRect(cr, x, y, w, h - 6, 36);
-    fillSoftKeep(cr, frame);
-    cairo_set_line_width(cr, 5);
-    setColor(cr, darker(frame, 0.3));
-    cairo_stroke(cr);
-    roundedRect(cr, x + 18, y + 18, w - 36, h - 42, 24);
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, y, 0, y + h);
-    cairo_pattern_add_color_stop_rgb(g, 0, 1.0, 0.99, 0.94);
-    cairo_pattern_add_color_stop_rgb(g, 1, 1.0, 0.93, 0.80);
-    cairo_set_source(cr, g);
-    cairo_fill(cr);
-    cairo_pattern_destroy(g);
 }
 
 void scatterFlowers(cairo_t* cr, double x0, double x1, double y, double size, int count, int seed) {

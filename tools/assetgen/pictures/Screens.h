@@ -23,6 +23,9 @@ void roundButton(cairo_t* cr, double size, Color c);
 void iconFill(cairo_t* cr);
 void iconStroke(cairo_t* cr, double width);
 
+// A cream board with a soft coloured frame, as the grown-ups' panels stand on.
+void board(cairo_t* cr, double x, double y, double w, double h, Color frame);
+
 // Centred text in the game's heavy rounded type, with a soft outline.
 void drawLabel(cairo_t* cr, const std::string& text, double cx, double cy, double size, Color fill, Color edge,
                double edgeWidth);

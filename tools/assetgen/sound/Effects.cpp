@@ -139,6 +139,16 @@ void keypadKey(SoxTrack& track, SoxTrack& overtone, int key) {
     overtone.add(at(0.22), tone("sine", hertz(midiFrequency(midi + 12)), 0.22, "-14", 0.002));
 }
 
+// The resting park's answer to a tap: two low, soft sine notes that swell and fade, a hum more
+// than a chime.
+void duskTap(SoxTrack& track, SoxTrack& layer) {
+    track.add(at(0.7), {"sine", hertz(midiFrequency(60)), "fade", "h", duration(0.12), duration(0.7), duration(0.5),
+                        "gain", "-6"});
+    layer.addSilence(at(0.18));
+    layer.add(at(0.6), {"sine", hertz(midiFrequency(67)), "fade", "h", duration(0.12), duration(0.6), duration(0.45),
+                        "gain", "-10"});
+}
+
 struct Effect {
     std::string fileName;
     // Draws the sound; the layer, when drawn, is mixed over the track.
@@ -163,6 +173,7 @@ std::vector<Effect> effects() {
         {"normal_clouds.mp3", cloudPuff, "-6"},
         {"rain_cloud.mp3", rain, "-4", 0},
         {"word complite win sound.mp3", fanfare},
+        {"dusk_tap.mp3", duskTap, "-14", 0.3},
     };
     for (int key = 1; key <= 10; ++key) {
         auto draw = [key](SoxTrack& track, SoxTrack& layer) { keypadKey(track, layer, key); };
