@@ -7,9 +7,10 @@
 namespace engine {
 
 namespace {
-// A picture of 128 x 128 pixels or more (glibc starts at 128 KiB); smaller blocks stay in the
-// heaps, where they are soon reused.
-[[maybe_unused]] constexpr int kLargeBlockBytes = 256 * 1024;
+// A picture of 512 x 512 pixels or more; smaller blocks (thumbnails, items, what a decoder and the
+// driver take and give back every frame) stay in the heaps, where they are reused without the
+// system zeroing fresh pages for them.
+[[maybe_unused]] constexpr int kLargeBlockBytes = 1024 * 1024;
 }  // namespace
 
 void mapLargeBlocksOnTheirOwn() {
