@@ -40,7 +40,7 @@ constexpr float kGroupWidth = 300, kRowHeight = 84, kGroupHeadingHeight = 40, kG
 constexpr float kCaptionGap = 10;  // between a control and its caption
 // The board's frame keeps kBoardPad from the groups, a little more at its thicker foot.
 constexpr float kColumnGap = 16, kBoardPad = 28, kBoardFoot = 36, kTopBand = 64, kSaveLineHeight = 34;
-constexpr float kCloseSize = 56, kWindowMargin = 12;
+constexpr float kCloseSize = SettingScreen::kCloseSize, kWindowMargin = 12;
 constexpr float kCaptionSize = 24, kLevelCaptionSize = 20, kHeadingSize = 36, kGroupHeadingSize = 22;
 constexpr float kBoardEdge = 72, kCardEdge = 30;  // the pictures' corners, as assetgen draws them
 constexpr float kCaptionWidth = kGroupWidth - 2 * kGroupPad - SettingScreen::kButtonSize - kCaptionGap;
@@ -214,6 +214,8 @@ std::vector<engine::Label*> SettingScreen::texts() const {
     return all;
 }
 
+const engine::Node* SettingScreen::board() const { return _panel; }
+
 float SettingScreen::shownScale(const engine::Node* button) const {
     const float width = button->getContentSize().width;
     return width > 0 ? (button == _close ? kCloseSize : kButtonSize) / width : 1;
@@ -276,7 +278,7 @@ void SettingScreen::placeNodes() {
     placeAt(_close, engine::Vec2(right - kBoardPad - kCloseSize / 2, top - kTopBand / 2), shownScale(_close));
     _heading->setDimensions(engine::Size(board.width - 2 * (kBoardPad + kCloseSize + 8), 48));
     placeAt(_heading, engine::Vec2(0, top - kTopBand / 2));
-    _saveProblemLine->setDimensions(engine::Size(board.width - 2 * kBoardPad, kSaveLineHeight - 4));
+    _saveProblemLine->setDimensions(engine::Size(board.width - 2 * (kBoardPad + kCloseSize), kSaveLineHeight - 4));
     placeAt(_saveProblemLine, engine::Vec2(0, top - kTopBand - kSaveLineHeight / 2));
     // The columns stand under the line about saving.
     const engine::Vec2 columnsCentre(0, top - kTopBand - kSaveLineHeight - columns.size.height / 2);

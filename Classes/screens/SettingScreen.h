@@ -34,6 +34,7 @@ public:
     static constexpr const char* kQuitText = NC_("button", "Quit");
     // Every button's side and the sound levels' icons', design units at the panel's scale.
     static constexpr float kButtonSize = 64;
+    static constexpr float kCloseSize = 56;
 
     static SettingScreen* create();
     bool init() override;
@@ -67,8 +68,11 @@ public:
     // finger lifts, with a sound (the sounds) or a praise (the voice) at the new level.
     engine::ui::Slider* levelSlider(SoundChannel channel) const { return _levels[size_t(channel)].slider; }
     engine::Sprite* levelIcon(SoundChannel channel) const { return _levels[size_t(channel)].icon; }
+    engine::Label* levelCaption(SoundChannel channel) const { return _levels[size_t(channel)].caption; }
     // The panel's heading.
     engine::Label* heading() const { return _heading; }
+    // The board behind the groups, stretched to them.
+    const engine::Node* board() const;
     // The groups' headings: the child's, the sound's, the game's.
     const std::vector<engine::Label*>& groupHeadings() const { return _groupHeadings; }
     // Every control with its caption beside it: the buttons and the sound levels' sliders.
