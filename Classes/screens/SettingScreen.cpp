@@ -40,7 +40,7 @@ constexpr float kGroupWidth = 300, kRowHeight = 84, kGroupHeadingHeight = 40, kG
 constexpr float kCaptionGap = 10;  // between a control and its caption
 // The board's frame keeps kBoardPad from the groups, a little more at its thicker foot.
 constexpr float kColumnGap = 16, kBoardPad = 28, kBoardFoot = 36, kTopBand = 64, kSaveLineHeight = 34;
-constexpr float kCloseSize = SettingScreen::kCloseSize, kWindowMargin = 12;
+constexpr float kCloseSize = SettingScreen::kCloseSize, kWindowMargin = 12, kHeadingHeight = 40;
 constexpr float kCaptionSize = 24, kLevelCaptionSize = 20, kHeadingSize = 36, kGroupHeadingSize = 22;
 constexpr float kBoardEdge = 72, kCardEdge = 30;  // the pictures' corners, as assetgen draws them
 constexpr float kCaptionWidth = kGroupWidth - 2 * kGroupPad - SettingScreen::kButtonSize - kCaptionGap;
@@ -129,7 +129,7 @@ bool SettingScreen::init() {
         *caption = addCaption(kCaptionSize, kCaptionBox);
     const char* const icons[] = {"icon_music.png", "icon_sounds.png", "icon_voice.png"};
     for (size_t i = 0; i < std::size(_levels); ++i) buildLevel(_levels[i], icons[i]);
-    _heading = addCaption(kHeadingSize, engine::Size(kGroupWidth, 48));
+    _heading = addCaption(kHeadingSize, engine::Size(kGroupWidth, kHeadingHeight));
     _heading->setHorizontalAlignment(engine::TextHAlignment::CENTER);
     _heading->setColor(kHeadingColour);
 
@@ -276,8 +276,9 @@ void SettingScreen::placeNodes() {
     _panel->setFlippedX(_mirrored);
     placeAt(_panel, engine::Vec2());
     placeAt(_close, engine::Vec2(right - kBoardPad - kCloseSize / 2, top - kTopBand / 2), shownScale(_close));
-    _heading->setDimensions(engine::Size(board.width - 2 * (kBoardPad + kCloseSize + 8), 48));
-    placeAt(_heading, engine::Vec2(0, top - kTopBand / 2));
+    // Under the board's frame, clear of the close button.
+    _heading->setDimensions(engine::Size(board.width - 2 * (kBoardPad + kCloseSize + 8), kHeadingHeight));
+    placeAt(_heading, engine::Vec2(0, top - kTopBand + kHeadingHeight / 2));
     _saveProblemLine->setDimensions(engine::Size(board.width - 2 * (kBoardPad + kCloseSize), kSaveLineHeight - 4));
     placeAt(_saveProblemLine, engine::Vec2(0, top - kTopBand - kSaveLineHeight / 2));
     // The columns stand under the line about saving.
