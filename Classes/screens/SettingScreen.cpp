@@ -105,7 +105,7 @@ DesignBox boxOf(const engine::Node* button, const ButtonPlace& at) {
 
 }  // namespace
 
-SettingScreen* SettingScreen::create() { return engine::createAndInit(new SettingScreen()); }
+SettingScreen* SettingScreen::create() { return engine::createWith(new SettingScreen(), &SettingScreen::init); }
 
 bool SettingScreen::init() {
     if (!Layer::init()) return false;
