@@ -94,7 +94,7 @@ float groupHeight(size_t rows) { return 2 * kGroupPad + kGroupHeadingHeight + fl
 
 }  // namespace
 
-SettingScreen* SettingScreen::create() { return engine::createAndInit(new SettingScreen()); }
+SettingScreen* SettingScreen::create() { return engine::createWith(new SettingScreen(), &SettingScreen::init); }
 
 bool SettingScreen::init() {
     if (!Layer::init()) return false;
