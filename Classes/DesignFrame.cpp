@@ -1,6 +1,7 @@
 #include "DesignFrame.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
@@ -56,6 +57,71 @@ DesignBox boxAround(const std::vector<DesignBox>& boxes) {
     }
     return {boxes.front().anchor, engine::Vec2((left + right) / 2, (bottom + top) / 2),
             engine::Size(right - left, top - bottom)};
+}
+
+namespace {
+
+// Every way of cutting `count` blocks, in order, into `columns` columns of at least one block:
+// the index of each column's first block.
+void eachSplit(int count, int columns, std::vector<int>& firsts, const std::function<void()>& visit) {
+    if (int(firsts.size()) == columns) {
+        visit();
+        return;
+    }
+    const int toStart = columns - int(firsts.size());  // columns still to begin, this one included
+    const int from = firsts.empty() ? 0 : firsts.back() + 1;
+    const int to = firsts.empty() ? 0 : count - toStart;  // the first column begins with the first block
+    for (int first = from; first <= to; ++first) {
+        firsts.push_back(first);
+        eachSplit(count, columns, firsts, visit);
+        firsts.pop_back();
+    }
+}
+
+BlockColumns columnsAt(const std::vector<engine::Size>& blocks, const std::vector<int>& firsts, float gap) {
+    BlockColumns laid;
+    laid.columns = int(firsts.size());
+    std::vector<float> widths, heights;
+    for (size_t column = 0; column < firsts.size(); ++column) {
+        const int end = column + 1 < firsts.size() ? firsts[column + 1] : int(blocks.size());
+        float width = 0, height = 0;
+        for (int i = firsts[column]; i < end; ++i) {
+            width = std::max(width, blocks[size_t(i)].width);
+            height += blocks[size_t(i)].height + (i > firsts[column] ? gap : 0);
+        }
+        widths.push_back(width);
+        heights.push_back(height);
+    }
+    for (size_t column = 0; column < widths.size(); ++column) {
+        laid.size.width += widths[column] + (column > 0 ? gap : 0);
+        laid.size.height = std::max(laid.size.height, heights[column]);
+    }
+    float left = -laid.size.width / 2;
+    for (size_t column = 0; column < firsts.size(); ++column) {
+        const int end = column + 1 < firsts.size() ? firsts[column + 1] : int(blocks.size());
+        float top = laid.size.height / 2;
+        for (int i = firsts[column]; i < end; ++i) {
+            const engine::Size& block = blocks[size_t(i)];
+            laid.centres.push_back(engine::Vec2(left + widths[column] / 2, top - block.height / 2));
+            top -= block.height + gap;
+        }
+        left += widths[column] + gap;
+    }
+    return laid;
+}
+
+}  // namespace
+
+BlockColumns blocksInColumns(const std::vector<engine::Size>& blocks, int columns, float gap) {
+    const int count = int(blocks.size());
+    columns = std::clamp(columns, 1, std::max(1, count));
+    BlockColumns best;
+    std::vector<int> firsts;
+    eachSplit(count, columns, firsts, [&] {
+        BlockColumns laid = columnsAt(blocks, firsts, gap);
+        if (best.columns == 0 || laid.size.height < best.size.height) best = std::move(laid);
+    });
+    return best;
 }
 
 bool boxesOverlap(const engine::Rect& a, const engine::Rect& b) {
@@ -116,6 +182,29 @@ float DesignFrame::largestFittingScale(const std::vector<DesignBox>& boxes, floa
         if (fitsAt(boxes, scale, taken)) return scale;
     }
     return smallest;
+}
+
+float DesignFrame::growth() const {
+    const float longSide = std::max(_window.width, _window.height), shortSide = std::min(_window.width, _window.height);
+    return std::max(1.0f, std::min(longSide / kDesignSize.width, shortSide / kDesignSize.height));
+}
+
+std::pair<BlockColumns, float> DesignFrame::largestColumns(const std::vector<engine::Size>& blocks, float gap,
+                                                           const engine::Size& around) const {
+    std::pair<BlockColumns, float> best;
+    float bestRoom = 0;
+    for (int columns = 1; columns <= int(blocks.size()); ++columns) {
+        BlockColumns laid = blocksInColumns(blocks, columns, gap);
+        const float room = std::min(_window.width / (laid.size.width + around.width),
+                                    _window.height / (laid.size.height + around.height));
+        const float scale = std::min(room, growth());
+        const bool larger = scale > best.second * 1.001f, asLarge = scale >= best.second * 0.999f;
+        if (best.first.columns == 0 || larger || (asLarge && room > bestRoom)) {
+            best = {std::move(laid), scale};
+            bestRoom = room;
+        }
+    }
+    return best;
 }
 
 void DesignFrame::fitCanvas(engine::Node* canvas) const {

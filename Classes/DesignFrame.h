@@ -12,6 +12,7 @@
 // stays as it is there; elsewhere a control keeps at least its 1024 x 768 size in pixels wherever
 // the window has room for it, and grows with the window beyond that. Backgrounds cover the window.
 
+#include <utility>
 #include <vector>
 
 #include "engine/base/Math.h"
@@ -61,6 +62,17 @@ std::vector<DesignBox> lineOfBoxes(Anchor anchor, const engine::Vec2& first, con
 // The smallest box around boxes of one anchor (a panel with the buttons standing over its edge).
 DesignBox boxAround(const std::vector<DesignBox>& boxes);
 
+// Blocks of controls (a panel's groups) set out in columns, in their order from the top of the
+// first column down and on to the next, each column as wide as its widest block.
+struct BlockColumns {
+    int columns = 0;
+    engine::Size size;                  // design units, gaps included
+    std::vector<engine::Vec2> centres;  // each block's, design units from the middle of `size`
+};
+// The blocks in `columns` columns (1 up to their number), split where the tallest column is
+// lowest; `gap` between two blocks of a column and between two columns.
+BlockColumns blocksInColumns(const std::vector<engine::Size>& blocks, int columns, float gap);
+
 // Two boxes overlap when they share more than half a pixel in both directions: boxes that only
 // touch, or meet in a rounding error, do not.
 bool boxesOverlap(const engine::Rect& a, const engine::Rect& b);
@@ -95,6 +107,17 @@ public:
     // One scale for the touch targets of a screen or a popup: from max(1, fit) down to fit, where
     // the design's own arrangement fits by itself.
     float controlScale(const std::vector<DesignBox>& controls) const;
+
+    // The scale a screen's controls grow to in a window larger than the design: the canvas turned
+    // the window's way (1024 x 768 landscape, 768 x 1024 portrait) fitted to the window, at least 1.
+    float growth() const;
+    // The columns of blocks that stand largest in the window, at that scale: in a portrait window
+    // the blocks stack, in a wide one they stand side by side. `around` is what surrounds the
+    // columns (a board's edges and heading, design units); with it the arrangement keeps inside
+    // the window, at no more than growth(). Of two arrangements at one scale, the one with more room
+    // to spare.
+    std::pair<BlockColumns, float> largestColumns(const std::vector<engine::Size>& blocks, float gap,
+                                                  const engine::Size& around) const;
 
     // Lays `canvas` over the window so that its children, placed in design points and sized in
     // design units, show the whole canvas at the window's middle at fit(): a page of its own that

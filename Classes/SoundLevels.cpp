@@ -47,9 +47,11 @@ void setLevel(SoundChannel channel, int percent) {
     apply(channel);
 }
 
-void apply(SoundChannel channel) {
+void apply(SoundChannel channel) { hear(channel, level(channel)); }
+
+void hear(SoundChannel channel, int percent) {
     const Channel& row = channelOf(channel);
-    const float volume = *row.switchedOn ? float(level(channel)) / kFull : row.offVolume;
+    const float volume = *row.switchedOn ? float(std::clamp(percent, kSilent, kFull)) / kFull : row.offVolume;
     (engine::AudioEngine::getInstance()->*row.setVolume)(volume);
 }
 

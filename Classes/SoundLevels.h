@@ -23,6 +23,9 @@ void setLevel(SoundChannel channel, int percent);
 // Sets the audio engine's volume of the channel from its level and its switch (isMusicOn for the
 // music, isSoundOn for the sounds and the voice).
 void apply(SoundChannel channel);
+// Sets the volume as for level `percent` (clamped to 0..100) without keeping it: while a grown-up
+// drags its slider, the level is heard at once and kept when the finger lifts.
+void hear(SoundChannel channel, int percent);
 // Every channel, as the game starts.
 void applyAll();
 

@@ -7,7 +7,7 @@
 #include "engine/scene/Sprite.h"
 
 SoundAction* SoundAction::create(const std::string& fileName, float duration, int loop) {
-    return engine::createAndInit(new SoundAction(), fileName, duration, loop);
+    return engine::createWith(new SoundAction(), &SoundAction::init, fileName, duration, loop);
 }
 
 bool SoundAction::init(const std::string& fileName, float duration, int loop) {
@@ -40,7 +40,7 @@ FShake* FShake::actionWithDuration(float duration, float strength) {
 }
 
 FShake* FShake::actionWithDuration(float duration, float strengthX, float strengthY) {
-    FShake* shake = engine::autoreleased(new FShake());
+    FShake* shake = engine::createWith(new FShake());
     shake->initWithDuration(duration, strengthX, strengthY);
     return shake;
 }
@@ -68,7 +68,7 @@ void FShake::stop() {
 FShake* FShake::clone() const { return actionWithDuration(_duration, _strengthX, _strengthY); }
 
 ImageChange* ImageChange::create(const std::string& fileName, float delay) {
-    ImageChange* action = engine::autoreleased(new ImageChange());
+    ImageChange* action = engine::createWith(new ImageChange());
     action->initWithDuration(delay + 0.1f);
     action->_fileName = fileName;
     action->_delay = delay;
@@ -82,7 +82,7 @@ void ImageChange::startWithTarget(engine::Node* target) {
 }
 
 TagChange* TagChange::create(unsigned value) {
-    TagChange* action = engine::autoreleased(new TagChange());
+    TagChange* action = engine::createWith(new TagChange());
     action->_value = value;
     return action;
 }
@@ -90,7 +90,7 @@ TagChange* TagChange::create(unsigned value) {
 void TagChange::update(float) { _target->setTag(int(_value)); }
 
 ZorderGlobal* ZorderGlobal::create(unsigned value) {
-    ZorderGlobal* action = engine::autoreleased(new ZorderGlobal());
+    ZorderGlobal* action = engine::createWith(new ZorderGlobal());
     action->_value = value;
     return action;
 }
@@ -98,7 +98,7 @@ ZorderGlobal* ZorderGlobal::create(unsigned value) {
 void ZorderGlobal::update(float) { _target->setGlobalZOrder(float(_value)); }
 
 ZorderLocal* ZorderLocal::create(unsigned value) {
-    ZorderLocal* action = engine::autoreleased(new ZorderLocal());
+    ZorderLocal* action = engine::createWith(new ZorderLocal());
     action->_value = value;
     return action;
 }

@@ -118,7 +118,7 @@ bool HitDetectHelper::hitTestJustPixels(engine::Node* node, engine::Touch* touch
 }
 
 HitDetectHelper::HitDetectHelperNode* HitDetectHelper::HitDetectHelperNode::create(const Vec2& pixelPoint) {
-    return engine::createAndInit(new HitDetectHelperNode(), pixelPoint);
+    return engine::createWith(new HitDetectHelperNode(), &HitDetectHelperNode::init, pixelPoint);
 }
 
 bool HitDetectHelper::HitDetectHelperNode::init(const Vec2& pixelPoint) {

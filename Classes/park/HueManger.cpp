@@ -29,7 +29,7 @@ engine::GLProgram* sharedHueProgram() {
 
 }  // namespace
 
-HueManger* HueManger::create() { return engine::createAndInit(new HueManger()); }
+HueManger* HueManger::create() { return engine::createWith(new HueManger(), &HueManger::init); }
 
 engine::GLProgramState* HueManger::getHueGLProgramState(float hue) {
     engine::GLProgram* program = sharedHueProgram();

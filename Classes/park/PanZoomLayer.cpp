@@ -25,7 +25,7 @@ constexpr float kWheelClickZoom = 1.1f;
 
 }  // namespace
 
-PanZoomLayer* PanZoomLayer::create() { return engine::createAndInit(new PanZoomLayer()); }
+PanZoomLayer* PanZoomLayer::create() { return engine::createWith(new PanZoomLayer(), &PanZoomLayer::init); }
 
 bool PanZoomLayer::init() {
     if (!initWithColor(engine::Color4B(255, 0, 0, 0))) return false;

@@ -32,7 +32,7 @@ engine::Scene* PlayArea::createScene() {
     return scene;
 }
 
-PlayArea* PlayArea::create() { return engine::createAndInit(new PlayArea()); }
+PlayArea* PlayArea::create() { return engine::createWith(new PlayArea(), &PlayArea::init); }
 
 PlayArea::~PlayArea() = default;
 

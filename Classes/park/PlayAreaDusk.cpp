@@ -26,7 +26,7 @@ engine::Scene* PlayArea::createSceneAtDusk() {
     engine::Scene* scene = engine::Scene::create();
     auto* park = new PlayArea();
     park->builtAtDusk = true;
-    if (PlayArea* layer = engine::createAndInit(park)) {
+    if (PlayArea* layer = engine::createWith(park, &PlayArea::init)) {
         scene->addChild(layer);
         layer->restAtDusk();
     }

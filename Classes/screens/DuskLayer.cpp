@@ -32,7 +32,7 @@ bool isOnTheGrownUpsScreen(const engine::Node* layer) {
 
 }  // namespace
 
-DuskLayer* DuskLayer::create() { return engine::createAndInit(new DuskLayer()); }
+DuskLayer* DuskLayer::create() { return engine::createWith(new DuskLayer(), &DuskLayer::init); }
 
 bool DuskLayer::init() {
     if (!Layer::init()) return false;

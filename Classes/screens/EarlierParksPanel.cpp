@@ -79,7 +79,9 @@ bool contains(const engine::Node* node, const engine::Vec2& location) {
 
 }  // namespace
 
-EarlierParksPanel* EarlierParksPanel::create() { return engine::createAndInit(new EarlierParksPanel()); }
+EarlierParksPanel* EarlierParksPanel::create() {
+    return engine::createWith(new EarlierParksPanel(), &EarlierParksPanel::init);
+}
 
 bool EarlierParksPanel::init() {
     if (!Layer::init()) return false;

@@ -35,7 +35,7 @@ PictureText namePlace(size_t index, size_t count) {
 
 }  // namespace
 
-LanguageList* LanguageList::create() { return engine::createAndInit(new LanguageList()); }
+LanguageList* LanguageList::create() { return engine::createWith(new LanguageList(), &LanguageList::init); }
 
 bool LanguageList::init() {
     if (!Layer::init()) return false;

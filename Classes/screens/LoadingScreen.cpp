@@ -22,7 +22,7 @@ engine::Scene* LoadingScreen::createScene() {
     return scene;
 }
 
-LoadingScreen* LoadingScreen::create() { return engine::createAndInit(new LoadingScreen()); }
+LoadingScreen* LoadingScreen::create() { return engine::createWith(new LoadingScreen(), &LoadingScreen::init); }
 
 bool LoadingScreen::init() {
     if (!Layer::init()) return false;

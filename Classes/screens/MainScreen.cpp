@@ -113,7 +113,7 @@ engine::Scene* MainScreen::createScene() {
     return scene;
 }
 
-MainScreen* MainScreen::create() { return engine::createAndInit(new MainScreen()); }
+MainScreen* MainScreen::create() { return engine::createWith(new MainScreen(), &MainScreen::init); }
 
 bool MainScreen::init() {
     if (!Layer::init()) return false;

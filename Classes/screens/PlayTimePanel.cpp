@@ -42,7 +42,7 @@ const engine::Size kTitleBox(420, 50), kLineBox(600, 36), kChoiceBox(80, 50);
 
 }  // namespace
 
-PlayTimePanel* PlayTimePanel::create() { return engine::createAndInit(new PlayTimePanel()); }
+PlayTimePanel* PlayTimePanel::create() { return engine::createWith(new PlayTimePanel(), &PlayTimePanel::init); }
 
 bool PlayTimePanel::init() {
     if (!Layer::init()) return false;

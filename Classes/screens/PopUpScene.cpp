@@ -55,7 +55,7 @@ void startRest() {
 
 }  // namespace
 
-PopUpScene* PopUpScene::create() { return engine::createAndInit(new PopUpScene()); }
+PopUpScene* PopUpScene::create() { return engine::createWith(new PopUpScene(), &PopUpScene::init); }
 
 void PopUpScene::forgetWrongAnswers() {
     wrongInARow = 0;

@@ -33,7 +33,7 @@ const engine::Size kTitleBox(420, 44), kCaptionBox(170, 44);
 
 }  // namespace
 
-RestChoice* RestChoice::create() { return engine::createAndInit(new RestChoice()); }
+RestChoice* RestChoice::create() { return engine::createWith(new RestChoice(), &RestChoice::init); }
 
 bool RestChoice::init() {
     if (!Layer::init()) return false;

@@ -36,7 +36,7 @@ void SavePopup::onLanguageChanged() {
     Layer::onLanguageChanged();
 }
 
-SavePopup* SavePopup::create() { return engine::createAndInit(new SavePopup()); }
+SavePopup* SavePopup::create() { return engine::createWith(new SavePopup(), &SavePopup::init); }
 
 bool SavePopup::init() {
     if (!Layer::init()) return false;

@@ -29,7 +29,7 @@ engine::Scene* testSplash::createScene() {
     return scene;
 }
 
-testSplash* testSplash::create() { return engine::createAndInit(new testSplash()); }
+testSplash* testSplash::create() { return engine::createWith(new testSplash(), &testSplash::init); }
 
 bool testSplash::init() {
     if (!Layer::init()) return false;

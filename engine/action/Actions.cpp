@@ -28,21 +28,21 @@ void setRotation(Node* node, float x, float y) {
 
 // ---- Instants ----
 
-Show* Show::create() { return createAndInit(new Show()); }
+Show* Show::create() { return createWith(new Show(), &Show::init); }
 void Show::update(float) {
     if (_target) _target->setVisible(true);
 }
 Show* Show::clone() const { return create(); }
 ActionInstant* Show::reverse() const { return Hide::create(); }
 
-Hide* Hide::create() { return createAndInit(new Hide()); }
+Hide* Hide::create() { return createWith(new Hide(), &Hide::init); }
 void Hide::update(float) {
     if (_target) _target->setVisible(false);
 }
 Hide* Hide::clone() const { return create(); }
 ActionInstant* Hide::reverse() const { return Show::create(); }
 
-Place* Place::create(const Vec2& position) { return createAndInit(new Place(), position); }
+Place* Place::create(const Vec2& position) { return createWith(new Place(), &Place::init, position); }
 bool Place::init(const Vec2& position) {
     _position = position;
     return true;
@@ -54,7 +54,7 @@ Place* Place::clone() const { return create(_position); }
 Place* Place::reverse() const { return clone(); }
 
 CallFunc* CallFunc::create(std::function<void()> function) {
-    return createAndInit(new CallFunc(), std::move(function));
+    return createWith(new CallFunc(), &CallFunc::init, std::move(function));
 }
 bool CallFunc::init(std::function<void()> function) {
     _function = std::move(function);
@@ -66,7 +66,7 @@ void CallFunc::update(float) {
 CallFunc* CallFunc::clone() const { return create(_function); }
 CallFunc* CallFunc::reverse() const { return clone(); }
 
-RemoveSelf* RemoveSelf::create() { return createAndInit(new RemoveSelf()); }
+RemoveSelf* RemoveSelf::create() { return createWith(new RemoveSelf(), &RemoveSelf::init); }
 void RemoveSelf::update(float) {
     if (_target) _target->removeFromParentAndCleanup(true);
 }
@@ -75,11 +75,13 @@ RemoveSelf* RemoveSelf::reverse() const { return clone(); }
 
 // ---- Intervals ----
 
-DelayTime* DelayTime::create(float duration) { return createAndInit(new DelayTime(), duration); }
+DelayTime* DelayTime::create(float duration) { return createWith(new DelayTime(), &DelayTime::init, duration); }
 DelayTime* DelayTime::clone() const { return create(_duration); }
 DelayTime* DelayTime::reverse() const { return clone(); }
 
-MoveTo* MoveTo::create(float duration, const Vec2& position) { return createAndInit(new MoveTo(), duration, position); }
+MoveTo* MoveTo::create(float duration, const Vec2& position) {
+    return createWith(new MoveTo(), &MoveTo::init, duration, position);
+}
 bool MoveTo::init(float duration, const Vec2& position) {
     _end = position;
     return initWithDuration(duration);
@@ -94,7 +96,9 @@ void MoveTo::update(float t) {
 MoveTo* MoveTo::clone() const { return create(_duration, _end); }
 MoveTo* MoveTo::reverse() const { return clone(); }
 
-MoveBy* MoveBy::create(float duration, const Vec2& delta) { return createAndInit(new MoveBy(), duration, delta); }
+MoveBy* MoveBy::create(float duration, const Vec2& delta) {
+    return createWith(new MoveBy(), &MoveBy::init, duration, delta);
+}
 bool MoveBy::init(float duration, const Vec2& delta) {
     _delta = delta;
     return initWithDuration(duration);
@@ -116,7 +120,7 @@ MoveBy* MoveBy::reverse() const { return create(_duration, Vec2(-_delta.x, -_del
 
 ScaleTo* ScaleTo::create(float duration, float scale) { return create(duration, scale, scale); }
 ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
-    return createAndInit(new ScaleTo(), duration, scaleX, scaleY);
+    return createWith(new ScaleTo(), &ScaleTo::init, duration, scaleX, scaleY);
 }
 bool ScaleTo::init(float duration, float scaleX, float scaleY) {
     _endX = scaleX;
@@ -136,7 +140,7 @@ ScaleTo* ScaleTo::reverse() const { return clone(); }
 
 ScaleBy* ScaleBy::create(float duration, float factor) { return create(duration, factor, factor); }
 ScaleBy* ScaleBy::create(float duration, float factorX, float factorY) {
-    return createAndInit(new ScaleBy(), duration, factorX, factorY);
+    return createWith(new ScaleBy(), &ScaleBy::init, duration, factorX, factorY);
 }
 bool ScaleBy::init(float duration, float factorX, float factorY) {
     _factorX = factorX;
@@ -158,7 +162,7 @@ ScaleBy* ScaleBy::reverse() const {
 
 RotateTo* RotateTo::create(float duration, float degrees) { return create(duration, degrees, degrees); }
 RotateTo* RotateTo::create(float duration, float degreesX, float degreesY) {
-    return createAndInit(new RotateTo(), duration, degreesX, degreesY);
+    return createWith(new RotateTo(), &RotateTo::init, duration, degreesX, degreesY);
 }
 bool RotateTo::init(float duration, float degreesX, float degreesY) {
     _endX = degreesX;
@@ -185,7 +189,7 @@ RotateTo* RotateTo::reverse() const { return clone(); }
 
 RotateBy* RotateBy::create(float duration, float degrees) { return create(duration, degrees, degrees); }
 RotateBy* RotateBy::create(float duration, float degreesX, float degreesY) {
-    return createAndInit(new RotateBy(), duration, degreesX, degreesY);
+    return createWith(new RotateBy(), &RotateBy::init, duration, degreesX, degreesY);
 }
 bool RotateBy::init(float duration, float degreesX, float degreesY) {
     _deltaX = degreesX;
@@ -204,7 +208,7 @@ RotateBy* RotateBy::clone() const { return create(_duration, _deltaX, _deltaY); 
 RotateBy* RotateBy::reverse() const { return create(_duration, -_deltaX, -_deltaY); }
 
 SkewTo* SkewTo::create(float duration, float skewX, float skewY) {
-    return createAndInit(new SkewTo(), duration, skewX, skewY);
+    return createWith(new SkewTo(), &SkewTo::init, duration, skewX, skewY);
 }
 bool SkewTo::init(float duration, float skewX, float skewY) {
     _endX = skewX;
@@ -225,7 +229,7 @@ SkewTo* SkewTo::clone() const { return create(_duration, _endX, _endY); }
 SkewTo* SkewTo::reverse() const { return clone(); }
 
 SkewBy* SkewBy::create(float duration, float deltaX, float deltaY) {
-    return createAndInit(new SkewBy(), duration, deltaX, deltaY);
+    return createWith(new SkewBy(), &SkewBy::init, duration, deltaX, deltaY);
 }
 bool SkewBy::init(float duration, float deltaX, float deltaY) {
     _deltaX = deltaX;
@@ -245,7 +249,9 @@ void SkewBy::update(float t) {
 SkewBy* SkewBy::clone() const { return create(_duration, _deltaX, _deltaY); }
 SkewBy* SkewBy::reverse() const { return create(_duration, -_deltaX, -_deltaY); }
 
-FadeTo* FadeTo::create(float duration, uint8_t opacity) { return createAndInit(new FadeTo(), duration, opacity); }
+FadeTo* FadeTo::create(float duration, uint8_t opacity) {
+    return createWith(new FadeTo(), &FadeTo::init, duration, opacity);
+}
 bool FadeTo::init(float duration, uint8_t opacity) {
     _end = opacity;
     return initWithDuration(duration);
@@ -262,15 +268,17 @@ void FadeTo::update(float t) {
 FadeTo* FadeTo::clone() const { return create(_duration, _end); }
 FadeTo* FadeTo::reverse() const { return clone(); }
 
-FadeIn* FadeIn::create(float duration) { return createAndInit(new FadeIn(), duration, uint8_t(255)); }
+FadeIn* FadeIn::create(float duration) { return createWith(new FadeIn(), &FadeIn::init, duration, uint8_t(255)); }
 FadeIn* FadeIn::clone() const { return create(_duration); }
 FadeTo* FadeIn::reverse() const { return FadeOut::create(_duration); }
 
-FadeOut* FadeOut::create(float duration) { return createAndInit(new FadeOut(), duration, uint8_t(0)); }
+FadeOut* FadeOut::create(float duration) { return createWith(new FadeOut(), &FadeOut::init, duration, uint8_t(0)); }
 FadeOut* FadeOut::clone() const { return create(_duration); }
 FadeTo* FadeOut::reverse() const { return FadeIn::create(_duration); }
 
-TintTo* TintTo::create(float duration, const Color3B& colour) { return createAndInit(new TintTo(), duration, colour); }
+TintTo* TintTo::create(float duration, const Color3B& colour) {
+    return createWith(new TintTo(), &TintTo::init, duration, colour);
+}
 bool TintTo::init(float duration, const Color3B& colour) {
     _end = colour;
     return initWithDuration(duration);
@@ -290,7 +298,7 @@ TintTo* TintTo::clone() const { return create(_duration, _end); }
 TintTo* TintTo::reverse() const { return clone(); }
 
 Animate* Animate::create(std::vector<std::string> files, float delayPerFrame) {
-    return createAndInit(new Animate(), std::move(files), delayPerFrame);
+    return createWith(new Animate(), &Animate::init, std::move(files), delayPerFrame);
 }
 bool Animate::init(std::vector<std::string> files, float delayPerFrame) {
     if (!std::isfinite(delayPerFrame) || delayPerFrame < 0) return false;

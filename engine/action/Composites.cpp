@@ -23,7 +23,7 @@ std::vector<FiniteTimeAction*> clones(const std::vector<FiniteTimeAction*>& acti
 // ---- Sequence ----
 
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
-    return createAndInit(new Sequence(), actions);
+    return createWith(new Sequence(), &Sequence::init, actions);
 }
 
 bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
@@ -99,7 +99,9 @@ Sequence* Sequence::reverse() const {
 
 // ---- Spawn ----
 
-Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) { return createAndInit(new Spawn(), actions); }
+Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
+    return createWith(new Spawn(), &Spawn::init, actions);
+}
 
 bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
     float longest = 0;
@@ -162,7 +164,7 @@ Spawn* Spawn::reverse() const {
 
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
     if (!action) return nullptr;
-    return createAndInit(new Repeat(), action, times);
+    return createWith(new Repeat(), &Repeat::init, action, times);
 }
 
 bool Repeat::init(FiniteTimeAction* action, unsigned times) {
@@ -215,7 +217,7 @@ Repeat* Repeat::reverse() const { return create(_inner->reverse(), _times); }
 
 RepeatForever* RepeatForever::create(ActionInterval* action) {
     if (!action) return nullptr;
-    return createAndInit(new RepeatForever(), action);
+    return createWith(new RepeatForever(), &RepeatForever::init, action);
 }
 
 bool RepeatForever::init(ActionInterval* action) {

@@ -63,7 +63,9 @@ void ActionEase::updateExact(double t) {
     _inner->updateExact(t == 0.0 ? 0.0 : t == 1.0 ? 1.0 : ease(t));
 }
 
-EaseIn* EaseIn::create(ActionInterval* action, float rate) { return createAndInit(new EaseIn(), action, rate); }
+EaseIn* EaseIn::create(ActionInterval* action, float rate) {
+    return createWith(new EaseIn(), &EaseIn::init, action, rate);
+}
 bool EaseIn::init(ActionInterval* action, float rate) {
     _rate = rate;
     return initWithAction(action);
@@ -72,7 +74,9 @@ double EaseIn::ease(double t) const { return std::pow(t, _rate); }
 EaseIn* EaseIn::clone() const { return create(_inner->clone(), _rate); }
 ActionEase* EaseIn::reverse() const { return EaseOut::create(_inner->reverse(), _rate); }
 
-EaseOut* EaseOut::create(ActionInterval* action, float rate) { return createAndInit(new EaseOut(), action, rate); }
+EaseOut* EaseOut::create(ActionInterval* action, float rate) {
+    return createWith(new EaseOut(), &EaseOut::init, action, rate);
+}
 bool EaseOut::init(ActionInterval* action, float rate) {
     if (rate == 0) return false;
     _rate = rate;
@@ -83,7 +87,7 @@ EaseOut* EaseOut::clone() const { return create(_inner->clone(), _rate); }
 ActionEase* EaseOut::reverse() const { return EaseIn::create(_inner->reverse(), _rate); }
 
 EaseInOut* EaseInOut::create(ActionInterval* action, float rate) {
-    return createAndInit(new EaseInOut(), action, rate);
+    return createWith(new EaseInOut(), &EaseInOut::init, action, rate);
 }
 bool EaseInOut::init(ActionInterval* action, float rate) {
     _rate = rate;
@@ -97,17 +101,23 @@ double EaseInOut::ease(double t) const {
 EaseInOut* EaseInOut::clone() const { return create(_inner->clone(), _rate); }
 EaseInOut* EaseInOut::reverse() const { return create(_inner->reverse(), _rate); }
 
-EaseBackIn* EaseBackIn::create(ActionInterval* action) { return createAndInit(new EaseBackIn(), action); }
+EaseBackIn* EaseBackIn::create(ActionInterval* action) {
+    return createWith(new EaseBackIn(), &EaseBackIn::init, action);
+}
 double EaseBackIn::ease(double t) const { return backIn(t); }
 EaseBackIn* EaseBackIn::clone() const { return create(_inner->clone()); }
 ActionEase* EaseBackIn::reverse() const { return EaseBackOut::create(_inner->reverse()); }
 
-EaseBackOut* EaseBackOut::create(ActionInterval* action) { return createAndInit(new EaseBackOut(), action); }
+EaseBackOut* EaseBackOut::create(ActionInterval* action) {
+    return createWith(new EaseBackOut(), &EaseBackOut::init, action);
+}
 double EaseBackOut::ease(double t) const { return 1 - backIn(1 - t); }
 EaseBackOut* EaseBackOut::clone() const { return create(_inner->clone()); }
 ActionEase* EaseBackOut::reverse() const { return EaseBackIn::create(_inner->reverse()); }
 
-EaseBackInOut* EaseBackInOut::create(ActionInterval* action) { return createAndInit(new EaseBackInOut(), action); }
+EaseBackInOut* EaseBackInOut::create(ActionInterval* action) {
+    return createWith(new EaseBackInOut(), &EaseBackInOut::init, action);
+}
 double EaseBackInOut::ease(double t) const {
     constexpr double s = BACK_IN_OUT_OVERSHOOT;
     t *= 2;
@@ -119,7 +129,7 @@ EaseBackInOut* EaseBackInOut::clone() const { return create(_inner->clone()); }
 EaseBackInOut* EaseBackInOut::reverse() const { return create(_inner->reverse()); }
 
 EaseElasticOut* EaseElasticOut::create(ActionInterval* action, float period) {
-    return createAndInit(new EaseElasticOut(), action, period);
+    return createWith(new EaseElasticOut(), &EaseElasticOut::init, action, period);
 }
 bool EaseElasticOut::init(ActionInterval* action, float period) {
     if (!(period > 0)) return false;
@@ -131,7 +141,7 @@ EaseElasticOut* EaseElasticOut::clone() const { return create(_inner->clone(), _
 ActionEase* EaseElasticOut::reverse() const { return EaseElasticIn::create(_inner->reverse(), _period); }
 
 EaseElasticIn* EaseElasticIn::create(ActionInterval* action, float period) {
-    return createAndInit(new EaseElasticIn(), action, period);
+    return createWith(new EaseElasticIn(), &EaseElasticIn::init, action, period);
 }
 bool EaseElasticIn::init(ActionInterval* action, float period) {
     if (!(period > 0)) return false;
@@ -142,25 +152,29 @@ double EaseElasticIn::ease(double t) const { return 1 - elasticOut(1 - t, _perio
 EaseElasticIn* EaseElasticIn::clone() const { return create(_inner->clone(), _period); }
 ActionEase* EaseElasticIn::reverse() const { return EaseElasticOut::create(_inner->reverse(), _period); }
 
-EaseBounceOut* EaseBounceOut::create(ActionInterval* action) { return createAndInit(new EaseBounceOut(), action); }
+EaseBounceOut* EaseBounceOut::create(ActionInterval* action) {
+    return createWith(new EaseBounceOut(), &EaseBounceOut::init, action);
+}
 double EaseBounceOut::ease(double t) const { return bounceOut(t); }
 EaseBounceOut* EaseBounceOut::clone() const { return create(_inner->clone()); }
 ActionEase* EaseBounceOut::reverse() const { return EaseBounceIn::create(_inner->reverse()); }
 
-EaseBounceIn* EaseBounceIn::create(ActionInterval* action) { return createAndInit(new EaseBounceIn(), action); }
+EaseBounceIn* EaseBounceIn::create(ActionInterval* action) {
+    return createWith(new EaseBounceIn(), &EaseBounceIn::init, action);
+}
 double EaseBounceIn::ease(double t) const { return 1 - bounceOut(1 - t); }
 EaseBounceIn* EaseBounceIn::clone() const { return create(_inner->clone()); }
 ActionEase* EaseBounceIn::reverse() const { return EaseBounceOut::create(_inner->reverse()); }
 
 EaseExponentialOut* EaseExponentialOut::create(ActionInterval* action) {
-    return createAndInit(new EaseExponentialOut(), action);
+    return createWith(new EaseExponentialOut(), &EaseExponentialOut::init, action);
 }
 double EaseExponentialOut::ease(double t) const { return exponentialOut(t); }
 EaseExponentialOut* EaseExponentialOut::clone() const { return create(_inner->clone()); }
 ActionEase* EaseExponentialOut::reverse() const { return EaseExponentialIn::create(_inner->reverse()); }
 
 EaseExponentialIn* EaseExponentialIn::create(ActionInterval* action) {
-    return createAndInit(new EaseExponentialIn(), action);
+    return createWith(new EaseExponentialIn(), &EaseExponentialIn::init, action);
 }
 double EaseExponentialIn::ease(double t) const { return 1 - exponentialOut(1 - t); }
 EaseExponentialIn* EaseExponentialIn::clone() const { return create(_inner->clone()); }

@@ -83,10 +83,10 @@ private:
     T* _object = nullptr;
 };
 
-// Every create() ends in one of these, so that a new object is always either handed to the
-// autorelease pool or deleted. `object` is the new object itself (`new T(...)`); its init() runs
-// with `args`, or the member function or callable given as `init` (called with the object first).
-// Success autoreleases the object; failure deletes it and gives nullptr.
+// Every create() ends here, so that a new object is always either handed to the autorelease pool or
+// deleted. `object` is the new object itself (`new T(...)`); `init` is the member function that
+// finishes it (`&T::init`, `&T::initWithFile`, ...) or a callable, called with the object first and
+// then `args`. Success autoreleases the object; failure deletes it and gives nullptr.
 template <typename T, typename Init, typename... Args>
 T* createWith(T* object, Init&& init, Args&&... args) {
     if (std::invoke(std::forward<Init>(init), object, std::forward<Args>(args)...)) {
@@ -97,18 +97,10 @@ T* createWith(T* object, Init&& init, Args&&... args) {
     return nullptr;
 }
 
-template <typename T, typename... Args>
-T* createAndInit(T* object, Args&&... args) {
-    return createWith(
-        object, [](T* made, auto&&... a) { return made->init(std::forward<decltype(a)>(a)...); },
-        std::forward<Args>(args)...);
-}
-
-// For objects that are complete once constructed.
+// An object that is complete once constructed is given alone.
 template <typename T>
-T* autoreleased(T* object) {
-    object->autorelease();
-    return object;
+T* createWith(T* object) {
+    return createWith(object, [](T*) { return true; });
 }
 
 }  // namespace engine

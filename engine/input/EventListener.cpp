@@ -3,13 +3,13 @@
 namespace engine {
 
 EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
-    return autoreleased(new EventListenerTouchOneByOne());
+    return createWith(new EventListenerTouchOneByOne());
 }
 
 EventListenerTouchAllAtOnce* EventListenerTouchAllAtOnce::create() {
-    return autoreleased(new EventListenerTouchAllAtOnce());
+    return createWith(new EventListenerTouchAllAtOnce());
 }
 
-EventListenerWheel* EventListenerWheel::create() { return autoreleased(new EventListenerWheel()); }
+EventListenerWheel* EventListenerWheel::create() { return createWith(new EventListenerWheel()); }
 
 }  // namespace engine

@@ -2,7 +2,7 @@
 
 namespace engine {
 
-Touch* Touch::create(int id, const Vec2& location) { return autoreleased(new Touch(id, location)); }
+Touch* Touch::create(int id, const Vec2& location) { return createWith(new Touch(id, location)); }
 
 Touch::Touch(int id, const Vec2& location)
     : _id(id), _location(location), _previousLocation(location), _startLocation(location) {}

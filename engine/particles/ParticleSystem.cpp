@@ -73,7 +73,7 @@ void ParticleSystem::setTexture(Texture2D* texture) { _texture = texture; }
 
 // A file that cannot be used still gives a system, one that emits nothing (the log says why).
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
-    ParticleSystem* system = autoreleased(new ParticleSystem());
+    ParticleSystem* system = createWith(new ParticleSystem());
     system->initWithFile(plistFile);
     return system;
 }

@@ -99,7 +99,7 @@ GLProgram* GLProgram::createWithSources(const std::string& vertexSource, const s
         glDeleteProgram(program);
         return nullptr;
     }
-    GLProgram* result = autoreleased(new GLProgram());
+    GLProgram* result = createWith(new GLProgram());
     result->_program = program;
     return result;
 }

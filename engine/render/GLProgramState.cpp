@@ -22,7 +22,7 @@ void appendBytes(std::vector<uint8_t>& out, const T& value) {
 GLProgramState* GLProgramState::create(GLProgram* program) {
     static uint64_t serials = 0;
     if (!program) return nullptr;
-    GLProgramState* state = autoreleased(new GLProgramState());
+    GLProgramState* state = createWith(new GLProgramState());
     state->_program = program;
     state->_serial = ++serials;
     return state;

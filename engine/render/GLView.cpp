@@ -100,6 +100,11 @@ std::unique_ptr<GLView> GLView::create(const std::string& title, int width, int 
     // The desktop host takes SIGINT and SIGTERM itself (a second one ends the game at once);
     // SDL would turn each into one more quit event.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // On X the context comes through EGL rather than GLX: when another program destroys the
+    // window (`xdotool windowclose`), the frames drawn before the game hears of it crashed Mesa's
+    // GLX software path now and then (a write out of bounds inside the driver), never its EGL path.
+    // SDL_VIDEO_X11_FORCE_EGL=0 in the environment still chooses GLX.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEO_X11_FORCE_EGL, "1", SDL_HINT_DEFAULT);
     x11::logErrorsAndGoOn();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log("GLView: no video: %s", SDL_GetError());

@@ -143,7 +143,7 @@ Texture2D* Texture2D::createWithImage(const Image& image, const std::string& nam
 Texture2D* Texture2D::createFromFile(const std::string& path) {
     int width = 0, height = 0;
     if (!probeImageSize(path, width, height)) return nullptr;
-    Texture2D* texture = autoreleased(new Texture2D());
+    Texture2D* texture = createWith(new Texture2D());
     texture->_path = path;
     texture->_width = texture->_heldWidth = width;
     texture->_height = texture->_heldHeight = height;

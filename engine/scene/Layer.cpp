@@ -7,7 +7,7 @@
 
 namespace engine {
 
-Layer* Layer::create() { return createAndInit(new Layer()); }
+Layer* Layer::create() { return createWith(new Layer(), &Layer::init); }
 
 bool Layer::init() {
     setIgnoreAnchorPointForPosition(true);

@@ -74,7 +74,7 @@ void MenuItemImage::setEnabled(bool enabled) {
 }
 
 MenuItemToggle* MenuItemToggle::createWithCallback(Callback callback, const std::vector<MenuItem*>& items) {
-    MenuItemToggle* toggle = autoreleased(new MenuItemToggle());
+    MenuItemToggle* toggle = createWith(new MenuItemToggle());
     toggle->initWithCallback(std::move(callback));
     toggle->_items = items;
     for (MenuItem* item : items) {
@@ -119,7 +119,7 @@ void MenuItemToggle::setEnabled(bool enabled) {
 Menu* Menu::create() { return createWithArray({}); }
 
 Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) {
-    Menu* menu = createAndInit(new Menu());
+    Menu* menu = createWith(new Menu(), &Menu::init);
     if (menu)
         for (MenuItem* item : items) menu->addChild(item);
     return menu;

@@ -16,7 +16,7 @@
 
 namespace engine {
 
-Node* Node::create() { return createAndInit(new Node()); }
+Node* Node::create() { return createWith(new Node(), &Node::init); }
 
 Node::Node() = default;
 

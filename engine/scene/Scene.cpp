@@ -9,7 +9,7 @@
 
 namespace engine {
 
-Scene* Scene::create() { return createAndInit(new Scene()); }
+Scene* Scene::create() { return createWith(new Scene(), &Scene::init); }
 
 bool Scene::init() {
     setIgnoreAnchorPointForPosition(true);
@@ -25,7 +25,7 @@ void Scene::onWindowResized(const Size& windowSize) {
 
 TransitionFade* TransitionFade::create(float duration, Scene* scene, const Color3B& color) {
     if (!scene) return nullptr;
-    TransitionFade* transition = createAndInit(new TransitionFade());
+    TransitionFade* transition = createWith(new TransitionFade(), &TransitionFade::init);
     if (!transition) return nullptr;
     transition->_duration = std::max(duration, 0.0001f);
     transition->_inScene = scene;

@@ -12,7 +12,7 @@
 
 namespace engine {
 
-Sprite* Sprite::create() { return createAndInit(new Sprite()); }
+Sprite* Sprite::create() { return createWith(new Sprite(), &Sprite::init); }
 
 Sprite* Sprite::create(const std::string& file) { return createWith(new Sprite(), &Sprite::initWithFile, file); }
 

@@ -44,7 +44,7 @@ SkeletonAnimation::~SkeletonAnimation() = default;
 SkeletonAnimation* SkeletonAnimation::createWithJsonFile(const std::string& jsonFile, const std::string& atlasFile,
                                                          float scale) {
     // Files that cannot be used still give a node, one that draws nothing (the log says why).
-    SkeletonAnimation* node = autoreleased(new SkeletonAnimation());
+    SkeletonAnimation* node = createWith(new SkeletonAnimation());
     node->initWithFiles(jsonFile, atlasFile, scale);
     return node;
 }

@@ -90,7 +90,7 @@ float attenuate(float t) { return 1 - (1 - t) * (1 - t) * (1 - t); }
 
 }  // namespace
 
-ScrollView* ScrollView::create() { return createAndInit(new ScrollView()); }
+ScrollView* ScrollView::create() { return createWith(new ScrollView(), &ScrollView::init); }
 
 ScrollView::~ScrollView() = default;
 

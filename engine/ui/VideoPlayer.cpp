@@ -23,7 +23,7 @@ std::vector<VideoPlayer*>& openPlayers() {
 }
 }  // namespace
 
-VideoPlayer* VideoPlayer::create() { return createAndInit(new VideoPlayer()); }
+VideoPlayer* VideoPlayer::create() { return createWith(new VideoPlayer(), &VideoPlayer::init); }
 
 VideoPlayer::VideoPlayer() = default;
 

@@ -14,11 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "GameConstants.h"
 #include "ParkRehearsal.h"
 #include "XDesktop.h"
 #include "engine/base/Random.h"
 #include "engine/scene/Label.h"
 #include "screens/PopUpScene.h"
+#include "screens/SettingScreen.h"
 
 namespace {
 
@@ -33,9 +35,18 @@ using engine::Vec2;
 // SDL's offscreen display is 1024 x 768: a full-screen window takes that size.
 const Size kDesktop(1024, 768);
 const Size kSmallWindow(800, 600);
-// The grown-ups' panel's quit button and the gate's 5 key on a 1024 x 768 window.
-const Vec2 kQuitButton(318, 318);
+// The gate's 5 key on a 1024 x 768 window.
 const Vec2 kGateKey5(464, 302);
+
+// The grown-ups' panel's quit button on a 1024 x 768 window, where the game lays it out.
+Vec2 quitButtonOnTheDesktop() {
+    testing_support::Harness harness(kDesktop);
+    harness.run(MainScreen::createScene());
+    auto* panel = SettingScreen::create();
+    testing_support::runningScreen<MainScreen>().addChild(panel, kPopupZOrder, kPopupTag);
+    harness.step();
+    return testing_support::onScreen(panel->quitButton());
+}
 
 Rect around(const Vec2& centre, float half) { return Rect(centre.x - half, centre.y - half, 2 * half, 2 * half); }
 
@@ -156,6 +167,7 @@ TEST(FullScreen, F11AndEscapeSwitchAndTheChoiceIsKeptForTheNextStart) {
 TEST(ChildLock, OnTheTitleTheCloseRequestShowsTheGateAndOnlyTheRightAnswerAndQuitEndTheGame) {
     constexpr uint32_t kSeed = 4711;
     const int answer = gateAnswerForSeed(kSeed, false);
+    const Vec2 quitButton = quitButtonOnTheDesktop();
     e2e::SessionHome home;
     home.useUnpackedArchive();
     Script script;
@@ -163,7 +175,7 @@ TEST(ChildLock, OnTheTitleTheCloseRequestShowsTheGateAndOnlyTheRightAnswerAndQui
     // Neither key lets the child out of full screen; a wrong answer is only a wrong answer.
     script.key("F11").key("Escape").key("1").key("Enter").wait(1.2f).shot(home.file("still.png"));
     addKeysFor(script, answer);
-    script.wait(0.8f).shot(home.file("panel.png")).tap(kQuitButton).wait(3).shot(home.file("after.png"));
+    script.wait(0.8f).shot(home.file("panel.png")).tap(quitButton).wait(3).shot(home.file("after.png"));
     const e2e::GameRun run =
         e2e::runGame(home, script, "locked_title", {"--lock", "--size", "800x600", "--seed", std::to_string(kSeed)});
     e2e::expectClean(run);
@@ -179,13 +191,14 @@ TEST(ChildLock, OnTheTitleTheCloseRequestShowsTheGateAndOnlyTheRightAnswerAndQui
     EXPECT_LT(mainColourIn(title, around(kGateKey5, 25), "btn_5.png"), 50);
     EXPECT_GT(mainColourIn(gate, around(kGateKey5, 25), "btn_5.png"), 200);
     EXPECT_GT(mainColourIn(still, around(kGateKey5, 25), "btn_5.png"), 200);
-    EXPECT_GT(mainColourIn(panel, around(kQuitButton, 20), "btn_back.png"), 200);
+    EXPECT_GT(mainColourIn(panel, around(quitButton, 20), "btn_back.png"), 200);
     EXPECT_FALSE(fs::exists(home.file("after.png"))) << "Quit ends the game at once";
 }
 
 TEST(ChildLock, InTheParkTheCloseRequestShowsTheGateOverTheParkWhichStandsStill) {
     constexpr uint32_t kSeed = 815;
     const int answer = gateAnswerForSeed(kSeed, true);
+    const Vec2 quitButton = quitButtonOnTheDesktop();
     Vec2 playButton, onTree2;
     {
         Rehearsal rehearsal(e2e::helpAlreadyShown(), 2);
@@ -206,7 +219,7 @@ TEST(ChildLock, InTheParkTheCloseRequestShowsTheGateOverTheParkWhichStandsStill)
         .wait(e2e::kPickerWait)
         .shot(home.file("under.png"));
     addKeysFor(script, answer);
-    script.wait(0.8f).shot(home.file("panel.png")).tap(kQuitButton).wait(3).shot(home.file("after.png"));
+    script.wait(0.8f).shot(home.file("panel.png")).tap(quitButton).wait(3).shot(home.file("after.png"));
     const e2e::GameRun run = e2e::runGame(home, script, "locked_park", {"--lock", "--seed", std::to_string(kSeed)});
     e2e::expectClean(run);
 

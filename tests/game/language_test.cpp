@@ -265,12 +265,13 @@ TEST(RightToLeft, TheArabicPanelIsMirrored) {
     engine::i18n::setLanguage("ar");
     SettingScreen& panel = openPanel(harness);
     const float width = harness.windowSize().width;
-    // The lock and quit buttons stand in the panel's right column, more apps right of rate.
-    EXPECT_NEAR(testing_support::onScreen(panel.lockButton()).x, width - 318, 1);
-    EXPECT_NEAR(testing_support::onScreen(panel.quitButton()).x, width - 318, 1);
-    EXPECT_GT(testing_support::onScreen(panel.moreAppsButton()).x, testing_support::onScreen(panel.rateButton()).x);
-    EXPECT_TRUE(panel.heading()->getParent() &&
-                static_cast<engine::Sprite*>(panel.heading()->getParent())->isFlippedX());
+    // The child's group at the right, the game's at the left; every caption left of its button.
+    EXPECT_GT(testing_support::onScreen(panel.groupHeadings().front()).x,
+              testing_support::onScreen(panel.groupHeadings().back()).x);
+    EXPECT_LT(testing_support::onScreen(panel.lockCaption()).x, testing_support::onScreen(panel.lockButton()).x);
+    EXPECT_LT(testing_support::onScreen(panel.languageCaption()).x,
+              testing_support::onScreen(panel.languageButton()).x);
+    EXPECT_GT(testing_support::onScreen(panel.lockButton()).x, width / 2);
     EXPECT_EQ(panel.heading()->getString(), "للكبار");
 }
 
@@ -285,8 +286,13 @@ TEST(RightToLeft, ThePanelIsMirroredInAWindowOfAnyShape) {
             std::vector<engine::Rect> boxes;
             for (const engine::Sprite* button :
                  {panel.howToPlayButton(), panel.rateButton(), panel.moreAppsButton(), panel.closeButton(),
-                  panel.lockButton(), panel.quitButton(), panel.languageButton()})
+                  panel.lockButton(), panel.quitButton(), panel.languageButton(), panel.childrenButton(),
+                  panel.earlierParksButton(), panel.playTimeButton()})
                 boxes.push_back(windowBox(button));
+            for (SoundChannel channel : {SoundChannel::Music, SoundChannel::Sounds, SoundChannel::Voice}) {
+                boxes.push_back(windowBox(panel.levelSlider(channel)));
+                boxes.push_back(windowBox(panel.levelIcon(channel)));
+            }
             for (const engine::Label* text : panel.texts()) boxes.push_back(windowBox(text));
             return boxes;
         };

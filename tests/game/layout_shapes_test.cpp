@@ -2,7 +2,8 @@
 // window to tall portrait phones and wide monitors: every control whole and inside the window, no
 // two overlapping, touch targets at least as large as at 1024 x 768 where the window has room,
 // the art covering the window, the words' boxes clear of the controls and of each other (the
-// grown-ups' panel also mirrored for Arabic, and its list of languages), and the picker's
+// grown-ups' panel, its captions in their boxes and each beside its control, in English, German,
+// Thai and mirrored for Arabic, and its list of languages), and the picker's
 // thumbnails and close button taken by a finger. All of it from the nodes' boxes; the title, the
 // park with its picker, the gate and the grown-ups' panel are also compared with reference
 // pictures at three sizes.
@@ -18,6 +19,7 @@
 #include "DesignFrame.h"
 #include "GameConstants.h"
 #include "Globals.h"
+#include "SoundLevels.h"
 #include "engine/locale/Catalogue.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
@@ -155,6 +157,64 @@ protected:
         if (kept) testing_support::expectLikeReference(harness, shot, name(screen));
     }
 
+    // The panel's buttons at their 1024 x 768 size (the close button's is its own), the sound
+    // levels' icons and their sliders where a finger takes them.
+    std::vector<Control> panelControls(const SettingScreen& panel) {
+        const std::pair<const char*, const engine::Sprite*> buttons[] = {
+            {"how to play", panel.howToPlayButton()},
+            {"rate", panel.rateButton()},
+            {"more apps", panel.moreAppsButton()},
+            {"lock", panel.lockButton()},
+            {"quit", panel.quitButton()},
+            {"language", panel.languageButton()},
+            {"children", panel.childrenButton()},
+            {"earlier parks", panel.earlierParksButton()},
+            {"play time", panel.playTimeButton()},
+        };
+        std::vector<Control> controls;
+        for (const auto& [what, button] : buttons)
+            controls.push_back(control(what, button, SettingScreen::kButtonSize / button->getContentSize().width));
+        controls.push_back(control("close", panel.closeButton(),
+                                   SettingScreen::kCloseSize / panel.closeButton()->getContentSize().width));
+        for (const auto& [what, channel] : {std::pair{"music", SoundChannel::Music},
+                                            {"sounds", SoundChannel::Sounds},
+                                            {"voice", SoundChannel::Voice}}) {
+            const engine::Sprite* icon = panel.levelIcon(channel);
+            controls.push_back(
+                control(std::string(what) + " icon", icon, SettingScreen::kButtonSize / icon->getContentSize().width));
+            // As wide as its caption's box, which is sized in the panel's design units.
+            const engine::ui::Slider* slider = panel.levelSlider(channel);
+            const engine::Rect touch = slider->getTouchArea();
+            const float designed = panel.levelCaption(channel)->getContentSize().width / touch.size.width;
+            controls.push_back({std::string(what) + " slider", sliderBox(slider),
+                                engine::Size(touch.size.width * designed, touch.size.height * designed)});
+        }
+        return controls;
+    }
+
+    // Every caption right beside its control, no further from it than a quarter of the control's
+    // height: a button's after it in the reading direction, a slider's over it.
+    void expectCaptionsBeside(const SettingScreen& panel, bool rightToLeft) {
+        for (const auto& [node, caption] : panel.captionedControls()) {
+            const engine::Rect at = dynamic_cast<const engine::ui::Slider*>(node)
+                                        ? sliderBox(static_cast<const engine::ui::Slider*>(node))
+                                        : windowBox(node);
+            const engine::Rect words = windowBox(caption);
+            SCOPED_TRACE(caption->getString());
+            const float across = std::max({0.0f, words.getMinX() - at.getMaxX(), at.getMinX() - words.getMaxX()});
+            const float along = std::max({0.0f, words.getMinY() - at.getMaxY(), at.getMinY() - words.getMaxY()});
+            EXPECT_LE(std::max(across, along), at.size.height / 4) << "far from its control";
+            if (dynamic_cast<const engine::ui::Slider*>(node)) {
+                EXPECT_GE(words.getMidY(), at.getMaxY()) << "over its slider";
+                EXPECT_LT(std::abs(words.getMidX() - at.getMidX()), 1) << "over its slider";
+            } else {
+                EXPECT_EQ(words.getMidX() > at.getMidX(), !rightToLeft) << "after its button";
+                EXPECT_GT(words.getMaxY(), at.getMidY()) << "level with its button";
+                EXPECT_LT(words.getMinY(), at.getMidY()) << "level with its button";
+            }
+        }
+    }
+
     MainScreen* openTitle() {
         harness.run(MainScreen::createScene());
         harness.advance(2.0f);  // the toggles have dropped in
@@ -204,30 +264,25 @@ TEST_P(Shapes, TheTitleItsGateAndTheGrownUpsPanel) {
     expectWordsApart("gate", {control("heading", gate->headingLabel())}, keys);
     gate->removeFromParent();
 
-    // The panel mirrored for Arabic, then as it is written from left to right.
+    // The panel mirrored for Arabic, with the long words of German, in Thai's script, then in
+    // English.
     SettingScreen* panel = nullptr;
-    for (const std::string language : {"ar", "en"}) {
+    for (const std::string language : {"ar", "de", "th", "en"}) {
         SCOPED_TRACE(language);
         engine::i18n::setLanguage(language == "en" ? "" : language);
         if (panel) panel->removeFromParent();
         panel = SettingScreen::create();
         title->addChild(panel, kPopupZOrder, kPopupTag);
         harness.advance(0.5f);
-        const std::vector<Control> buttons = {control("how to play", panel->howToPlayButton()),
-                                              control("rate", panel->rateButton()),
-                                              control("more apps", panel->moreAppsButton()),
-                                              control("close", panel->closeButton()),
-                                              control("lock", panel->lockButton(), 0.8f),
-                                              control("quit", panel->quitButton(), 0.8f),
-                                              control("language", panel->languageButton(), 0.8f),
-                                              control("children", panel->childrenButton(), 0.3f),
-                                              control("earlier parks", panel->earlierParksButton(), 0.55f),
-                                              control("play time", panel->playTimeButton(), 0.55f)};
-        expectLaidOut("grown-ups' panel", buttons);
+        const std::vector<Control> controls = panelControls(*panel);
+        expectLaidOut("grown-ups' panel", controls);
         std::vector<Control> words;
-        for (const engine::Label* text : panel->texts())
+        for (const engine::Label* text : panel->texts()) {
             words.push_back(control("\"" + text->getString() + "\"", text));
-        expectWordsApart("grown-ups' panel", words, buttons);
+            EXPECT_TRUE(text->fitsBox()) << "larger than its box: " << text->getString();
+        }
+        expectWordsApart("grown-ups' panel", words, controls);
+        expectCaptionsBeside(*panel, language == "ar");
         harness.saveForInspection(harness.screenshot(), name("grown_ups_" + language));
     }
     expectLooksAsKept("grown_ups");

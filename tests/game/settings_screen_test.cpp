@@ -109,35 +109,44 @@ protected:
     }
 };
 
+using Button = engine::Sprite* (SettingScreen::*)() const;
+
 struct TapCase {
     const char* name;
-    engine::Vec2 designTap;
+    Button at;        // the button tapped in its middle; nullptr: the window's corner, outside every button
+    Button laidOver;  // moved over the how-to-play button first, or nullptr
     std::vector<std::string> events;
     bool video;
     int clicks;
-    bool stacked = false;  // rate and more apps moved up over the how-to-play button's lower edge
 };
 
 // The panel keeps its buttons apart. Lying over each other (as a panel laid out anew might bring
 // them), they are still tested independently: one tap there triggers both, in their order.
-constexpr float kStackedRise = 14;
 const TapCase kTaps[] = {
-    {"rate and how-to-play", {512, 370}, {"rate forced (parked)"}, true, 2, true},
-    {"more apps and how-to-play", {459, 370}, {"url " VERDALO_MORE_APPS_URL " (parked)"}, true, 2, true},
-    {"rate alone", {540, 320}, {"rate forced (parked)"}, false, 1},
-    {"more apps alone", {400, 320}, {"url " VERDALO_MORE_APPS_URL " (parked)"}, false, 1},
-    {"how-to-play alone", {512, 440}, {}, true, 1},
-    {"outside every button", {200, 200}, {}, false, 0},
+    {"rate and how-to-play",
+     &SettingScreen::howToPlayButton,
+     &SettingScreen::rateButton,
+     {"rate forced (parked)"},
+     true,
+     2},
+    {"more apps and how-to-play",
+     &SettingScreen::howToPlayButton,
+     &SettingScreen::moreAppsButton,
+     {"url " VERDALO_MORE_APPS_URL " (parked)"},
+     true,
+     2},
+    {"rate alone", &SettingScreen::rateButton, nullptr, {"rate forced (parked)"}, false, 1},
+    {"more apps alone", &SettingScreen::moreAppsButton, nullptr, {"url " VERDALO_MORE_APPS_URL " (parked)"}, false, 1},
+    {"how-to-play alone", &SettingScreen::howToPlayButton, nullptr, {}, true, 1},
+    {"outside every button", nullptr, nullptr, {}, false, 0},
 };
 
 TEST_F(Settings, ButtonsActIndependentlyInTheirOrder) {
     for (const TapCase& tap : kTaps) {
         SCOPED_TRACE(tap.name);
         reopen();
-        if (tap.stacked)
-            for (engine::Sprite* button : {settings->rateButton(), settings->moreAppsButton()})
-                button->setPositionY(button->getPositionY() + kStackedRise);
-        const engine::Vec2 point = designPoint(tap.designTap.x, tap.designTap.y);
+        if (tap.laidOver) (settings->*tap.laidOver)()->setPosition(settings->howToPlayButton()->getPosition());
+        const engine::Vec2 point = tap.at ? onScreen((settings->*tap.at)()) : engine::Vec2(2, 2);
         harness.tap(point);
         EXPECT_EQ(events, tap.events);
         EXPECT_EQ(clicks(), tap.clicks);
@@ -207,18 +216,15 @@ TEST_F(Settings, ClosingWhileTheVideoPlaysTakesPanelAndVideoAway) {
     EXPECT_FALSE(holdsVideoPlayer(title));
 }
 
-TEST_F(Settings, EveryPictureStandsWhereTheLayoutPlacesIt) {
-    struct Placement {
-        engine::Sprite* button;
-        float x, y;
-    } placements[] = {{settings->howToPlayButton(), 512, 418.5f},
-                      {settings->rateButton(), 512.5f, 317.5f},
-                      {settings->moreAppsButton(), 415.5f, 317.5f},
-                      {settings->closeButton(), 732.5f, 553}};
-    for (const Placement& placement : placements) {
-        EXPECT_EQ(placement.button->getPosition(), designPoint(placement.x, placement.y));
-        EXPECT_EQ(placement.button->getScale(), Yfactor());
-        EXPECT_EQ(placement.button->getTag(), 0);
+// At 1024 x 768 every button shows at its own size, the close button at its own; each carries tag 0.
+TEST_F(Settings, EveryButtonShowsAtOneSize) {
+    for (const engine::Sprite* button :
+         {settings->howToPlayButton(), settings->rateButton(), settings->moreAppsButton(), settings->lockButton(),
+          settings->quitButton(), settings->languageButton(), settings->childrenButton(),
+          settings->earlierParksButton(), settings->playTimeButton(), settings->closeButton()}) {
+        const float size = button == settings->closeButton() ? SettingScreen::kCloseSize : SettingScreen::kButtonSize;
+        EXPECT_NEAR(testing_support::windowBox(button).size.width, size, 0.01f);
+        EXPECT_EQ(button->getTag(), 0);
     }
     EXPECT_EQ(settings->videoBackdrop()->getLocalZOrder(), 999);
     harness.saveForInspection(harness.screenshot(), "settings_screen");

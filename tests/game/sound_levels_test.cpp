@@ -1,7 +1,9 @@
 // The grown-ups' sound levels on the recording audio engine: each level reaches its own volume at
 // once (silent, half, full), is kept in the store and applied again as the game starts; the
 // title's switches silence the music or the sounds and the voice whatever their levels; a stored
-// level outside 0..100 is clamped with a log line, and a level never set is full.
+// level outside 0..100 is clamped with a log line, and a level never set is full. The panel's
+// sliders: a drag is heard while the finger moves and kept when it lifts, with a sound or a praise
+// at the new level, and shown again after a restart; the switches still stand over them.
 
 #include <gtest/gtest.h>
 
@@ -11,11 +13,14 @@
 #include <vector>
 
 #include "AppDelegate.h"
+#include "GameConstants.h"
 #include "Globals.h"
 #include "SoundLevels.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/Slider.h"
 #include "screens/MainScreen.h"
+#include "screens/SettingScreen.h"
 #include "support/Harness.h"
 #include "support/Screens.h"
 
@@ -28,13 +33,20 @@ struct ChannelCase {
     SoundChannel channel;
     const char* key;
     float (RecordingAudioEngine::*volume)() const;
+    const char* sample;  // what plays when its slider is let go, nullptr for nothing
 };
 
 const ChannelCase kChannels[] = {
-    {SoundChannel::Music, "MusicLevel", &RecordingAudioEngine::getBackgroundMusicVolume},
-    {SoundChannel::Sounds, "SoundLevel", &RecordingAudioEngine::getEffectsVolume},
-    {SoundChannel::Voice, "VoiceLevel", &RecordingAudioEngine::getVoiceVolume},
+    {SoundChannel::Music, "MusicLevel", &RecordingAudioEngine::getBackgroundMusicVolume, nullptr},
+    {SoundChannel::Sounds, "SoundLevel", &RecordingAudioEngine::getEffectsVolume, "particle.mp3"},
+    {SoundChannel::Voice, "VoiceLevel", &RecordingAudioEngine::getVoiceVolume, "Great.mp3"},
 };
+
+// The window point of a slider's bar at `along` (0 its silent end, 1 its full end).
+engine::Vec2 onBar(const engine::ui::Slider* slider, float along) {
+    const engine::Size size = slider->getContentSize();
+    return slider->convertToWorldSpace(engine::Vec2(size.width * along, size.height / 2));
+}
 
 class SoundLevelsTest : public ::testing::Test {
 protected:
@@ -111,6 +123,71 @@ TEST_F(SoundLevelsTest, TheTitlesSwitchesSilenceTheirChannelsWhateverTheLevels) 
     }
     EXPECT_TRUE(isMusicOn);
     EXPECT_TRUE(isSoundOn);
+}
+
+TEST_F(SoundLevelsTest, ThePanelsSlidersAreHeardWhileDraggedAndKeptWhenLetGo) {
+    harness.run(MainScreen::createScene());
+    harness.advance(2.5f);
+    MainScreen& title = testing_support::runningScreen<MainScreen>();
+    auto openPanel = [&] {
+        if (engine::Node* old = title.getChildByTag(kPopupTag)) old->removeFromParent();
+        auto* panel = SettingScreen::create();
+        title.addChild(panel, kPopupZOrder, kPopupTag);
+        harness.step();
+        return panel;
+    };
+    SettingScreen* panel = openPanel();
+    struct Drag {
+        float along;
+        int level;
+    };
+    for (const ChannelCase& c : kChannels) {
+        engine::ui::Slider* slider = panel->levelSlider(c.channel);
+        ASSERT_EQ(slider->getPercent(), 100) << c.key << " never set: full";
+        int kept = -1;  // nothing in the store yet
+        for (const Drag& drag : {Drag{0, 0}, Drag{0.5f, 50}, Drag{1, 100}, Drag{0.5f, 50}}) {
+            SCOPED_TRACE(testing::Message() << c.key << " dragged to " << drag.level);
+            harness.audio().clear();
+            harness.touchDown(onBar(slider, float(slider->getPercent()) / 100));
+            harness.touchMove(onBar(slider, drag.along));
+            EXPECT_EQ(volume(c), float(drag.level) / 100) << "heard while the finger moves";
+            EXPECT_EQ(stored(c.key), kept) << "kept only when it lifts";
+            harness.touchUp(onBar(slider, drag.along));
+            kept = drag.level;
+            EXPECT_EQ(stored(c.key), kept);
+            EXPECT_EQ(SoundLevels::level(c.channel), kept);
+            EXPECT_EQ(volume(c), float(kept) / 100);
+            const std::vector<std::string> played = harness.audio().effectFiles();
+            EXPECT_EQ(played, c.sample ? std::vector<std::string>{c.sample} : std::vector<std::string>{});
+        }
+    }
+
+    // Kept through a restart of the store: the panel shows and plays the levels set.
+    harness.reopenStore();
+    panel = openPanel();
+    for (const ChannelCase& c : kChannels) {
+        EXPECT_EQ(panel->levelSlider(c.channel)->getPercent(), 50) << c.key;
+        SoundLevels::apply(c.channel);
+        EXPECT_EQ(volume(c), 0.5f) << c.key;
+    }
+
+    // Switched off on the title, a channel stays silent while its slider moves, and plays at the
+    // slider's level once switched on again.
+    panel->removeFromParent();
+    harness.advance(0.5f);
+    harness.tap(testing_support::onScreen(title.soundButton()));
+    harness.advance(0.7f);
+    panel = openPanel();
+    for (const ChannelCase* c : {&kChannels[1], &kChannels[2]}) {
+        harness.drag(onBar(panel->levelSlider(c->channel), 0.5f), onBar(panel->levelSlider(c->channel), 1), 0.2f);
+        EXPECT_EQ(volume(*c), 1e-7f) << c->key;
+        EXPECT_EQ(stored(c->key), 100) << c->key;
+    }
+    panel->removeFromParent();
+    harness.advance(0.5f);
+    harness.tap(testing_support::onScreen(title.soundButton()));
+    harness.advance(0.7f);
+    for (const ChannelCase* c : {&kChannels[1], &kChannels[2]}) EXPECT_EQ(volume(*c), 1.0f) << c->key;
 }
 
 TEST_F(SoundLevelsTest, AStoredLevelOutOfRangeIsClampedWithALogLineAndNoneIsFull) {

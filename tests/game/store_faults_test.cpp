@@ -84,11 +84,12 @@ void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.name; }
 
 class StoreFaultsInPlay : public StoreInPlay, public ::testing::TestWithParam<Fault> {};
 
-// Drawn within the panel's picture, off its frame.
-void expectDrawnInsideThePanel(engine::Label* line) {
+// Drawn within the panel's board, off its frame.
+void expectDrawnInsideThePanel(const SettingScreen& panel) {
+    const engine::Label* line = panel.saveProblemLine();
     EXPECT_NE(line->getTexture(), nullptr);
     const engine::Rect drawn = windowBox(line);
-    const engine::Rect picture = windowBox(line->getParent());
+    const engine::Rect picture = windowBox(panel.board());
     const float frame = picture.size.width * 0.05f;
     const engine::Rect inside(picture.origin.x + frame, picture.origin.y + frame, picture.size.width - 2 * frame,
                               picture.size.height - 2 * frame);
@@ -131,7 +132,7 @@ TEST_P(StoreFaultsInPlay, TheSavedParkShowsNoFrameWaitsThePanelSaysWhyAndTheDesi
     engine::Label* line = panel->saveProblemLine();
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->getString(), fault.panelLine);
-    if (*fault.panelLine) expectDrawnInsideThePanel(line);
+    if (*fault.panelLine) expectDrawnInsideThePanel(*panel);
     harness.saveForInspection(harness.screenshot(), std::string("store_fault_panel_") + fault.name);
 
     ASSERT_TRUE(fault.end(*this));
@@ -279,7 +280,7 @@ TEST_P(PanelAtOpen, ThePanelSaysAtOnceWhatTheStoreCanKeep) {
     ASSERT_TRUE(row.prepare(*this));
     SettingScreen* panel = openPanel();
     EXPECT_EQ(panel->saveProblemLine()->getString(), row.panelLine);
-    if (*row.panelLine) expectDrawnInsideThePanel(panel->saveProblemLine());
+    if (*row.panelLine) expectDrawnInsideThePanel(*panel);
     harness.saveForInspection(harness.screenshot(), std::string("store_panel_at_open_") + row.name);
     row.check(*this);
 }

@@ -26,7 +26,7 @@ using Log = std::vector<std::string>;
 class LoggingAction final : public engine::ActionInterval {
 public:
     static LoggingAction* create(const std::string& name, float duration, Log* log) {
-        return engine::createAndInit(new LoggingAction(), name, duration, log);
+        return engine::createWith(new LoggingAction(), &LoggingAction::init, name, duration, log);
     }
     bool init(const std::string& name, float duration, Log* log) {
         _name = name;

@@ -18,7 +18,7 @@ class Counted final : public Ref {
 public:
     // The arguments reach the initialisation unchanged; a move-only one proves they are forwarded.
     static Counted* create(bool succeed, std::unique_ptr<int> payload) {
-        return engine::createAndInit(new Counted(), succeed, std::move(payload));
+        return engine::createWith(new Counted(), &Counted::init, succeed, std::move(payload));
     }
     static Counted* createNamed(bool succeed) {
         return engine::createWith(new Counted(), &Counted::initNamed, succeed);
@@ -27,7 +27,7 @@ public:
         return engine::createWith(
             new Counted(), [](Counted* made, bool ok) { return made->initNamed(ok); }, succeed);
     }
-    static Counted* createComplete() { return engine::autoreleased(new Counted()); }
+    static Counted* createComplete() { return engine::createWith(new Counted()); }
 
     bool init(bool succeed, std::unique_ptr<int> payload) {
         _payload = std::move(payload);

@@ -35,7 +35,7 @@ const char* phaseName(TouchPhase phase) {
 class ProbeNode final : public Node {
 public:
     static ProbeNode* create(bool* destroyed) {
-        auto* node = createAndInit(new ProbeNode());
+        auto* node = createWith(new ProbeNode(), &ProbeNode::init);
         node->_destroyed = destroyed;
         return node;
     }

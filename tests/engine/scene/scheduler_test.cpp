@@ -25,7 +25,9 @@ using Log = std::vector<std::string>;
 // A node whose per-frame update writes its name into a log and then runs an optional hook.
 class Ticker final : public Node {
 public:
-    static Ticker* create(const std::string& name, Log* log) { return createAndInit(new Ticker(), name, log); }
+    static Ticker* create(const std::string& name, Log* log) {
+        return createWith(new Ticker(), &Ticker::init, name, log);
+    }
     bool init(const std::string& name, Log* log) {
         setName(name);
         _log = log;

@@ -98,7 +98,8 @@ enum class Icon {
     HowTo,
     Rate,
     More,
-    Language
+    Language,
+    Voice
 };
 
 void slash(cairo_t* cr, double s) {
@@ -257,6 +258,20 @@ void icon(cairo_t* cr, Icon which, double s) {
             roundedRect(cr, c - s * 0.2 + (i % 2) * s * 0.22, c - s * 0.2 + (i / 2) * s * 0.22, s * 0.18, s * 0.18,
                         s * 0.04);
         iconFill(cr);
+        break;
+    case Icon::Voice:  // a speech bubble with a star in it: the spoken praise
+        roundedRect(cr, c - s * 0.26, c - s * 0.22, s * 0.52, s * 0.34, s * 0.12);
+        cairo_move_to(cr, c - s * 0.12, c + s * 0.1);
+        cairo_line_to(cr, c - s * 0.2, c + s * 0.26);
+        cairo_line_to(cr, c + s * 0.02, c + s * 0.1);
+        cairo_close_path(cr);
+        iconFill(cr);
+        star(cr, c, c - s * 0.05, s * 0.12, s * 0.055, 5);
+        setColor(cr, palette::kYellow);
+        cairo_fill_preserve(cr);
+        cairo_set_line_width(cr, s * 0.02);
+        setColor(cr, palette::kOrange);
+        cairo_stroke(cr);
         break;
     }
 }
@@ -619,19 +634,82 @@ void verifyPanel(cairo_t* cr, const Look&) {
     cairo_fill(cr);
 }
 
-// The grown-ups' panel, centred on design (512, 361); the game lays its buttons over it at
-// panel points (270, 162) how to play, (173, 264) more apps, (270, 264) rate, (76, 150) lock,
-// (76, 263) quit and (464, 263) the language, and writes the heading and the captions in the
-// family's language (heading at (270, 47), captions at (421, 162), (173, 332) and (271, 332), the
-// others under their buttons); a strip of lawn with bushes and flowers along the bottom keeps
-// below them all.
+// The grown-ups' panel is stretched by the game to the shape its groups take in the window, a
+// board cut in nine: its corners (kSettingEdge pixels square) stay as drawn, its edges stretch
+// along and its middle both ways. Flowers grow on its frame's lower corners, where stretching
+// leaves them whole; its cream middle keeps 24 pixels from the sides and the top, 30 from the
+// bottom.
+constexpr int kSettingSide = 200, kSettingEdge = 72;
+
 void settingPanel(cairo_t* cr, const Look&) {
-    board(cr, 6, 6, 528, 428, palette::kGreen);
-    ellipse(cr, 440, 396, 70, 15);
-    paint(cr, palette::kLawn, 0.6);
-    bush(cr, 416, 389, 26);
-    bush(cr, 470, 392, 20);
-    scatterFlowers(cr, 40, 340, 384, 8, 8, 2);
+    board(cr, 6, 6, kSettingSide - 12, kSettingSide - 12, palette::kGreen);
+    scatterFlowers(cr, 16, 60, kSettingSide - 17, 5, 3, 2);
+    scatterFlowers(cr, kSettingSide - 60, kSettingSide - 16, kSettingSide - 17, 5, 3, 3);
+}
+
+// A group of the grown-ups' panel (the child's, the sound's, the game's): a pale card, stretched
+// like the panel, its corners kGroupEdge pixels square.
+constexpr int kGroupSide = 96, kGroupEdge = 30;
+
+void settingGroup(cairo_t* cr, const Look&) {
+    roundedRect(cr, 3, 5, kGroupSide - 6, kGroupSide - 7, 22);
+    setColor(cr, palette::kInk, 0.12);
+    cairo_fill(cr);
+    roundedRect(cr, 3, 3, kGroupSide - 6, kGroupSide - 8, 22);
+    setColor(cr, palette::kWhite, 0.75);
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, 3);
+    setColor(cr, lighter(palette::kGreen, 0.35));
+    cairo_stroke(cr);
+}
+
+// The grown-ups' sound levels: a bar that grows from silent at its left end to full at its right,
+// pale behind and filled in the sound's colour up to the level; its knob a small star button.
+constexpr int kLevelW = 300, kLevelH = 40;
+
+void levelWedge(cairo_t* cr) {
+    cairo_move_to(cr, 8, kLevelH / 2.0 + 4);
+    cairo_line_to(cr, kLevelW - 10, kLevelH - 4);
+    cairo_arc(cr, kLevelW - 14, kLevelH / 2.0, kLevelH / 2.0 - 4, 0.5 * kPi, 1.5 * kPi);
+    cairo_line_to(cr, 8, kLevelH / 2.0 - 4);
+    cairo_arc_negative(cr, 8, kLevelH / 2.0, 4, 1.5 * kPi, 0.5 * kPi);
+    cairo_close_path(cr);
+}
+
+void levelBar(cairo_t* cr, const Look&) {
+    levelWedge(cr);
+    setColor(cr, palette::kWhite);
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, 3);
+    setColor(cr, palette::kInk, 0.3);
+    cairo_stroke(cr);
+}
+
+void levelFill(cairo_t* cr, const Look&) {
+    levelWedge(cr);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, kLevelW, 0);
+    cairo_pattern_add_color_stop_rgb(g, 0, palette::kTeal.r, palette::kTeal.g, palette::kTeal.b);
+    cairo_pattern_add_color_stop_rgb(g, 1, palette::kGreen.r, palette::kGreen.g, palette::kGreen.b);
+    cairo_set_source(cr, g);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(g);
+    cairo_set_line_width(cr, 3);
+    setColor(cr, darker(palette::kTeal, 0.3));
+    cairo_stroke(cr);
+}
+
+void levelKnob(cairo_t* cr, const Look&) {
+    ellipse(cr, 28, 30, 24, 24);
+    setColor(cr, palette::kInk, 0.35);
+    cairo_fill(cr);
+    ellipse(cr, 28, 27, 23, 23);
+    fillSoftKeep(cr, palette::kWhite);
+    cairo_set_line_width(cr, 5);
+    setColor(cr, palette::kTeal);
+    cairo_stroke(cr);
+    star(cr, 28, 28, 11, 5, 5);
+    setColor(cr, palette::kYellow);
+    cairo_fill(cr);
 }
 
 // The grown-ups' page of the children, of the gate's size: a board without words (the game writes
@@ -849,7 +927,8 @@ std::vector<NamedArt> screenArts() {
         {"white1.png", plain(3200, 2000, kWhite, 1.0)},
         {"side_pannel.png", {196, 768, sidePanel}},
         {"bg_verify.png", {kVerifyW, kVerifyH, verifyPanel}},
-        {"bg_setting.png", {540, 440, settingPanel}},
+        {"bg_setting.png", {kSettingSide, kSettingSide, settingPanel}},
+        {"bg_setting_group.png", {kGroupSide, kGroupSide, settingGroup}},
         {"bg_family.png", {kVerifyW, kVerifyH, familyPanel}},
         {"bg_language.png", {620, 560, languagePanel}},
         {"photo_save_to_bg.png", {kPhotoW, kPhotoH, photoSavedPanel}},
@@ -875,6 +954,12 @@ std::vector<NamedArt> screenArts() {
         {"btn_language.png", button(90, kGreen, Icon::Language)},
         {"slider_hue.png", {420, 40, hueBar}},
         {"slider_btn.png", {60, 64, sliderKnob}},
+        {"slider_level.png", {kLevelW, kLevelH, levelBar}},
+        {"slider_level_fill.png", {kLevelW, kLevelH, levelFill}},
+        {"slider_level_btn.png", {56, 60, levelKnob}},
+        {"icon_music.png", button(90, kPurple, Icon::MusicOn)},
+        {"icon_sounds.png", button(90, kOrange, Icon::SoundOn)},
+        {"icon_voice.png", button(90, kPink, Icon::Voice)},
     };
     for (int key = 1; key <= 12; ++key) arts.push_back({"btn_" + std::to_string(key) + ".png", keypadKey(key)});
     return arts;
