@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Memory.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/GLView.h"
 #include "engine/scene/Director.h"
@@ -38,6 +39,7 @@ std::string findFile(const std::string& name) {
 }  // namespace
 
 bool startEngine(const std::string& title, const Size& windowSize, bool fullscreen) {
+    mapLargeBlocksOnTheirOwn();
     auto view = GLView::create(title, int(windowSize.width), int(windowSize.height), true, fullscreen);
     if (!view) return false;
     Director::getInstance()->setOpenGLView(std::move(view));

@@ -1,13 +1,16 @@
 #pragma once
-// How the process gives memory back to the system.
+// How the process takes memory from the system.
 
 namespace engine {
 
-// Hands the whole free pages the allocator's heaps keep back to the system, after pictures were
-// let go. glibc serves a large block from its own pages only until a larger one is freed, then
-// from its heaps, whose free pages stay resident: without this, every picture let go would keep
-// its memory. Large blocks keep coming from the heaps, where a picture decoded again reuses pages
-// already there instead of fresh ones the system must zero (a tenth of a variant's pick).
+// Large blocks (decoded pictures, the GL driver's texture storage) get pages of their own, which
+// go back to the system as soon as the block is freed. glibc would otherwise raise the size at
+// which it does so to the largest block freed so far, and serve later pictures from its heaps,
+// whose free pages stay resident: every picture let go would keep its memory. Elsewhere nothing
+// is changed.
+void mapLargeBlocksOnTheirOwn();
+// Hands the whole free pages the allocator's heaps keep back to the system (after pictures were
+// let go: the small blocks their decoding used leave pages free among those still in use).
 void releaseFreedMemory();
 
 }  // namespace engine
