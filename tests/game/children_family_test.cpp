@@ -201,7 +201,6 @@ TEST_F(Family, RemovingAChildTakesItsParkAndLastPictureAndNothingElse) {
     }
     for (const char* name : {"fox", "bear", "owl"}) {
         writeFile(folder.file(children::pictureFile(animal(name))), std::string("the park of the ") + name);
-        if (std::string(name) == "fox") saveParkOf(animal(name));
         ASSERT_EQ(EarlierParks::keep(animal(name), smallPicture), EarlierParks::Keeping::Kept);
         ASSERT_TRUE(PlayTime::setLimitMinutes(animal(name), 20));
         PlayTime::count(animal(name), 90);

@@ -663,6 +663,22 @@ void settingGroup(cairo_t* cr, const Look&) {
     cairo_stroke(cr);
 }
 
+// A slider's knob: a white button of `radius` around (`centre`, `centre`) on its shadow, ringed in
+// `ring`, a yellow star in it.
+void starKnob(cairo_t* cr, double centre, double radius, double starRadius, const Color& ring) {
+    ellipse(cr, centre, centre + 2, radius + 1, radius + 1);
+    setColor(cr, palette::kInk, 0.35);
+    cairo_fill(cr);
+    ellipse(cr, centre, centre - 1, radius, radius);
+    fillSoftKeep(cr, palette::kWhite);
+    cairo_set_line_width(cr, 5);
+    setColor(cr, ring);
+    cairo_stroke(cr);
+    star(cr, centre, centre, starRadius, 5, 5);
+    setColor(cr, palette::kYellow);
+    cairo_fill(cr);
+}
+
 // The grown-ups' sound levels: a bar that grows from silent at its left end to full at its right,
 // pale behind and filled in the sound's colour up to the level; its knob a small star button.
 constexpr int kLevelW = 300, kLevelH = 40;
@@ -698,19 +714,7 @@ void levelFill(cairo_t* cr, const Look&) {
     cairo_stroke(cr);
 }
 
-void levelKnob(cairo_t* cr, const Look&) {
-    ellipse(cr, 28, 30, 24, 24);
-    setColor(cr, palette::kInk, 0.35);
-    cairo_fill(cr);
-    ellipse(cr, 28, 27, 23, 23);
-    fillSoftKeep(cr, palette::kWhite);
-    cairo_set_line_width(cr, 5);
-    setColor(cr, palette::kTeal);
-    cairo_stroke(cr);
-    star(cr, 28, 28, 11, 5, 5);
-    setColor(cr, palette::kYellow);
-    cairo_fill(cr);
-}
+void levelKnob(cairo_t* cr, const Look&) { starKnob(cr, 28, 23, 11, palette::kTeal); }
 
 // The grown-ups' page of the children, of the gate's size: a board without words (the game writes
 // its heading and questions in the player's language) and without drawings, since the badges
@@ -861,19 +865,7 @@ void hueBar(cairo_t* cr, const Look&) {
     cairo_stroke(cr);
 }
 
-void sliderKnob(cairo_t* cr, const Look&) {
-    ellipse(cr, 30, 32, 26, 26);
-    setColor(cr, palette::kInk, 0.35);
-    cairo_fill(cr);
-    ellipse(cr, 30, 29, 25, 25);
-    fillSoftKeep(cr, palette::kWhite);
-    cairo_set_line_width(cr, 5);
-    setColor(cr, palette::kPurple);
-    cairo_stroke(cr);
-    star(cr, 30, 30, 12, 5, 5);
-    setColor(cr, palette::kYellow);
-    cairo_fill(cr);
-}
+void sliderKnob(cairo_t* cr, const Look&) { starKnob(cr, 30, 25, 12, palette::kPurple); }
 
 // Behind the splash's sun and name: a glow and, low down, a deep green lawn on which the white
 // "Loading" words read (canvas row 668 in landscape, 796 in portrait).
